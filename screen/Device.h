@@ -1,0 +1,52 @@
+// The device: the only thing between the cell array and the outside world.
+// It shows cells, places the cursor, beeps, pauses and reads one key word with
+// a timeout. Two devices exist: the ncurses terminal (NcursesDevice) and the
+// in-memory one that tests drive (MemoryDevice). Nothing above this interface
+// knows which one it talks to.
+#pragma once
+
+#include <ctime>
+#include <optional>
+
+#include "screen/Cell.h"
+#include "screen/Keys.h"
+
+namespace vosk {
+
+struct CursorState {
+    int col = 1;  // 1-based
+    int row = 1;
+    bool visible = true;
+    bool operator==(const CursorState&) const = default;
+};
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    // Make the terminal show these cells and this cursor. Called before every
+    // key wait and every pause, so only the final picture of a burst of
+    // drawing goes out.
+    virtual void show(const CellGrid& cells, CursorState cursor) = 0;
+
+    // One key word, or nothing when timeoutMs passed first. timeoutMs < 0
+    // waits until a key arrives. Never spins: a device waits on its input.
+    virtual std::optional<KeyWord> readKey(int timeoutMs) = 0;
+
+    // True when a key is waiting (KeyPressed).
+    virtual bool keyWaiting() = 0;
+
+    // A tone; a terminal can only ring its bell.
+    virtual void beep(int hz, int ms) = 0;
+
+    // Wait ms milliseconds (opening effects, start-up pauses).
+    virtual void pause(int ms) = 0;
+
+    // Time of day and date, for the status clock and the list headers.
+    virtual std::time_t now() = 0;
+
+    // The display kind: true on a monochrome display.
+    virtual bool monochrome() const = 0;
+};
+
+}  // namespace vosk

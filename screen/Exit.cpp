@@ -1,0 +1,46 @@
+#include "screen/Exit.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+
+namespace vosk {
+
+namespace {
+std::function<void()>& Restore() {
+    static std::function<void()> r;
+    return r;
+}
+std::function<void(const ProgramExit&)>& Handler() {
+    static std::function<void(const ProgramExit&)> h;
+    return h;
+}
+}  // namespace
+
+void SetTerminalRestore(std::function<void()> restore) { Restore() = std::move(restore); }
+
+void RestoreTerminal() {
+    if (Restore()) {
+        auto r = std::move(Restore());
+        Restore() = nullptr;
+        r();
+    }
+}
+
+void SetExitHandler(std::function<void(const ProgramExit&)> handler) { Handler() = std::move(handler); }
+
+void ExitProgram(int code, std::string_view messageLine) {
+    if (Handler()) {
+        Handler()(ProgramExit{code, std::string(messageLine)});
+        std::abort();  // a test handler must throw
+    }
+    RestoreTerminal();
+    if (!messageLine.empty()) {
+        std::fwrite(messageLine.data(), 1, messageLine.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+    std::fflush(stdout);
+    std::exit(code);
+}
+
+}  // namespace vosk

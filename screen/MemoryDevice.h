@@ -1,0 +1,83 @@
+// The in-memory device for tests: a script of keys to type, and a record of
+// everything the program showed, beeped and paused. Nothing sleeps.
+//
+// The script holds key words and idle steps. A timed key wait takes an idle
+// step (the fake clock moves on by the timeout and the wait times out); a key
+// wait that finds the script empty throws ScriptExhausted, so a test that
+// forgot a key fails instead of hanging.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "screen/Device.h"
+
+namespace vosk {
+
+struct ScriptExhausted : std::runtime_error {
+    ScriptExhausted() : std::runtime_error("MemoryDevice: the key script is empty") {}
+};
+
+class MemoryDevice : public Device {
+public:
+    explicit MemoryDevice(bool monochrome = false) : mono_(monochrome) {}
+
+    // --- the script
+    void type(KeyWord k) { script_.push_back({k, false}); }
+    void type(std::initializer_list<KeyWord> keys) {
+        for (KeyWord k : keys) type(k);
+    }
+    // Each character as the key word a PC keyboard gives for it.
+    void typeText(const std::string& text);
+    // One idle step: a timed wait times out once.
+    void idle(int count = 1) {
+        for (int i = 0; i < count; ++i) script_.push_back({0, true});
+    }
+    std::size_t pending() const { return script_.size(); }
+
+    // --- what was shown
+    const CellGrid& cells() const { return shown_; }
+    Cell cell(int col, int row) const { return shown_[(row - 1) * ScreenCols + (col - 1)]; }
+    // The characters of one row (CP437 bytes), or a part of it.
+    std::string text(int row, int col = 1, int width = ScreenCols) const;
+    std::uint8_t attr(int col, int row) const { return cell(col, row).attr; }
+    CursorState cursor() const { return cursor_; }
+    int showCount() const { return shows_; }
+
+    // --- sounds, pauses and time
+    struct Beep { int hz, ms; };
+    const std::vector<Beep>& beeps() const { return beeps_; }
+    const std::vector<int>& pauses() const { return pauses_; }
+    void clearRecords() { beeps_.clear(); pauses_.clear(); }
+    void setTime(std::time_t t) { now_ = t; }
+
+    // Device
+    void show(const CellGrid& cells, CursorState cursor) override {
+        shown_ = cells;
+        cursor_ = cursor;
+        ++shows_;
+    }
+    std::optional<KeyWord> readKey(int timeoutMs) override;
+    bool keyWaiting() override { return !script_.empty() && !script_.front().idle; }
+    void beep(int hz, int ms) override { beeps_.push_back({hz, ms}); }
+    void pause(int ms) override { pauses_.push_back(ms); }
+    std::time_t now() override { return now_; }
+    bool monochrome() const override { return mono_; }
+
+private:
+    struct Step { KeyWord key; bool idle; };
+    std::deque<Step> script_;
+    CellGrid shown_{};
+    CursorState cursor_{};
+    int shows_ = 0;
+    std::vector<Beep> beeps_;
+    std::vector<int> pauses_;
+    std::time_t now_ = 0;
+    bool mono_;
+};
+
+}  // namespace vosk

@@ -1,0 +1,43 @@
+# Shared helpers for the end-to-end tests: a private tmux server with a fixed
+# 80 x 25 window, waiting for text with a deadline (never fixed sleeps), and
+# clean-up on exit. Source it, then: e2e_start DIR 'command'; e2e_wait TEXT;
+# e2e_keys KEYS...; e2e_screen; e2e_exit_code.
+set -u
+E2E_SOCK="vosk-e2e-$$-${RANDOM}"
+E2E_TMP=$(mktemp -d)
+trap 'tmux -L "$E2E_SOCK" kill-server 2>/dev/null; rm -rf "$E2E_TMP"' EXIT
+
+e2e_fail() { echo "FAIL: $*" >&2; echo "--- screen:" >&2; e2e_screen >&2 || true; exit 1; }
+
+# e2e_start DIR COMMAND [ENV...]: runs COMMAND in DIR in a detached 80 x 25 pane.
+e2e_start() {
+  local dir=$1 cmd=$2; shift 2
+  tmux -L "$E2E_SOCK" -f /dev/null new-session -d -x 80 -y 25 -s e2e \
+    "cd '$dir' && env TERM=tmux-256color $* $cmd; echo \$? > '$E2E_TMP/rc'; sleep 30"
+  tmux -L "$E2E_SOCK" set -s escape-time 0
+  tmux -L "$E2E_SOCK" set -g status off
+}
+
+e2e_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t e2e; }
+e2e_screen_colours() { tmux -L "$E2E_SOCK" capture-pane -p -e -t e2e; }
+e2e_keys() { tmux -L "$E2E_SOCK" send-keys -t e2e "$@"; }
+
+# e2e_wait TEXT [SECONDS]: waits until TEXT appears on the screen.
+e2e_wait() {
+  local text=$1 limit=${2:-15} end=$((SECONDS + ${2:-15}))
+  while [ $SECONDS -lt $end ]; do
+    e2e_screen | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  e2e_fail "no '$text' on the screen within ${limit}s"
+}
+
+# e2e_exit_code [SECONDS]: waits for the program to end and prints its code.
+e2e_exit_code() {
+  local end=$((SECONDS + ${1:-15}))
+  while [ $SECONDS -lt $end ]; do
+    [ -s "$E2E_TMP/rc" ] && { cat "$E2E_TMP/rc"; return 0; }
+    sleep 0.1
+  done
+  e2e_fail "the program did not end"
+}

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "screen/MemoryDevice.h"
+#include "screen/Screen.h"
+#include "shell/FramedWindow.h"
+
+namespace vosk {
+namespace {
+
+void FillPattern(Screen& s) {
+    s.clear(0x00);
+    s.fillRect(1, 1, 80, 24, 176, MakeAttr(15, 0));
+}
+
+TEST(Screen, ClosingWindowsGivesBackEveryCellInReverseOrder) {
+    MemoryDevice dev;
+    Screen s(dev);
+    FillPattern(s);
+    CellGrid before = s.cells();
+    OpenFramedWindow(s, EditorWindows, 2, 6, 76, 23, 7, 1, "");
+    CellGrid afterFirst = s.cells();
+    OpenFramedWindow(s, CalculatorWindows, 20, 12, 60, 15, 15, 4, "ERROR");
+    EXPECT_EQ(s.cell(20, 12).ch, 213);  // ╒ of the second program's set
+    EXPECT_EQ(s.cell(61, 13).attr, 0x08);  // shadow to the right keeps the character
+    EXPECT_EQ(s.cell(61, 13).ch, afterFirst[12 * 80 + 60].ch);
+    CloseTopWindow(s);
+    EXPECT_EQ(s.cells(), afterFirst);
+    EXPECT_EQ(s.cell(2, 6).ch, 201);  // ╔
+    CloseTopWindow(s);
+    EXPECT_EQ(s.cells(), before);
+}
+
+TEST(Screen, ExplodingWindowPausesPerStage) {
+    MemoryDevice dev;
+    Screen s(dev);
+    OpenFramedWindow(s, EditorWindows, 2, 6, 76, 23, 7, 1, "");
+    ASSERT_FALSE(dev.pauses().empty());
+    for (int p : dev.pauses()) EXPECT_EQ(p, 8);
+}
+
+}  // namespace
+}  // namespace vosk
