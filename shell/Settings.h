@@ -1,0 +1,45 @@
+// The installation settings: the few things an installer sets for a site
+// rather than for a run. They live in one small text file, vosk.conf, beside
+// the program (VOSK_CONF names another file). Lines are `key = value`, `#`
+// starts a comment line, blank lines are skipped, unknown keys are ignored and
+// a value keeps its inner spaces. A missing or unreadable file is not an
+// error: every setting then keeps its default.
+//
+// The two passwords are secrets: they exist only in the settings file (there
+// is no compiled-in copy; a missing key leaves an empty text) and are never
+// printed, shown or logged by this module.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vosk {
+
+// Longest password a setup record can hold.
+inline constexpr std::size_t SettingsPasswordMax = 10;
+
+struct InstallationSettings {
+    // Where printed lists and reports go: a path (device or plain file) or a
+    // spooler command introduced by "|". Empty: the printer's own default.
+    std::string printer;
+    // The passwords of a new setup record; at most SettingsPasswordMax
+    // characters (a longer value is cut to that length).
+    std::string initialSystemPassword;
+    std::string initialSwitchPassword;
+};
+
+// Reads settings from the text of a settings file.
+InstallationSettings ParseInstallationSettings(std::string_view text);
+
+// The settings file to read: $VOSK_CONF when set and non-empty, else vosk.conf
+// in the directory of the running program.
+std::string InstallationSettingsPath();
+
+// Reads the file at path; missing or unreadable gives the defaults.
+InstallationSettings LoadInstallationSettingsFrom(const std::string& path);
+
+// The settings of this run: the file of InstallationSettingsPath(), then
+// $VOSK_PRINTER (when set and non-empty) in place of the printer setting.
+InstallationSettings LoadInstallationSettings();
+
+}  // namespace vosk
