@@ -10,6 +10,7 @@
 // printed, shown or logged by this module.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 

@@ -1,0 +1,69 @@
+#include "shell/PrinterFailure.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vosk {
+
+namespace {
+
+constexpr int MaxTextWidth = 70;
+constexpr std::string_view AnyKeyText = "Press any key to continue";
+
+// The message in lines of at most MaxTextWidth, broken at blanks where it can.
+std::vector<std::string> WrapMessage(std::string_view message) {
+    std::vector<std::string> lines;
+    while (!message.empty()) {
+        if (message.size() <= MaxTextWidth) {
+            lines.emplace_back(message);
+            break;
+        }
+        std::size_t cut = message.rfind(' ', MaxTextWidth);
+        if (cut == std::string_view::npos || cut == 0) cut = MaxTextWidth;
+        lines.emplace_back(message.substr(0, cut));
+        message = message.substr(cut);
+        if (!message.empty() && message.front() == ' ') message.remove_prefix(1);
+        if (lines.size() == 4) {  // room enough for any printer message
+            lines.back() = lines.back().substr(0, MaxTextWidth - 3) + "...";
+            break;
+        }
+    }
+    if (lines.empty()) lines.emplace_back("Printing failed");
+    return lines;
+}
+
+}  // namespace
+
+void ShowPrinterFailure(Screen& screen, const ProgramWindowSettings& settings,
+                        std::string_view message) {
+    std::vector<std::string> lines = WrapMessage(message);
+    std::size_t widest = AnyKeyText.size();
+    for (const std::string& l : lines) widest = std::max(widest, l.size());
+    int width = static_cast<int>(widest) + 6;  // frame, and two blanks each side
+    int height = static_cast<int>(lines.size()) + 5;
+    int left = 40 - width / 2;
+    int right = left + width - 1;
+    int top = 9;
+    int bottom = top + height - 1;
+    const std::uint8_t attr = MakeAttr(Colour::White, Colour::Red);
+
+    bool cursorWasVisible = screen.cursorVisible();
+    OpenFramedWindow(screen, settings, left, top, right, bottom, Colour::White, Colour::Red,
+                     " Printer ");
+    screen.showCursor(false);
+    int row = top + 2;
+    for (const std::string& l : lines) screen.writeAt(left + 3, row++, l, attr);
+    screen.writeAt(left + 3, row + 1, AnyKeyText, attr);
+    screen.waitKey();
+    CloseTopWindow(screen);
+    screen.showCursor(cursorWasVisible);
+}
+
+bool ReportPrinterResult(Screen& screen, const ProgramWindowSettings& settings,
+                         const PrinterResult& result) {
+    if (!result.ok) ShowPrinterFailure(screen, settings, result.message);
+    return result.ok;
+}
+
+}  // namespace vosk

@@ -1,0 +1,80 @@
+#include "shell/Settings.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace vosk {
+
+namespace {
+
+std::string_view Trim(std::string_view s) {
+    const char* blanks = " \t\r\n\f\v";
+    std::size_t first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos) return {};
+    std::size_t last = s.find_last_not_of(blanks);
+    return s.substr(first, last - first + 1);
+}
+
+std::string Password(std::string_view value) {
+    return std::string(value.substr(0, SettingsPasswordMax));
+}
+
+// The value of an environment variable, empty when unset.
+std::string Env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+}  // namespace
+
+InstallationSettings ParseInstallationSettings(std::string_view text) {
+    InstallationSettings s;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = Trim(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (line.empty() || line.front() == '#') continue;
+        std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        std::string_view key = Trim(line.substr(0, eq));
+        std::string_view value = Trim(line.substr(eq + 1));
+        if (key == "printer")
+            s.printer = std::string(value);
+        else if (key == "initialSystemPassword")
+            s.initialSystemPassword = Password(value);
+        else if (key == "initialSwitchPassword")
+            s.initialSwitchPassword = Password(value);
+    }
+    return s;
+}
+
+std::string InstallationSettingsPath() {
+    std::string conf = Env("VOSK_CONF");
+    if (!conf.empty()) return conf;
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return "vosk.conf";
+    std::string exe(buf, static_cast<std::size_t>(n));
+    std::size_t slash = exe.rfind('/');
+    return slash == std::string::npos ? "vosk.conf" : exe.substr(0, slash + 1) + "vosk.conf";
+}
+
+InstallationSettings LoadInstallationSettingsFrom(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseInstallationSettings(text.str());
+}
+
+InstallationSettings LoadInstallationSettings() {
+    InstallationSettings s = LoadInstallationSettingsFrom(InstallationSettingsPath());
+    std::string printer = Env("VOSK_PRINTER");
+    if (!printer.empty()) s.printer = printer;
+    return s;
+}
+
+}  // namespace vosk
