@@ -20,7 +20,7 @@ std::vector<std::string> WrapMessage(std::string_view message) {
             break;
         }
         std::size_t cut = message.rfind(' ', MaxTextWidth);
-        if (cut == std::string_view::npos || cut == 0) cut = MaxTextWidth;
+        if (cut == std::string_view::npos || cut < MaxTextWidth / 2) cut = MaxTextWidth;
         lines.emplace_back(message.substr(0, cut));
         message = message.substr(cut);
         if (!message.empty() && message.front() == ' ') message.remove_prefix(1);
