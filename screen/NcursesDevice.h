@@ -10,12 +10,50 @@
 // INT, TERM, HUP and QUIT end the program cleanly with the terminal restored.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 
 #include "screen/Device.h"
 
 namespace vosk {
+
+// How one cell attribute looks on a terminal: curses colour numbers (0..15 on
+// a terminal with 16 or more colours, else 0..7 with bold for bright) and the
+// video attributes. On a monochrome terminal only the video attributes count.
+struct TerminalLook {
+    int fg = 7;
+    int bg = 0;
+    bool bold = false;
+    bool dim = false;
+    bool reverse = false;
+    bool underline = false;
+    bool operator==(const TerminalLook&) const = default;
+};
+
+// A PC colour 0..7 (IRGB: 1 blue, 4 red) as a curses colour (1 red, 4 blue).
+constexpr int CursesColour(int pcColour) {
+    return (pcColour & 2) | ((pcColour & 1) << 2) | ((pcColour & 4) >> 2);
+}
+
+// The look of a PC attribute on a terminal with this many colours, or on a
+// monochrome one: a light background is reverse video (so a highlight bar
+// stays visible), a bright foreground bold, dark grey dim, blue on black
+// underlined, as a monochrome adapter shows them.
+TerminalLook LookForAttr(std::uint8_t attr, int colours, bool monochrome);
+
+// The display kind: monochrome when the terminal has fewer than 8 colours or
+// NO_COLOR is set to a non-empty value (noColor is its value, or null).
+bool MonochromeWanted(int colours, const char* noColor);
+
+// What the terminal holds at one cell after a show (read back from curses):
+// the code point, or the alternate-charset letter when altCharset is set.
+struct ShownCell {
+    char32_t ch = ' ';
+    bool altCharset = false;
+    TerminalLook look;
+};
 
 class NcursesDevice : public Device {
 public:
@@ -24,6 +62,17 @@ public:
     // addressing). Installs the terminal restore of screen/Exit.h.
     static std::unique_ptr<NcursesDevice> open(std::string& error);
     ~NcursesDevice() override;  // restores the terminal
+
+    // Starts curses on other files (a pseudo-terminal or pipes in tests and
+    // benchmarks) with the named terminal type. Installs no signal handlers
+    // and no exit restore; the files stay the caller's.
+    static std::unique_ptr<NcursesDevice> openOn(std::FILE* in, std::FILE* out, const char* term,
+                                                 std::string& error);
+
+    // INT, TERM, HUP and QUIT only note the signal; the next key wait or
+    // pause restores the terminal and exits with 128 + signal. SIGPIPE is
+    // ignored. open() calls it before curses starts.
+    static void installSignalHandlers();
 
     void show(const CellGrid& cells, CursorState cursor) override;
     std::optional<KeyWord> readKey(int timeoutMs) override;
@@ -35,6 +84,11 @@ public:
 
     // Leave curses mode (endwin); safe to call twice.
     void restore();
+
+    // What the terminal was last told to show at (col, row), 1-based.
+    ShownCell shownAt(int col, int row) const;
+    int colours() const;
+    bool unicode() const;  // CP437 drawn as Unicode (UTF-8 locale)
 
     struct Impl;
 
