@@ -1,0 +1,66 @@
+#include "setup/RefusalWindow.h"
+
+#include "shell/FramedWindow.h"
+
+namespace vosk {
+
+namespace {
+
+// Columns of text inside the save outcome window.
+constexpr int OutcomeLeft = 10;
+constexpr int OutcomeRight = 70;
+constexpr int OutcomeTextWidth = OutcomeRight - OutcomeLeft - 3;
+
+// Splits text into lines of at most width, at blanks where it can.
+std::vector<std::string> Wrap(const std::string& text, int width) {
+    std::vector<std::string> out;
+    std::string rest = text;
+    auto w = static_cast<std::size_t>(width);
+    while (rest.size() > w) {
+        std::size_t cut = rest.rfind(' ', w);
+        if (cut == std::string::npos || cut == 0) cut = w;
+        out.push_back(rest.substr(0, cut));
+        rest.erase(0, cut);
+        while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+    }
+    out.push_back(rest);
+    return out;
+}
+
+}  // namespace
+
+void ShowRefusalWindow(Screen& screen, const RefusalWindow& window) {
+    OpenFramedWindow(screen, EditorWindows, window.left, window.top, window.right, window.bottom, window.frameFg,
+                     window.frameBg, window.header);
+    for (const WindowLine& line : window.lines)
+        screen.writeAt(line.col, line.row, line.text, window.textFg, window.textBg);
+    screen.waitKey();
+    CloseTopWindow(screen);
+}
+
+std::optional<RefusalWindow> saveOutcomeWindow(const SaveResult& result) {
+    if (result.status == SaveStatus::Saved) return std::nullopt;
+    RefusalWindow w;
+    bool failed = result.status == SaveStatus::Failed;
+    std::vector<std::string> reason = Wrap(result.message, OutcomeTextWidth);
+    if (reason.size() > 4) reason.resize(4);  // a path that long is cut, the window stays on screen
+    w.left = OutcomeLeft;
+    w.right = OutcomeRight;
+    w.top = 11;
+    int row = w.top + 1;
+    for (const std::string& text : reason) w.lines.push_back({OutcomeLeft + 2, row++, text});
+    if (failed) w.lines.push_back({OutcomeLeft + 2, row++, "Record not saved "});
+    w.bottom = row;
+    if (failed) {
+        w.header = "ERROR";
+        w.frameFg = w.textFg = 15;
+        w.frameBg = w.textBg = 4;
+    } else {
+        w.header = "WARNING";
+        w.frameFg = w.textFg = 0;
+        w.frameBg = w.textBg = 7;
+    }
+    return w;
+}
+
+}  // namespace vosk

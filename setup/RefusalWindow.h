@@ -1,0 +1,42 @@
+// The small modal windows an editor opens when a record is not saved: a
+// framed window with a header, a few lines of text at fixed places, any key
+// to go on. The windows are data (built by the save checks and by
+// saveOutcomeWindow) so the texts can be checked without a screen, and one
+// routine shows them all.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/AtomicFile.h"
+
+namespace vosk {
+
+class Screen;
+
+struct WindowLine {
+    int col = 0;  // 1-based screen position of the first character
+    int row = 0;
+    std::string text;
+};
+
+struct RefusalWindow {
+    int left = 0, top = 0, right = 0, bottom = 0;  // frame corners, inclusive
+    int frameFg = 15, frameBg = 4;                 // window, frame and header
+    std::string header;
+    int textFg = 15, textBg = 4;  // the lines
+    std::vector<WindowLine> lines;
+};
+
+// Opens the window as an editor window (double frame), writes its lines,
+// waits for any key and closes it, so the screen under it comes back.
+void ShowRefusalWindow(Screen& screen, const RefusalWindow& window);
+
+// The window that tells the user how a save went: none for a clean save; a
+// red "ERROR" window with the reason and "Record not saved " for a failed
+// one; a "WARNING" window when the file was replaced but not confirmed on
+// disk. Long reasons are wrapped inside the window.
+std::optional<RefusalWindow> saveOutcomeWindow(const SaveResult& result);
+
+}  // namespace vosk
