@@ -1,0 +1,232 @@
+#include "ccs/CcsTable.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace vosk {
+
+namespace {
+
+constexpr int kCtrlZ = 26;
+constexpr int kEnd = -1;
+// A number longer than this is no number a traffic table holds.
+constexpr std::size_t kMaxNumberLength = 256;
+
+// A byte source with one byte of look-ahead: the text of a file in memory.
+class TextSource {
+public:
+    explicit TextSource(std::string_view text) : text_(text) {}
+    int peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : kEnd; }
+    void next() { ++pos_; }
+    bool failed() const { return false; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// The same over an open file, read as it goes, so that a large file costs no
+// memory and nothing after entry 80 is read.
+class FileSource {
+public:
+    explicit FileSource(std::FILE* f) : f_(f) { fill(); }
+    int peek() const { return ahead_; }
+    void next() { fill(); }
+    bool failed() const { return failed_; }
+
+private:
+    void fill() {
+        int c = std::getc(f_);
+        if (c == EOF) {
+            if (std::ferror(f_)) failed_ = true;
+            ahead_ = kEnd;
+        } else {
+            ahead_ = c;
+        }
+    }
+    std::FILE* f_;
+    int ahead_ = kEnd;
+    bool failed_ = false;
+};
+
+// sign? digits+ ('.' digits+)? ([Ee] sign? digits+)?
+bool IsDecimalNumber(std::string_view s) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        std::size_t start = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i > start;
+    };
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    if (!digits()) return false;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        if (!digits()) return false;
+    }
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == s.size();
+}
+
+// The value of a checked numeral, independent of the locale; out of the range
+// of a double counts as malformed.
+bool NumberValue(std::string_view s, double& value) {
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    auto r = std::from_chars(s.data(), s.data() + s.size(), value);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(value);
+}
+
+template <class Source>
+class CcsReader {
+public:
+    explicit CcsReader(Source& src) : src_(src) {}
+
+    CcsLoadResult read() {
+        CcsLoadResult r;
+        while (r.entriesRead < CcsEntries) {
+            skipBlanks();
+            if (atEnd()) break;  // nothing found: this entry and the rest stay 0
+            int line = line_;
+            std::string number;
+            bool tooLong = false;
+            while (src_.peek() > 32) {
+                if (number.size() < kMaxNumberLength) number += static_cast<char>(src_.peek());
+                else tooLong = true;
+                src_.next();
+            }
+            double v = 0;
+            if (tooLong || !IsDecimalNumber(number) || !NumberValue(number, v)) {
+                if (src_.failed()) return readError();
+                return malformed(line);
+            }
+            ++r.entriesRead;
+            r.table.setEntry(r.entriesRead, v);
+            if (r.entriesRead < CcsEntries) skipRestOfLine();
+        }
+        if (src_.failed()) return readError();
+        return r;
+    }
+
+private:
+    bool atEnd() const { return ended_ || src_.peek() == kEnd || src_.peek() == kCtrlZ; }
+
+    // Passes over one line end (LF, CR LF or a lone CR), counting the line.
+    void lineEnd() {
+        int c = src_.peek();
+        src_.next();
+        if (c == '\r' && src_.peek() == '\n') src_.next();
+        ++line_;
+    }
+
+    void skipBlanks() {
+        while (!atEnd() && src_.peek() <= 32) {
+            if (src_.peek() == '\n' || src_.peek() == '\r') lineEnd();
+            else src_.next();
+        }
+        if (src_.peek() == kCtrlZ) ended_ = true;
+    }
+
+    void skipRestOfLine() {
+        while (!atEnd()) {
+            int c = src_.peek();
+            if (c == '\n' || c == '\r') {
+                lineEnd();
+                return;
+            }
+            src_.next();
+        }
+        if (src_.peek() == kCtrlZ) ended_ = true;
+    }
+
+    CcsLoadResult malformed(int line) {
+        CcsLoadResult r;
+        r.status = CcsLoadStatus::Malformed;
+        r.exitCode = CcsMalformedExit;
+        r.message = "Runtime error 106: invalid numeric format in CCS.DAT, line " +
+                    std::to_string(line) + ".";
+        return r;
+    }
+
+    CcsLoadResult readError() {
+        CcsLoadResult r;
+        r.status = CcsLoadStatus::ReadError;
+        r.exitCode = CcsReadErrorExit;
+        r.message = "Runtime error 100: disk read error in CCS.DAT.";
+        return r;
+    }
+
+    Source& src_;
+    int line_ = 1;
+    bool ended_ = false;  // a Ctrl-Z was met: nothing after it counts
+};
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+std::string InDirectory(const std::string& directory, const std::string& name) {
+    if (directory.empty() || directory == ".") return name;
+    return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+CcsLoadResult Missing() {
+    CcsLoadResult r;
+    r.status = CcsLoadStatus::Missing;
+    r.exitCode = CcsMissingExit;
+    r.message = CcsMissingMessage;
+    return r;
+}
+
+}  // namespace
+
+CcsLoadResult ParseCcsTable(std::string_view text) {
+    TextSource src(text);
+    return CcsReader<TextSource>(src).read();
+}
+
+std::string FindCcsFile(const std::string& directory) {
+    std::string exact = InDirectory(directory, CcsFileName);
+    struct stat st {};
+    if (::lstat(exact.c_str(), &st) == 0) return exact;
+    DIR* d = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (!d) return {};
+    std::vector<std::string> matches;
+    while (dirent* e = ::readdir(d))
+        if (SameIgnoringCase(e->d_name, CcsFileName)) matches.emplace_back(e->d_name);
+    ::closedir(d);
+    if (matches.empty()) return {};
+    return InDirectory(directory, *std::min_element(matches.begin(), matches.end()));
+}
+
+CcsLoadResult LoadCcsTable(const std::string& directory) {
+    std::string path = FindCcsFile(directory);
+    if (path.empty()) return Missing();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return Missing();
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return Missing();
+    }
+    FileSource src(f);
+    CcsLoadResult r = CcsReader<FileSource>(src).read();
+    std::fclose(f);
+    return r;
+}
+
+}  // namespace vosk

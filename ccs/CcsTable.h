@@ -1,0 +1,70 @@
+// The traffic table of ccscalc and its text file CCS.DAT. Entry n (1..80) is
+// the traffic in CCS that n trunks carry at 1 blocked call in 100. The table
+// is loaded once at start-up and never changed afterwards; entries the file
+// does not supply stay 0, and no value is checked (sign, order, size): the
+// sizings only rely on the entries rising with n.
+//
+// The file is text: one number a line (CR LF, LF or CR line ends), Ctrl-Z or
+// the physical end ends it. Before a number every byte of code 32 or less is
+// passed over; the number is the run of bytes above 32 that follows, read as
+// sign, digits, point and fraction, exponent; the rest of its line is ignored.
+// Reading stops after entry 80, so nothing after it is ever looked at.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace vosk {
+
+inline constexpr int CcsEntries = 80;
+
+// The name the program opens; its messages call the same file CCS.DAT.
+inline constexpr const char* CcsFileName = "CCs.dat";
+
+inline constexpr const char* CcsMissingMessage =
+    "The CCS data file (CCS.DAT) could not be found - system halting.";
+
+// Exit codes of the loading failures.
+inline constexpr int CcsMissingExit = 1;
+inline constexpr int CcsMalformedExit = 106;  // invalid numeric format
+inline constexpr int CcsReadErrorExit = 100;  // disk read error
+
+struct CcsTable {
+    std::array<double, CcsEntries> entries{};  // entries[0] is entry 1
+
+    // Entry n for 1 <= n <= 80; 0 outside that range.
+    double entry(int n) const { return n >= 1 && n <= CcsEntries ? entries[n - 1] : 0.0; }
+    void setEntry(int n, double v) {
+        if (n >= 1 && n <= CcsEntries) entries[n - 1] = v;
+    }
+};
+
+enum class CcsLoadStatus { Loaded, Missing, Malformed, ReadError };
+
+// A loaded table, or why not: the message line to show and the exit code the
+// program ends with.
+struct CcsLoadResult {
+    CcsLoadStatus status = CcsLoadStatus::Loaded;
+    CcsTable table;
+    int entriesRead = 0;  // numbers taken from the file (0..80)
+    std::string message;  // empty when loaded
+    int exitCode = 0;
+
+    bool ok() const { return status == CcsLoadStatus::Loaded; }
+};
+
+// Reads a table from the text of a CCS.DAT file.
+CcsLoadResult ParseCcsTable(std::string_view text);
+
+// The traffic table file in directory: "CCs.dat" when it exists under exactly
+// that name, else the first entry (in byte order of names) whose name matches
+// it ignoring letter case; empty when there is none.
+std::string FindCcsFile(const std::string& directory = ".");
+
+// Finds and reads the traffic table of directory. A missing or unopenable
+// file gives Missing (exit 1), a malformed number Malformed (exit 106, a
+// message that begins "Runtime error 106"), a failed read ReadError.
+CcsLoadResult LoadCcsTable(const std::string& directory = ".");
+
+}  // namespace vosk
