@@ -187,7 +187,17 @@ private:
     bool checkAllOnFinish_ = false;
     std::vector<std::unique_ptr<Field>> fields_;
     int current_ = 0;
-    bool insert_ = true;
+    bool insert_ = true;  // kept across fields unless a field forces a state
+
+    // The field being edited. content_ is its text without pad; in numeric
+    // entry it is derived from digits_ and negative_. touched_ says the user
+    // changed it, so leaving it writes the variable.
+    std::string content_;
+    int pos_ = 0;
+    std::string digits_;
+    bool negative_ = false;
+    bool touched_ = false;
+    bool editing_ = false;  // content_ belongs to current_
 };
 
 }  // namespace vosk
