@@ -1,0 +1,76 @@
+// hlpc SOURCE OUTPUT: compiles a readable help source into a V.HLP. The
+// output replaces its file atomically (temporary file, fsync, rename), so a
+// failed run leaves the old help file as it was. Exit code 1 on any failure,
+// with the reason on standard error.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tools/HelpCompiler.h"
+
+namespace {
+
+bool WriteAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& why) {
+    std::string tmp = path + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        why = tmp + ": " + std::strerror(errno);
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            why = tmp + ": " + std::strerror(errno);
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        why = tmp + ": " + std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        why = path + ": " + std::strerror(errno);
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: hlpc SOURCE OUTPUT\n");
+        return 1;
+    }
+    std::ifstream in(argv[1], std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "hlpc: cannot read %s: %s\n", argv[1], std::strerror(errno));
+        return 1;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    vosk::HelpCompileResult r = vosk::CompileHelp(text.str());
+    if (!r.ok) {
+        std::fprintf(stderr, "%s:%s\n", argv[1], r.message.c_str());
+        return 1;
+    }
+    std::string why;
+    if (!WriteAtomically(argv[2], r.bytes, why)) {
+        std::fprintf(stderr, "hlpc: cannot write %s\n", why.c_str());
+        return 1;
+    }
+    return 0;
+}
