@@ -1,0 +1,29 @@
+// The Erlang B loss formula and the traffic table ccscalc reads. Entry n of
+// the table is the traffic, in CCS (1 Erlang = 36 CCS), that n trunks carry
+// at a given grade of service (the blocked fraction, 0.01 = 1 call in 100).
+//
+// The blocking is computed with the recursion B(0) = 1,
+// B(k) = A B(k-1) / (k + A B(k-1)), which stays between 0 and 1 and never
+// overflows, and the traffic for a grade is found by bisection: the blocking
+// rises strictly with the traffic, so the bracket always holds the answer.
+#pragma once
+
+#include <string>
+
+namespace vosk {
+
+inline constexpr double CcsPerErlang = 36.0;
+inline constexpr int TrafficTableTrunks = 80;
+
+// The blocking of trunks trunks offered erlangs of traffic.
+double ErlangB(double erlangs, int trunks);
+
+// The traffic in Erlangs that trunks trunks carry at blocking grade
+// (0 < grade < 1), to within 1e-9 Erlang.
+double ErlangCapacity(int trunks, double grade);
+
+// The CCS.DAT text for grade: entries 1 to 80 in CCS, two decimals, one a
+// line, each line ended by CR LF.
+std::string TrafficTableText(double grade);
+
+}  // namespace vosk
