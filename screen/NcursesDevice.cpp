@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -57,6 +58,18 @@ void ExitOnSignal() {
 std::int64_t NowMs() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Mode strings curses has no call for go straight to the terminal.
+void WriteAll(int fd, const char* s) {
+    std::size_t left = std::strlen(s);
+    while (left > 0) {
+        ssize_t n = ::write(fd, s, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a terminal that is gone needs no mode reset
+        s += n;
+        left -= static_cast<std::size_t>(n);
+    }
 }
 
 bool ValidCap(const char* s) { return s != nullptr && s != reinterpret_cast<const char*>(-1); }
@@ -125,6 +138,7 @@ bool MonochromeWanted(int colours, const char* noColor) {
 struct NcursesDevice::Impl {
     SCREEN* screen = nullptr;
     std::FILE* in = nullptr;
+    int outFd = -1;
     bool ownsTerminal = false;  // opened on stdin/stdout: exits on hang-up
     bool ended = false;
     bool unicode = false;
@@ -230,9 +244,9 @@ struct NcursesDevice::Impl {
         paint();
     }
 
-    // Reads what follows an Esc that curses could not decode and drops it.
+    // Reads the rest of a CSI (Esc [) or SS3 (Esc O) sequence that curses could
+    // not decode and drops it, so it is never typed into a field.
     void swallowSequence(wint_t first) {
-        if (first != '[' && first != 'O') return;  // Alt + a character: dropped with it
         wint_t c = 0;
         for (int n = 0; n < 32; ++n) {
             wtimeout(stdscr, 0);
@@ -288,6 +302,12 @@ struct NcursesDevice::Impl {
                 out = Key::Esc;  // a lone Esc: curses already waited ESCDELAY
                 return Read::Key;
             }
+            if (next != '[' && next != 'O') {
+                // Esc typed ahead of another key (or Alt + a key): both count.
+                unget_wch(static_cast<wchar_t>(next));
+                out = Key::Esc;
+                return Read::Key;
+            }
             swallowSequence(next);
             return Read::Consumed;
         }
@@ -321,11 +341,18 @@ struct NcursesDevice::Impl {
         }
     }
 
+    // True when the input has hung up.
+    bool hungUp() const {
+        pollfd p{fileno(in), POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0) return false;
+        return (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+    }
+
     void restore() {
         if (ended || screen == nullptr) return;
         select();
-        if (motionReports) putp(kMotionOff);
         endwin();
+        if (motionReports) WriteAll(outFd, kMotionOff);
         ended = true;
     }
 };
@@ -369,6 +396,7 @@ std::unique_ptr<NcursesDevice::Impl> Start(std::FILE* in, std::FILE* out, const 
     auto impl = std::make_unique<NcursesDevice::Impl>();
     impl->screen = sp;
     impl->in = in;
+    impl->outFd = fileno(out);
     raw();
     nonl();
     noecho();
@@ -380,7 +408,7 @@ std::unique_ptr<NcursesDevice::Impl> Start(std::FILE* in, std::FILE* out, const 
               nullptr);
     const char* kmous = tigetstr("kmous");
     if (ValidCap(kmous) && kmous[0] == '\033' && kmous[1] == '[') {
-        putp(kMotionOn);
+        WriteAll(fileno(out), kMotionOn);
         impl->motionReports = true;
     }
     if (has_colors()) {
@@ -457,24 +485,23 @@ std::optional<KeyWord> NcursesDevice::readKey(int timeoutMs) {
         d.pending.reset();
         return k;
     }
+    // Curses waits on the input itself (it alone knows what it has buffered,
+    // such as an Esc waiting for the rest of a sequence). A signal cuts its
+    // wait short; an endless wait goes in slices of a second all the same, so
+    // the signal flag is seen even where the wait was restarted.
     const std::int64_t deadline = timeoutMs < 0 ? 0 : NowMs() + timeoutMs;
     for (;;) {
         ExitOnSignal();
+        int wait = 1000;
+        if (timeoutMs >= 0) wait = static_cast<int>(std::max<std::int64_t>(0, deadline - NowMs()));
+        const std::int64_t started = NowMs();
         KeyWord k = 0;
-        Impl::Read r = d.readOne(0, k);
+        Impl::Read r = d.readOne(wait, k);
         if (r == Impl::Read::Key) return k;
         if (r == Impl::Read::Consumed) continue;
-        int wait = -1;
-        if (timeoutMs >= 0) {
-            std::int64_t left = deadline - NowMs();
-            if (left <= 0) return std::nullopt;
-            wait = static_cast<int>(left);
-        }
-        pollfd p{fileno(d.in), POLLIN, 0};
-        int n = poll(&p, 1, wait);
-        if (n < 0 && errno != EINTR) return std::nullopt;  // the input is unusable
-        if (n > 0 && !(p.revents & POLLIN)) {
-            // The terminal hung up without a signal reaching us.
+        if (timeoutMs >= 0 && NowMs() >= deadline) return std::nullopt;
+        if (NowMs() - started < wait && gSignal == 0 && d.hungUp()) {
+            // The terminal is gone and no signal said so: end, do not spin.
             if (d.ownsTerminal) ExitProgram(128 + SIGHUP);
             return std::nullopt;
         }

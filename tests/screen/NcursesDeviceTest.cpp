@@ -1,0 +1,473 @@
+// The terminal device on a pseudo-terminal of its own: the test types the
+// bytes a terminal sends and reads the key words back, and reads back what
+// curses was told to show. A thread drains the terminal's output so curses
+// never blocks on a full buffer.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "screen/Exit.h"
+#include "screen/NcursesDevice.h"
+
+// ncurses keeps its terminfo cache and a few tables for the life of the
+// process; they are not ours to free.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libncursesw\nleak:libtinfo\n";
+}
+
+namespace vosk {
+namespace {
+
+class PtyTerminal {
+public:
+    explicit PtyTerminal(int rows = ScreenRows, int cols = ScreenCols) {
+        winsize ws{};
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(cols);
+        if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty");
+        in_ = fdopen(slave_, "r");
+        out_ = fdopen(dup(slave_), "w");
+        reader_ = std::thread([this] { drain(); });
+    }
+    ~PtyTerminal() {
+        stop_ = true;
+        reader_.join();
+        std::fclose(in_);
+        std::fclose(out_);
+        close(master_);
+    }
+    std::FILE* in() const { return in_; }
+    std::FILE* out() const { return out_; }
+
+    void send(const std::string& bytes) {
+        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    void resize(int rows, int cols) {
+        winsize ws{};
+        ws.ws_row = static_cast<unsigned short>(rows);
+        ws.ws_col = static_cast<unsigned short>(cols);
+        ioctl(master_, TIOCSWINSZ, &ws);
+    }
+    std::size_t bytesWritten() {
+        settle();
+        std::lock_guard<std::mutex> lock(mu_);
+        return total_;
+    }
+
+private:
+    // Waits until the output has been quiet for a moment.
+    void settle() {
+        for (int i = 0; i < 100; ++i) {
+            std::size_t before;
+            {
+                std::lock_guard<std::mutex> lock(mu_);
+                before = total_;
+            }
+            usleep(20000);
+            std::lock_guard<std::mutex> lock(mu_);
+            if (total_ == before) return;
+        }
+    }
+    void drain() {
+        char buf[4096];
+        while (!stop_) {
+            pollfd p{master_, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            ssize_t n = read(master_, buf, sizeof buf);
+            if (n <= 0) continue;
+            std::lock_guard<std::mutex> lock(mu_);
+            total_ += static_cast<std::size_t>(n);
+        }
+    }
+    int master_ = -1, slave_ = -1;
+    std::FILE* in_ = nullptr;
+    std::FILE* out_ = nullptr;
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    std::mutex mu_;
+    std::size_t total_ = 0;
+};
+
+// A UTF-8 locale for the test's life (curses reads it when it starts).
+struct Utf8Locale {
+    Utf8Locale() { std::setlocale(LC_ALL, "C.UTF-8"); }
+    ~Utf8Locale() { std::setlocale(LC_ALL, "C"); }
+};
+
+std::unique_ptr<NcursesDevice> Open(PtyTerminal& pty, const char* term = "xterm-256color") {
+    std::string error;
+    auto dev = NcursesDevice::openOn(pty.in(), pty.out(), term, error);
+    if (!dev) ADD_FAILURE() << error;
+    return dev;
+}
+
+CellGrid Filled(std::uint8_t ch, std::uint8_t attr) {
+    CellGrid g;
+    g.fill(Cell{ch, attr});
+    return g;
+}
+
+void Put(CellGrid& g, int col, int row, std::uint8_t ch, std::uint8_t attr) {
+    g[(row - 1) * ScreenCols + (col - 1)] = Cell{ch, attr};
+}
+
+// ---------------------------------------------------------------- looks
+
+TEST(TerminalLook, ColoursSwapRedAndBlueAndShowBrightByTheTerminalsMeans) {
+    struct Case {
+        std::uint8_t attr;
+        int colours;
+        TerminalLook want;
+    };
+    const Case cases[] = {
+        {0x07, 256, {7, 0}},                  // light grey on black
+        {0x1E, 256, {3 + 8, 4}},              // yellow on blue: curses yellow 3 + 8, blue 4
+        {0x4F, 256, {7 + 8, 1}},              // white on red: red is curses 1
+        {0x0B, 16, {6 + 8, 0}},               // light cyan: cyan is 6 in both
+        {0x0C, 256, {1 + 8, 0}},              // light red
+        {0x1E, 8, {3, 4, true}},              // 8 colours: bright is bold
+        {0x08, 8, {0, 0, true}},              // dark grey: bold black
+        {0xCF, 256, {7 + 8, 1}},              // bright red background shows as red
+        {0x71, 256, {4, 7}},                  // blue on light grey
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LookForAttr(c.attr, c.colours, false), c.want) << "attr 0x" << std::hex << int(c.attr)
+                                                                 << " with " << std::dec << c.colours;
+}
+
+TEST(TerminalLook, MonochromeKeepsHighlightsVisible) {
+    auto mono = [](std::uint8_t a) { return LookForAttr(a, 256, true); };
+    // A light background is reverse video: the menu's monochrome bar, a grey
+    // bar, a red or cyan bar on a blue window all differ from the window.
+    EXPECT_TRUE(mono(0xFF).reverse);
+    EXPECT_TRUE(mono(0xFF).bold);
+    EXPECT_TRUE(mono(0x70).reverse);
+    EXPECT_TRUE(mono(0x4F).reverse);
+    EXPECT_TRUE(mono(0x30).reverse);
+    EXPECT_FALSE(mono(0x17).reverse);  // the blue window itself
+    EXPECT_FALSE(mono(0x07).reverse);
+    EXPECT_NE(mono(0x4F), mono(0x1F));
+    EXPECT_TRUE(mono(0x0F).bold);
+    EXPECT_FALSE(mono(0x07).bold);
+    EXPECT_TRUE(mono(0x01).underline);  // blue on black, as a monochrome adapter
+    EXPECT_TRUE(mono(0x09).underline);
+    EXPECT_FALSE(mono(0x71).underline);
+    EXPECT_TRUE(mono(0x08).dim);        // shadows
+    EXPECT_FALSE(mono(0x08).bold);
+}
+
+TEST(TerminalLook, MonochromeWhenNoColoursOrNoColorIsSet) {
+    EXPECT_TRUE(MonochromeWanted(0, nullptr));
+    EXPECT_TRUE(MonochromeWanted(2, nullptr));
+    EXPECT_FALSE(MonochromeWanted(8, nullptr));
+    EXPECT_FALSE(MonochromeWanted(256, ""));  // set but empty: ignored
+    EXPECT_TRUE(MonochromeWanted(256, "1"));
+    EXPECT_EQ(CursesColour(Colour::Blue), 4);
+    EXPECT_EQ(CursesColour(Colour::Red), 1);
+    EXPECT_EQ(CursesColour(Colour::Brown), 3);
+    EXPECT_EQ(CursesColour(Colour::Magenta), 5);
+}
+
+// ---------------------------------------------------------------- keys
+
+struct KeyCase {
+    const char* name;
+    std::string bytes;
+    std::optional<KeyWord> want;  // nothing: swallowed
+};
+
+TEST(NcursesKeys, TerminalBytesBecomeKeyWords) {
+    Utf8Locale utf8;
+    PtyTerminal pty;
+    auto dev = Open(pty);
+    ASSERT_TRUE(dev);
+    const KeyCase cases[] = {
+        {"Shift-Tab", "\x1b[Z", Key::ShiftTab},
+        {"F9", "\x1b[20~", Key::F9},
+        {"F1", "\x1bOP", Key::F1},
+        {"F10", "\x1b[21~", Key::F10},
+        {"Ctrl-C", "\x03", Key::CtrlBreak},
+        {"Esc alone", "\x1b", Key::Esc},
+        {"Enter", "\r", Key::Enter},
+        {"Ctrl-J", "\n", Key::CtrlEnter},
+        {"Tab", "\t", Key::Tab},
+        {"Up", "\x1bOA", Key::Up},
+        {"Down", "\x1bOB", Key::Down},
+        {"Left", "\x1bOD", Key::Left},
+        {"Right", "\x1bOC", Key::Right},
+        {"Home", "\x1bOH", Key::Home},
+        {"End", "\x1bOF", Key::End},
+        {"PgUp", "\x1b[5~", Key::PgUp},
+        {"PgDn", "\x1b[6~", Key::PgDn},
+        {"Ins", "\x1b[2~", Key::Ins},
+        {"Del", "\x1b[3~", Key::Del},
+        {"Backspace 127", "\x7f", Key::BackSpace},
+        {"Backspace 8", "\x08", Key::BackSpace},
+        {"Ctrl-Left", "\x1b[1;5D", Key::CtrlLeft},
+        {"Ctrl-Right", "\x1b[1;5C", Key::CtrlRight},
+        {"Alt-F1", "\x1b[1;3P", Key::AltF1},
+        {"letter", "a", CharKey('a')},
+        {"digit", "7", CharKey('7')},
+        {"Ctrl-A", "\x01", KeyWord{0x0001}},
+        {"e acute in UTF-8", "\xc3\xa9", CharKey(0x82)},
+        {"euro sign, not in CP437", "\xe2\x82\xac", std::nullopt},
+        {"unknown CSI sequence", "\x1b[1;9P", std::nullopt},
+        {"unknown CSI with tilde", "\x1b[99~", std::nullopt},
+        {"unknown SS3 sequence", "\x1bOz", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        pty.send(c.bytes);
+        // A marker after each case proves that nothing of the case was left
+        // over; it comes later than the Esc delay, as a person types.
+        usleep(80000);
+        pty.send("#");
+        auto first = dev->readKey(2000);
+        if (c.want) {
+            EXPECT_EQ(first, c.want) << c.name << ": got " << (first ? KeyName(*first) : "nothing");
+            first = dev->readKey(2000);
+        }
+        EXPECT_EQ(first, CharKey('#')) << c.name << ": left " << (first ? KeyName(*first) : "nothing");
+    }
+}
+
+TEST(NcursesKeys, MouseClicksWheelAndMovement) {
+    Utf8Locale utf8;
+    PtyTerminal pty;
+    auto dev = Open(pty);
+    ASSERT_TRUE(dev);
+    // xterm-256color reports the mouse in SGR form: ESC [ < button ; col ; row M/m.
+    const KeyCase cases[] = {
+        {"left press", "\x1b[<0;10;5M", Key::MouseLeft},
+        {"left release", "\x1b[<0;10;5m", std::nullopt},
+        {"right press", "\x1b[<2;10;5M", Key::MouseRight},
+        {"right release", "\x1b[<2;10;5m", std::nullopt},
+        {"wheel up", "\x1b[<64;10;5M", Key::MouseUp},
+        {"wheel down", "\x1b[<65;10;5M", Key::MouseDown},
+        {"move along the row", "\x1b[<35;12;5M", std::nullopt},
+        {"move a row up", "\x1b[<35;12;4M", Key::MouseUp},
+        {"move two rows down", "\x1b[<35;12;6M", Key::MouseDown},
+    };
+    for (const auto& c : cases) {
+        pty.send(c.bytes);
+        pty.send("#");
+        auto first = dev->readKey(2000);
+        if (c.want) {
+            EXPECT_EQ(first, c.want) << c.name << ": got " << (first ? KeyName(*first) : "nothing");
+            first = dev->readKey(2000);
+        }
+        EXPECT_EQ(first, CharKey('#')) << c.name << ": left " << (first ? KeyName(*first) : "nothing");
+    }
+}
+
+TEST(NcursesKeys, TimeoutAndKeyWaiting) {
+    Utf8Locale utf8;
+    PtyTerminal pty;
+    auto dev = Open(pty);
+    ASSERT_TRUE(dev);
+    EXPECT_EQ(dev->readKey(50), std::nullopt);
+    EXPECT_FALSE(dev->keyWaiting());
+    pty.send("\x1b[20~");
+    usleep(100000);
+    EXPECT_TRUE(dev->keyWaiting());
+    EXPECT_TRUE(dev->keyWaiting());  // asking again does not eat the key
+    EXPECT_EQ(dev->readKey(0), Key::F9);
+    EXPECT_FALSE(dev->keyWaiting());
+    pty.send("\x1bq");  // Esc typed ahead of a letter: both keys count
+    usleep(100000);
+    EXPECT_EQ(dev->readKey(1000), Key::Esc);
+    EXPECT_EQ(dev->readKey(1000), CharKey('q'));
+    pty.send("\x1b[1;9P");  // swallowed: no key is waiting
+    usleep(100000);
+    EXPECT_FALSE(dev->keyWaiting());
+}
+
+// ---------------------------------------------------------------- drawing
+
+TEST(NcursesShow, CharactersAndColoursInAUtf8Locale) {
+    Utf8Locale utf8;
+    PtyTerminal pty;
+    auto dev = Open(pty);
+    ASSERT_TRUE(dev);
+    ASSERT_TRUE(dev->unicode());
+    ASSERT_FALSE(dev->monochrome());
+    ASSERT_GE(dev->colours(), 16);
+    CellGrid g = Filled(176, MakeAttr(Colour::White, Colour::Black));
+    Put(g, 19, 3, 201, 0x1B);   // ╔
+    Put(g, 20, 3, 213, 0x1B);   // ╒ has no curses name
+    Put(g, 25, 8, 16, 0x4B);    // ► light cyan on red
+    Put(g, 26, 8, 'A', 0x4F);
+    Put(g, 80, 25, 223, 0x1E);  // ▀ in the last cell
+    dev->show(g, CursorState{26, 8, true});
+
+    struct Want {
+        int col, row;
+        char32_t ch;
+        int fg, bg;
+    };
+    const Want wants[] = {
+        {1, 1, 0x2591, 15, 0}, {19, 3, 0x2554, 14, 4}, {20, 3, 0x2552, 14, 4},
+        {25, 8, 0x25BA, 14, 1}, {26, 8, U'A', 15, 1}, {80, 25, 0x2580, 11, 4},
+    };
+    for (const auto& w : wants) {
+        ShownCell s = dev->shownAt(w.col, w.row);
+        EXPECT_EQ(s.ch, w.ch) << w.col << "," << w.row;
+        EXPECT_FALSE(s.altCharset) << w.col << "," << w.row;
+        EXPECT_EQ(s.look.fg, w.fg) << w.col << "," << w.row;
+        EXPECT_EQ(s.look.bg, w.bg) << w.col << "," << w.row;
+        EXPECT_FALSE(s.look.bold);
+    }
+}
+
+TEST(NcursesShow, LineDrawingFallbackWithoutUtf8) {
+    std::setlocale(LC_ALL, "C");
+    PtyTerminal pty;
+    auto dev = Open(pty);
+    ASSERT_TRUE(dev);
+    ASSERT_FALSE(dev->unicode());
+    CellGrid g = Filled(' ', 0x07);
+    Put(g, 1, 1, 201, 0x07);   // ╔
+    Put(g, 2, 1, 205, 0x07);   // ═
+    Put(g, 3, 1, 176, 0x07);   // ░
+    Put(g, 4, 1, 16, 0x07);    // ►
+    Put(g, 5, 1, 0x82, 0x07);  // é
+    dev->show(g, CursorState{1, 1, false});
+    struct Want { int col; char32_t ch; bool acs; };
+    const Want wants[] = {{1, 'l', true}, {2, 'q', true}, {3, 'a', true}, {4, '+', true}, {5, 'e', false}};
+    for (const auto& w : wants) {
+        ShownCell s = dev->shownAt(w.col, 1);
+        EXPECT_EQ(s.ch, w.ch) << "column " << w.col;
+        EXPECT_EQ(s.altCharset, w.acs) << "column " << w.col;
+    }
+}
+
+TEST(NcursesShow, EightColourTerminalShowsBrightAsBold) {
+    Utf8Locale utf8;
+    PtyTerminal pty;
+    auto dev = Open(pty, "xterm");
+    ASSERT_TRUE(dev);
+    ASSERT_EQ(dev->colours(), 8);
+    CellGrid g = Filled(' ', 0x07);
+    Put(g, 1, 1, 'X', 0x1E);
+    dev->show(g, CursorState{1, 1, false});
+    ShownCell s = dev->shownAt(1, 1);
+    EXPECT_EQ(s.look.fg, 3);
+    EXPECT_EQ(s.look.bg, 4);
+    EXPECT_TRUE(s.look.bold);
+}
+
+TEST(NcursesShow, NoColorGivesMonochromeWithAVisibleBar) {
+    Utf8Locale utf8;
+    setenv("NO_COLOR", "1", 1);
+    PtyTerminal pty;
+    auto dev = Open(pty);
+    unsetenv("NO_COLOR");
+    ASSERT_TRUE(dev);
+    EXPECT_TRUE(dev->monochrome());
+    CellGrid g = Filled(' ', 0x17);
+    Put(g, 10, 5, 'Q', 0x4F);  // a red bar on a blue window
+    Put(g, 11, 5, 'W', 0x17);
+    dev->show(g, CursorState{1, 1, false});
+    EXPECT_TRUE(dev->shownAt(10, 5).look.reverse);
+    EXPECT_TRUE(dev->shownAt(10, 5).look.bold);
+    EXPECT_FALSE(dev->shownAt(11, 5).look.reverse);
+}
+
+TEST(NcursesShow, SecondShowSendsOnlyTheChange) {
+    Utf8Locale utf8;
+    PtyTerminal pty;
+    auto dev = Open(pty);
+    ASSERT_TRUE(dev);
+    CellGrid g = Filled(176, 0x0F);
+    dev->show(g, CursorState{1, 1, false});
+    std::size_t first = pty.bytesWritten();
+    EXPECT_GT(first, 2000u);  // every cell went out
+    Put(g, 40, 12, 'x', 0x4F);
+    dev->show(g, CursorState{1, 1, false});
+    std::size_t second = pty.bytesWritten() - first;
+    EXPECT_GT(second, 0u);
+    EXPECT_LT(second, 60u);
+    dev->show(g, CursorState{1, 1, false});
+    EXPECT_EQ(pty.bytesWritten() - first - second, 0u);  // nothing changed: nothing sent
+}
+
+TEST(NcursesShow, SmallTerminalAsksForMoreRoomAndRepaintsWhenResized) {
+    Utf8Locale utf8;
+    PtyTerminal pty(24, 80);
+    auto dev = Open(pty);
+    ASSERT_TRUE(dev);
+    CellGrid g = Filled(176, 0x0F);
+    Put(g, 1, 25, 'Z', 0x1E);
+    dev->show(g, CursorState{1, 1, true});
+    std::u32string row;
+    for (int c = 1; c <= 39; ++c) row += dev->shownAt(c, 1).ch;
+    EXPECT_EQ(row, U"Please make the window at least 80 x 25");
+    EXPECT_EQ(dev->shownAt(1, 2).ch, U' ');
+    // Keys still arrive while the request is shown.
+    pty.send("\x1b");
+    EXPECT_EQ(dev->readKey(2000), Key::Esc);
+
+    pty.resize(25, 80);
+    std::raise(SIGWINCH);
+    EXPECT_EQ(dev->readKey(200), std::nullopt);  // the resize is no key
+    EXPECT_EQ(dev->shownAt(1, 1).ch, U'\u2591');
+    EXPECT_EQ(dev->shownAt(1, 25).ch, U'Z');
+    EXPECT_EQ(dev->shownAt(1, 25).look.bg, 4);
+}
+
+// ---------------------------------------------------------------- signals
+
+class NcursesSignals : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetExitHandler([](const ProgramExit& e) { throw e; });
+        NcursesDevice::installSignalHandlers();
+    }
+    void TearDown() override {
+        for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE}) std::signal(sig, SIG_DFL);
+        SetExitHandler(nullptr);
+    }
+};
+
+int ExitCodeOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const ProgramExit& e) {
+        return e.code;
+    }
+    return -1;
+}
+
+TEST_F(NcursesSignals, KeyWaitAndPauseEndTheProgramWith128PlusSignal) {
+    Utf8Locale utf8;
+    PtyTerminal pty;
+    auto dev = Open(pty);
+    ASSERT_TRUE(dev);
+    // Delivered while the wait is blocked, from another thread.
+    std::thread later([] {
+        usleep(100000);
+        kill(getpid(), SIGTERM);
+    });
+    EXPECT_EQ(ExitCodeOf([&] { dev->readKey(-1); }), 128 + SIGTERM);
+    later.join();
+    std::raise(SIGHUP);
+    EXPECT_EQ(ExitCodeOf([&] { dev->pause(5000); }), 128 + SIGHUP);
+    std::raise(SIGINT);
+    EXPECT_EQ(ExitCodeOf([&] { dev->readKey(1000); }), 128 + SIGINT);
+    std::raise(SIGPIPE);  // ignored
+    EXPECT_EQ(dev->readKey(10), std::nullopt);
+}
+
+}  // namespace
+}  // namespace vosk
