@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The terminal is given back on every way out of a real program: Ctrl-C is a
+# key (the menu stays), TERM, HUP and QUIT end it with 128 + signal, and
+# afterwards the tty is cooked again, the alternate screen is left and mouse
+# reporting is off.
+build=$1 src=$2
+. "$src/tests/e2e/lib.sh"
+site=$E2E_TMP/site
+mkdir -p "$site"
+
+pane() { tmux -L "$E2E_SOCK" display -p -t e2e "$1"; }
+
+for sig in TERM HUP QUIT; do
+  rm -f "$E2E_TMP/rc"
+  e2e_start "$site" "'$build/voskutil'"
+  e2e_wait "The Vosk Utility Menu"
+  [ "$(pane '#{alternate_on} #{mouse_all_flag}')" = "1 1" ] || e2e_fail "no alternate screen or mouse movement reports while running"
+  tty=$(pane '#{pane_tty}')
+  if [ "$sig" = TERM ]; then
+    e2e_keys C-c
+    sleep 0.3
+    e2e_wait "The Vosk Utility Menu" 2
+    [ -s "$E2E_TMP/rc" ] && e2e_fail "Ctrl-C ended the program"
+  fi
+  pid=$(pgrep -t "${tty#/dev/}" -x voskutil | head -1)
+  [ -n "$pid" ] || e2e_fail "voskutil not found on $tty"
+  kill -s "$sig" "$pid"
+  code=$(e2e_exit_code)
+  want=$((128 + $(kill -l "$sig")))
+  [ "$code" = "$want" ] || e2e_fail "SIG$sig: exit code $code, expected $want"
+  modes=$(stty -F "$tty" -a)
+  for flag in icanon echo isig icrnl; do
+    echo "$modes" | tr ' ;' '\n\n' | grep -qx -- "$flag" || e2e_fail "SIG$sig left the terminal with -$flag"
+  done
+  [ "$(pane '#{alternate_on} #{mouse_any_flag} #{mouse_all_flag}')" = "0 0 0" ] ||
+    e2e_fail "SIG$sig left the alternate screen or mouse reporting on"
+  tmux -L "$E2E_SOCK" kill-server
+done
+echo "terminal restored after Ctrl-C, TERM, HUP and QUIT"
