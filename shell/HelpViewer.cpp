@@ -45,12 +45,18 @@ void DrawBottomNotes(Screen& screen, const HelpFile& help, std::uint8_t horizont
     std::uint8_t attr = help.colours().frame;
     for (int c = f.left + 1; c < f.right; ++c) screen.put(c, f.bottom, horizontal, attr);
     int width = f.right - f.left + 1;
-    if (canGoBack && width >= 40) screen.writeAt(f.left + 2, f.bottom, " BkSp: Back ", attr);
+    int indicatorCol = f.right;
     if (pageCount > 1 && width >= 17) {
         std::string note = page == 0 ? "PgDn" : page == pageCount - 1 ? "PgUp" : "PgUp/PgDn";
         note = " " + note + " ";
-        screen.writeAt(f.right - 1 - static_cast<int>(note.size()), f.bottom, note, attr);
+        indicatorCol = f.right - 1 - static_cast<int>(note.size());
+        screen.writeAt(indicatorCol, f.bottom, note, attr);
     }
+    // Terminals rarely send Alt-F1, so the frame names the other key for
+    // going back, where it fits beside the page indicator.
+    const std::string back = " BkSp: Back ";
+    if (canGoBack && f.left + 2 + static_cast<int>(back.size()) < indicatorCol)
+        screen.writeAt(f.left + 2, f.bottom, back, attr);
 }
 
 std::uint8_t AttrOf(const HelpColours& c, HelpRole role) {
