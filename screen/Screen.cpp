@@ -18,6 +18,12 @@ Cell Screen::cell(int col, int row) const {
     return cells_[Index(col, row)];
 }
 
+std::string Screen::text(int row, int col, int width) const {
+    std::string s;
+    for (int c = col; c < col + width && c <= ScreenCols; ++c) s += static_cast<char>(cell(c, row).ch);
+    return s;
+}
+
 void Screen::put(int col, int row, std::uint8_t ch, std::uint8_t attr) {
     if (OnScreen(col, row)) cells_[Index(col, row)] = Cell{ch, attr};
 }

@@ -50,6 +50,8 @@ public:
     Cell cell(int col, int row) const;
     void put(int col, int row, std::uint8_t ch, std::uint8_t attr);
     const CellGrid& cells() const { return cells_; }
+    // The characters of part of a row (CP437 bytes), for tests and checks.
+    std::string text(int row, int col = 1, int width = ScreenCols) const;
 
     // --- screen writes
     void writeAt(int col, int row, std::string_view text, std::uint8_t attr);

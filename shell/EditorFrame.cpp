@@ -1,0 +1,159 @@
+#include "shell/EditorFrame.h"
+
+#include <cstdint>
+
+#include "shell/HelpViewer.h"
+#include "shell/PrinterFailure.h"
+#include "shell/StatusClock.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr std::uint8_t kPattern = 176;              // ░
+constexpr std::uint8_t kPatternAttr = MakeAttr(15, 0);
+constexpr std::uint8_t kFrameAttr = MakeAttr(7, 1);
+constexpr std::uint8_t kLegendAttr = MakeAttr(3, 1);
+constexpr std::uint8_t kBandAttr = MakeAttr(7, 3);
+constexpr std::uint8_t kBandTextAttr = MakeAttr(0, 3);
+constexpr int kBandRow = 23;
+// How long the key reader waits before it ticks the clock again.
+constexpr int kClockTickMs = 250;
+
+// The title centred in a rule of `width` characters 196, starting at
+// position (width - length) div 2 + 1.
+std::string TitleRule(const std::string& title, int width) {
+    std::string rule(static_cast<std::size_t>(width > 0 ? width : 0), static_cast<char>(196));
+    int start = (width - static_cast<int>(title.size())) / 2;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        int at = start + static_cast<int>(i);
+        if (at >= 0 && at < width) rule[static_cast<std::size_t>(at)] = title[i];
+    }
+    return rule;
+}
+
+void PatternRow(Screen& screen, int row) { screen.fillRect(1, row, 80, row, kPattern, kPatternAttr); }
+
+}  // namespace
+
+std::string EditLegendTop() {
+    return "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ";
+}
+
+std::string EditLegendBottom() {
+    std::string s = "     TAB: Next Field      ShTAB: Prev Field   ";
+    s += static_cast<char>(27);
+    s += static_cast<char>(18);
+    s += static_cast<char>(26);
+    s += ": Cursor Keys";
+    s += std::string(18, ' ');
+    return s;
+}
+
+void ShowFieldHelpLine(Screen& screen, const std::vector<std::string>& helpLines, int field) {
+    screen.fillRect(5, kBandRow, 74, kBandRow, ' ', kBandAttr);
+    if (field >= 0 && field < static_cast<int>(helpLines.size()) && !helpLines[field].empty())
+        screen.writeCentered(kBandRow, helpLines[field], kBandTextAttr);
+}
+
+KeyWord ReadEditorKey(Screen& screen, StatusClock* clock) {
+    for (;;) {
+        std::optional<KeyWord> key;
+        if (clock) {
+            clock->tick();
+            key = screen.readKey(kClockTickMs);
+        } else {
+            key = screen.readKey(-1);
+        }
+        if (!key) continue;
+        return *key == Key::F9 ? Key::CtrlEnter : *key;
+    }
+}
+
+void ShowFieldTopic(Screen& screen, HelpFile& help, int helpIndex) {
+    if (helpIndex != 0) ShowHelp(screen, help, helpIndex);
+}
+
+void RunEditorFrame(UtilityContext& ctx, const EditorFrameSettings& settings, const EditorHooks& hooks) {
+    Screen& screen = ctx.screen;
+    StatusClock* clock = settings.statusWindow ? &ctx.clock : nullptr;
+
+    // Background.
+    screen.setTextAttr(MakeAttr(7, 0));
+    screen.clear(MakeAttr(7, 0));
+    screen.fillRect(1, 1, 80, 24, kPattern, kPatternAttr);
+
+    // Status window and clock.
+    if (settings.statusWindow) {
+        ctx.clock.moveTo(65, 2);
+        OpenFramedWindow(screen, settings.windows, 60, 1, 77, 3, 7, 1, "Status");
+    }
+
+    // Editor window with the title rule joined to the side frames.
+    OpenFramedWindow(screen, settings.windows, settings.left, settings.top, settings.right, settings.bottom, 7,
+                     1, "");
+    screen.writeAt(settings.left + 1, settings.top + 1,
+                   TitleRule(settings.title, settings.right - settings.left), kFrameAttr);
+    screen.put(settings.left, settings.top + 1, 199, kFrameAttr);   // ╟
+    screen.put(settings.right, settings.top + 1, 182, kFrameAttr);  // ╢
+
+    // Entry screen and its routines.
+    HelpFile help;
+    EntryScreen entry(screen);
+    entry.setBeepOnRefusal(true);
+    entry.setPreEdit([&](int field) { ShowFieldHelpLine(screen, settings.helpLines, field); });
+    entry.setKeyReader([&] { return ReadEditorKey(screen, clock); });
+    entry.setHelp([&](int index) { ShowFieldTopic(screen, help, index); });
+
+    if (hooks.load) hooks.load();
+    OpenHelpOrExit(screen, help, "V.HLP", settings.helpPlace, HelpIndexColumns, settings.helpColours);
+    help.keyReader = [&] { return ReadEditorKey(screen, clock); };
+    const ActionBar& bar = settings.bar;
+    entry.setColours(EntryColours{0x0F, 0x70, 0x70, 0x70});
+    if (hooks.buildFields) hooks.buildFields(entry);
+    entry.draw();
+
+    std::uint8_t choice = 1;
+    bool escaped = false;
+    for (;;) {
+        RunActionBar(screen, bar, 24, choice, escaped);
+        if (escaped) break;
+        const std::string& letters = bar.choices[static_cast<std::size_t>(choice - 1)].letters;
+        char letter = letters.empty() ? '\0' : letters[0];
+        if (letter == 'Q') break;
+        if (letter == 'V') {
+            entry.edit(0, true);
+            PatternRow(screen, kBandRow);
+        } else if (letter == 'E') {
+            if (settings.legends) {
+                screen.writeAt(1, 24, EditLegendTop(), kLegendAttr);
+                screen.writeAt(1, 25, EditLegendBottom(), kLegendAttr);
+            }
+            EntryCommand cmd = entry.edit(0, false);
+            if (cmd != EntryCommand::Quit) {
+                if (hooks.acceptEdit) hooks.acceptEdit(screen);
+                entry.releaseFields();
+                if (hooks.buildFields) hooks.buildFields(entry);
+                entry.draw();
+            }
+            if (hooks.afterEdit) hooks.afterEdit(entry);
+            PatternRow(screen, kBandRow);
+        } else if (letter == 'L') {
+            ctx.lists.StartList(settings.listHeader);
+            if (hooks.listBody) hooks.listBody(ctx.lists);
+            entry.draw();
+            ReportPrinterResult(screen, settings.windows, ctx.lists.FinishList());
+        }
+    }
+
+    // Shut down.
+    CloseTopWindow(screen);
+    if (settings.statusWindow) CloseTopWindow(screen);
+    help.close();
+    entry.releaseFields();
+    if (settings.statusWindow) ctx.clock.moveHome();
+    if (hooks.load) hooks.load();
+    screen.gotoXY(1, 25);
+}
+
+}  // namespace vosk

@@ -1,0 +1,72 @@
+// The one screen frame every record editor of voskutil runs in: the
+// patterned background, the "Status" window with the ticking clock, the
+// editor window with its title rule, an entry screen with the field help band
+// on row 23, the action bar on rows 24 and 25, and the fixed order of
+// start-up, View/Edit/List/Quit loop and shut-down. An editor supplies only
+// its values (EditorFrameSettings) and its hooks (EditorHooks); it never
+// draws the frame itself.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "screen/EntryScreen.h"
+#include "screen/Keys.h"
+#include "shell/ActionBar.h"
+#include "shell/FramedWindow.h"
+#include "shell/HelpFile.h"
+#include "shell/ListPrinter.h"
+#include "shell/UtilityContext.h"
+
+namespace vosk {
+
+class StatusClock;
+
+// The title all four editors show in their title rule.
+inline constexpr const char* EditorTitle = "SYSTEM SET UP FILE";
+
+// The two key legends written on rows 24 and 25 while a setup or comm record
+// is edited, exactly 80 characters each.
+std::string EditLegendTop();
+std::string EditLegendBottom();
+
+struct EditorFrameSettings {
+    std::string title = EditorTitle;
+    int left = 2, top = 6, right = 76, bottom = 23;  // editor window corners
+    ProgramWindowSettings windows = EditorWindows;   // explosion and delay base
+    bool statusWindow = true;  // the "Status" window, and the clock ticks while fields wait
+    bool legends = true;       // the key legends while editing
+    HelpWindowPlace helpPlace = SetupHelpWindow;
+    HelpColours helpColours = SetupHelpColours;
+    std::vector<std::string> helpLines;  // line n+1 for field n; beyond: a blank band
+    std::string listHeader;
+    ActionBar bar = EditorActionBar();  // View, Edit, List, Quit by their letters
+};
+
+struct EditorHooks {
+    std::function<void()> load;                         // on entry and on leaving
+    std::function<void(EntryScreen&)> buildFields;      // adds the editor's fields
+    std::function<void(Screen&)> acceptEdit;            // check and save after an accepted Edit
+    std::function<void(EntryScreen&)> afterEdit;        // after every Edit, however it ended
+    std::function<void(ListPrinter&)> listBody;         // the printed list's body lines
+};
+
+// Runs an editor from its start to its shut-down (Quit, or Esc on the bar).
+// The help file that will not open ends the program with exit code 1.
+void RunEditorFrame(UtilityContext& ctx, const EditorFrameSettings& settings, const EditorHooks& hooks);
+
+// The entry screens' pre-edit routine: the help band of columns 5 to 74 on
+// row 23 in light grey on cyan, with text n+1 of the table centred on it in
+// black on cyan; a field beyond the table leaves the band blank.
+void ShowFieldHelpLine(Screen& screen, const std::vector<std::string>& helpLines, int field);
+
+// The editors' key reader: while no key is waiting it ticks the clock (when
+// one is given, waiting on input with a timeout in between) or just waits;
+// F9 comes back as Ctrl-Enter, which the entry screens also take as done.
+KeyWord ReadEditorKey(Screen& screen, StatusClock* clock);
+
+// The entry screens' F1 routine: the field's help topic, when it is not 0.
+void ShowFieldTopic(Screen& screen, HelpFile& help, int helpIndex);
+
+}  // namespace vosk
