@@ -600,8 +600,9 @@ EntryCommand EntryScreen::edit(int firstField, bool readOnly) {
         Field& f = *fields_[current_];
         const int len = static_cast<int>(content_.size());
         std::optional<EntryCommand> result;
-        if (ctrlK) {
-            // The WordStar block keys: Ctrl-K D and Ctrl-K Q finish the screen.
+        if (ctrlK && (KeyChar(k) >= 32 || KeyChar(k) == 4 || KeyChar(k) == 17)) {
+            // The WordStar block keys: Ctrl-K D and Ctrl-K Q finish the screen;
+            // the character after Ctrl-K is never typed. Other keys act as usual.
             ctrlK = false;
             std::uint8_t c = Upper(KeyChar(k));
             if (c == 'D' || c == 'Q' || c == 4 || c == 17) result = finish(EntryCommand::Done);
@@ -611,6 +612,7 @@ EntryCommand EntryScreen::edit(int firstField, bool readOnly) {
             }
             continue;
         }
+        ctrlK = false;
         int next = -1;
         bool changed = false, refused = false;
         switch (k) {

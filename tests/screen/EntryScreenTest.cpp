@@ -447,12 +447,13 @@ TEST(EntryScreenEdit, FinishingKeysStoreTheCurrentField) {
     for (const Case& c : {Case{{Key::F9}, EntryCommand::Done}, Case{{Key::CtrlEnter}, EntryCommand::Done},
                           Case{{Key::PgDn}, EntryCommand::PgDn}, Case{{Key::PgUp}, EntryCommand::PgUp},
                           Case{{0x250B, CharKey('d')}, EntryCommand::Done},
-                          Case{{0x250B, CharKey('Q')}, EntryCommand::Done}}) {
+                          Case{{0x250B, CharKey('Q')}, EntryCommand::Done},
+                          Case{{0x250B, CharKey('x'), Key::Esc}, EntryCommand::Quit}}) {
         Form f;
         f.r.dev.typeText("xy");
         for (KeyWord k : c.keys) f.r.dev.type(k);
         EXPECT_EQ(f.r.es.edit(0), c.cmd) << KeyName(c.keys[0]);
-        EXPECT_EQ(f.a, "xy") << KeyName(c.keys[0]);
+        EXPECT_EQ(f.a, c.cmd == EntryCommand::Quit ? "aa" : "xy") << KeyName(c.keys[0]);
     }
 }
 
