@@ -76,9 +76,9 @@ PickResult PickFromList(Screen& screen, const PickList& list, std::function<KeyW
 
     PickState s{list.itemCount, std::max(1, list.bottom - list.top - 1)};
     const int start = list.start >= 1 && list.start <= list.itemCount ? list.start : 1;
-    // The start item opens at the top of the rows in view, the last page
-    // kept full.
-    s.top = start;
+    // The first page when the start item is on it; otherwise the start item
+    // opens on the first row in view, the last page kept full.
+    s.top = start <= s.rows ? 1 : start;
     s.moveTo(start);
     DrawRows(screen, list, s);
 
