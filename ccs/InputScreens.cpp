@@ -1,0 +1,172 @@
+#include "ccs/InputScreens.h"
+
+#include "ccs/Results.h"
+#include "shell/FramedWindow.h"
+
+namespace vosk {
+
+namespace {
+
+struct ScreenTexts {
+    const char* title;
+    const char* explanation[3];
+    const char* legend;
+    const char* countPrompt;
+    const char* countPicture;
+    std::uint16_t countHighest;
+    std::uint16_t durationLowest;
+    InputHelp countHelp;
+};
+
+const ScreenTexts& TextsOf(SizingKind kind) {
+    static const ScreenTexts agents{
+        "                      Given Agents, Compute Trunks and Calls  ",
+        {"Enter information needed to compute the optimum number of trunks for your ",
+         "system and the maximum number of calls your system can handle given that  ",
+         "you know the number of agents.                                            "},
+        "     ESC: Abort      F9: Process     F5: Clear field       F6: Clear EOF        ",
+        " Number of Agents         ", "99", 99, 0,
+        {" The number of agents required to answer all calls.", "(1-99)"}};
+    static const ScreenTexts trunks{
+        "                      Given Trunks, Compute Agents and Calls  ",
+        {"Enter information needed to compute the number of agents needed to handle ",
+         "all calls and the maximum number of calls which can be handled given that ",
+         "you know the number of trunks.                                            "},
+        "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
+        " Number of Trunks         ", "99", 99, 1,
+        {" The optimum number of trunks needed to handle the calls with 1 of 100",
+         " calls blocked in busy hour.   (1-99)"}};
+    static const ScreenTexts calls{
+        "                      Given Calls, Compute Trunks and Agents ",
+        {"Enter information needed to compute the optimum number of trunks for your ",
+         "system and the number of agents required to answer all calls given that   ",
+         "you know the number of calls which can be handled.                        "},
+        "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
+        " Number of Calls          ", "9999", 9999, 1,
+        {" The maximum number of calls which can be handled.", ""}};
+    switch (kind) {
+        case SizingKind::GivenTrunks: return trunks;
+        case SizingKind::GivenCalls: return calls;
+        case SizingKind::GivenAgents: break;
+    }
+    return agents;
+}
+
+const std::string kBlankRow(ScreenCols, ' ');
+
+void DrawHeader(Screen& screen, const char* title, const char* const* lines, const char* row6) {
+    screen.clear(0x07);
+    screen.writeAt(1, 1, title, CcsAttr::Title);
+    for (int i = 0; i < 3; ++i) screen.writeAt(1, 3 + i, lines[i], CcsAttr::Explanation);
+    screen.writeAt(1, 6, row6, CcsAttr::Explanation);
+    screen.writeAt(1, 25, kBlankRow, CcsAttr::HelpRow);
+}
+
+// The given count of kind: the one count field its screen fills.
+std::uint16_t& CountOf(SizingInputs& in, SizingKind kind) {
+    switch (kind) {
+        case SizingKind::GivenTrunks: return in.trunks;
+        case SizingKind::GivenCalls: return in.calls;
+        case SizingKind::GivenAgents: break;
+    }
+    return in.agents;
+}
+
+}  // namespace
+
+void DrawCalcScreen(Screen& screen, std::optional<SizingKind> kind) {
+    if (!kind) {
+        static const char* const lines[3] = {
+            "Use the cursor keys to select the desired calculation.",
+            "A description of the calculation will be described at the bottom of screen.",
+            "Type The Escape Key To Exit to DOS.                                      "};
+        DrawHeader(screen, "                      Corvane RAD Iravivavad     ", lines, "");
+        screen.writeAt(1, 6, kBlankRow, CcsAttr::Explanation);
+        screen.fillRect(1, 8, ScreenCols, 22, ShadeChar, CcsAttr::Shade);
+        return;
+    }
+    const ScreenTexts& t = TextsOf(*kind);
+    DrawHeader(screen, t.title, t.explanation,
+               "Type The Escape Key To Exit to Main Menu.                                 ");
+    // Only the calls screen shades rows 23 to 25; its help lines cover 24 and 25.
+    screen.fillRect(1, 8, ScreenCols, *kind == SizingKind::GivenCalls ? 25 : 22, ShadeChar, CcsAttr::Shade);
+    OpenFramedWindow(screen, CcsWindows, 16, 9, 65, 20, Colour::LightGrey, Colour::Blue, "");
+    screen.writeAt(1, 22, t.legend, CcsAttr::Legend);
+}
+
+InputHelp InputHelpText(SizingKind kind, int field) {
+    switch (field) {
+        case 1: return TextsOf(kind).countHelp;
+        case 2: return {" The average duration of a call. (Minutes)", " (1-60 Minutes)"};
+        case 3: return {" The average duration of a call. (Seconds)", " (0-60 Seconds)"};
+        case 4: return {" The agerage Wrap time on calls.  (Minutes)", " (0-60 Minutes)"};
+        case 5: return {" The agerage Wrap time on calls.  (Seconds)", " (0-60 Seconds)"};
+        case 6:
+            return {"In a given hour, what percent of the time will the agents be  ",
+                    "unavailable to take calls (ie: on breaks, on Non Acd calls, etc.)"};
+        default: return {};
+    }
+}
+
+void ShowInputHelp(Screen& screen, SizingKind kind, int field) {
+    InputHelp h = InputHelpText(kind, field);
+    screen.writeAt(1, 24, kBlankRow, CcsAttr::HelpRow);
+    screen.writeAt(1, 25, kBlankRow, CcsAttr::HelpRow);
+    screen.writeCentered(24, h.line1, CcsAttr::HelpRow);
+    screen.writeCentered(25, h.line2, CcsAttr::HelpRow);
+}
+
+void BuildInputFields(CalculatorSession& session, SizingKind kind) {
+    const ScreenTexts& t = TextsOf(kind);
+    EntryScreen& e = session.entry;
+    SizingInputs& in = session.inputs;
+    auto field = [&](const char* prompt, int pc, int pr, const char* picture, int fc, int fr,
+                     std::uint16_t& var, std::uint16_t lowest, std::uint16_t highest, bool required) {
+        e.options().required = required;
+        e.addWord(FieldPlace{prompt, pc, pr, picture, fc, fr, 0}, Binding<std::uint16_t>(var), lowest, highest);
+    };
+    field(t.countPrompt, 24, 10, t.countPicture, 52, 10, CountOf(in, kind), 1, t.countHighest, true);
+    field(" Avg. Duration       Min  Sec ", 25, 13, "99", 47, 14, in.durationMinutes, t.durationLowest, 60, true);
+    field("", 42, 13, "99", 52, 14, in.durationSeconds, 0, 60, false);
+    field(" Wrap Time Per Call   Min Sec ", 25, 16, "99", 47, 17, in.wrapMinutes, 0, 60, true);
+    field("", 42, 16, "99", 52, 17, in.wrapSeconds, 0, 60, true);
+    field(" Avg. % Time Lost Per Hour ", 24, 19, "99", 52, 19, in.percentLost, 0, 99, false);
+}
+
+void RunCalculation(CalculatorSession& session, SizingKind kind) {
+    Screen& screen = session.screen;
+    session.kind = kind;
+    session.inputs = SizingInputs{};
+    session.entry.releaseFields();
+    DrawCalcScreen(screen, kind);
+    BuildInputFields(session, kind);
+    session.entry.draw();
+
+    int first = 0;
+    for (;;) {
+        EntryCommand cmd = session.entry.edit(first);
+        if (cmd == EntryCommand::Quit) {
+            CloseTopWindow(screen);
+            DrawCalcScreen(screen);
+            return;
+        }
+        // Every range has been checked on finishing; what is left is the one
+        // pair no single range catches: no duration and no wrap time on the
+        // agents screen, which would size calls from a zero divisor.
+        const SizingInputs& in = session.inputs;
+        if (kind == SizingKind::GivenAgents && in.durationMinutes == 0 && in.durationSeconds == 0 &&
+            in.wrapMinutes == 0 && in.wrapSeconds == 0) {
+            screen.beep();
+            first = 1;  // back in the duration minutes
+            continue;
+        }
+        break;
+    }
+    SizingResult result = RunSizing(kind, session.table, session.inputs);
+    ShowResults(session, kind, result);
+    CloseTopWindow(screen);  // Results
+    CloseTopWindow(screen);  // the input window
+    DrawCalcScreen(screen);
+}
+
+}  // namespace vosk

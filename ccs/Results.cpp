@@ -1,0 +1,75 @@
+#include "ccs/Results.h"
+
+#include "shell/PrinterFailure.h"
+
+namespace vosk {
+
+namespace {
+
+constexpr std::uint8_t kReportAttr = MakeAttr(Colour::Yellow, Colour::Black);
+constexpr std::uint8_t kPromptTextAttr = MakeAttr(Colour::Black, Colour::Green);
+
+void ShowPaperPrompt(Screen& screen) {
+    OpenFramedWindow(screen, CcsWindows, 3, 10, 75, 14, Colour::Yellow, Colour::Green, "");
+    screen.writeAt(5, 12, PaperPromptText, kPromptTextAttr);
+    screen.pause(500);
+    screen.waitKey();  // any key, Esc too, starts the printing
+    CloseTopWindow(screen);
+}
+
+}  // namespace
+
+void ReportLine(CalculatorSession& session, ReportTarget target, std::string_view text) {
+    if (target == ReportTarget::Screen) {
+        session.screen.setTextAttr(kReportAttr);
+        session.screen.write(text);
+        return;
+    }
+    if (session.paperPromptPending) {
+        ShowPaperPrompt(session.screen);
+        session.paperPromptPending = false;
+    }
+    session.printer.writeLine(text);
+}
+
+void PrintSeparator(CalculatorSession& session) { ReportLine(session, ReportTarget::Printer, ReportSeparator); }
+
+bool AskPrint(Screen& screen) {
+    OpenFramedWindow(screen, CcsWindows, 1, 22, 80, 25, Colour::Yellow, Colour::Green, "");
+    screen.writeAt(8, 23, PrintOfferText, kPromptTextAttr);
+    KeyWord k = screen.waitKey();
+    CloseTopWindow(screen);
+    std::uint8_t c = KeyChar(k);
+    return c == 'P' || c == 'p';
+}
+
+void ShowResults(CalculatorSession& session, SizingKind kind, const SizingResult& result) {
+    const ReportTexts texts = MakeReportTexts(kind, result, session.inputs);
+    Screen& screen = session.screen;
+    bool printing = false, printed = false;
+    bool cursorWasVisible = screen.cursorVisible();
+    for (;;) {
+        if (!printing) {
+            OpenFramedWindow(screen, CcsWindows, 5, 5, 78, 18, Colour::LightGrey, Colour::Black, " Results ");
+            screen.showCursor(false);
+        }
+        for (const std::string& t : texts)
+            ReportLine(session, printing ? ReportTarget::Printer : ReportTarget::Screen, t);
+        if (printing) {
+            PrintSeparator(session);
+            printing = false;
+            // A failed job is dropped and offered again once the user has
+            // read why; a good one ends the dialogue.
+            printed = ReportPrinterResult(screen, CcsWindows, session.printer.endJob());
+            if (printed) break;
+        }
+        if (!printed && AskPrint(screen)) {
+            printing = true;
+            continue;
+        }
+        break;
+    }
+    screen.showCursor(cursorWasVisible);
+}
+
+}  // namespace vosk
