@@ -1,0 +1,19 @@
+# ccscalc without its traffic table: the halt message after the terminal is
+# given back, and exit code 1.
+# Usage: bash ccscalc_missing_test.sh BUILD_DIR SOURCE_DIR
+build=$1 src=$2
+. "$src/tests/e2e/lib.sh"
+
+site="$E2E_TMP/site"
+mkdir -p "$site"
+e2e_start "$site" "$build/ccscalc" "LC_ALL=C.UTF-8 VOSK_CONF=/dev/null VOSK_PRINTER=$site/printer.out"
+
+rc=$(e2e_exit_code 20)
+[ "$rc" = 1 ] || e2e_fail "exit code $rc, not 1"
+alt=$(tmux -L "$E2E_SOCK" display -p -t e2e '#{alternate_on}')
+[ "$alt" = 0 ] || e2e_fail "the terminal is still on the alternate screen"
+e2e_screen | grep -qF "The CCS data file (CCS.DAT) could not be found - system halting." \
+  || e2e_fail "no halt message on the restored terminal"
+e2e_screen | grep -qF "Select Calculation" && e2e_fail "the menu showed without a table"
+[ -e "$site/printer.out" ] && e2e_fail "something was printed"
+echo "ok"
