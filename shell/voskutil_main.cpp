@@ -7,6 +7,8 @@
 
 #include "screen/NcursesDevice.h"
 #include "screen/Screen.h"
+#include "setup/CommEditor.h"
+#include "setup/SetupEditor.h"
 #include "shell/Settings.h"
 #include "shell/Voskutil.h"
 
@@ -21,6 +23,8 @@ int main() {
     const InstallationSettings settings = LoadInstallationSettings();
     Screen screen(*device);
     VoskutilActions actions;  // the editors and the maker are wired in as they are built
+    actions.editSetup = runSetupEditor;
+    actions.editComm = runCommEditor;
     int code = RunVoskutil(screen, actions, settings, OpenPrinter);
     device->restore();
     return code;
