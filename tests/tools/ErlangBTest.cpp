@@ -58,7 +58,9 @@ TEST(ErlangB, GeneratedTableIsReadBackByTheLoader) {
 class Ccsgen : public ::testing::Test {
 protected:
     std::string bin = std::string(VOSK_BINARY_DIR) + "/ccsgen";
-    std::filesystem::path dir = std::filesystem::path(VOSK_BINARY_DIR) / "tmp-ccsgen";
+    // One folder a test: ctest runs them in parallel.
+    std::filesystem::path dir = std::filesystem::path(VOSK_BINARY_DIR) / "tmp-ccsgen" /
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name();
     void SetUp() override {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
