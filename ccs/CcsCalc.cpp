@@ -99,6 +99,8 @@ int RunCcsCalc(Screen& screen, const InstallationSettings& settings, const Calcu
     std::unique_ptr<Printer> printer = openPrinter(settings);
     CalculatorSession session(screen, *printer);
     PrepareEntryRecord(session);
+    // The cursor shows only in an input field (the entry screen turns it on).
+    screen.showCursor(false);
     ShowTitleScreen(screen);
 
     screen.setTextAttr(MakeAttr(Colour::Yellow, Colour::Black));
