@@ -1,0 +1,473 @@
+// The setup editor driven through the in-memory device in a temporary site
+// folder: its screen against the field table, the help band on every field,
+// what each field stores at its offset and what it refuses, the CDR/ACD
+// refusal, Esc dropping a change, a save that fails, and the printed list as
+// the printer receives it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "screen/MemoryDevice.h"
+#include "screen/Screen.h"
+#include "setup/SetupEditor.h"
+#include "setup/SetupRecord.h"
+#include "shell/ListPrinter.h"
+#include "shell/Printer.h"
+#include "shell/Settings.h"
+#include "shell/StatusClock.h"
+#include "shell/UtilityContext.h"
+
+namespace vosk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Keeps what was shown each time a key was asked for, so a test can look at
+// the screen at any step of its script (the scripts hold no idle steps, so
+// step n of the script is read by the n-th key wait).
+class RecordingDevice : public MemoryDevice {
+public:
+    struct Shot {
+        CellGrid cells;
+        CursorState cursor;
+        std::string text(int col, int row, int width) const {
+            std::string s;
+            for (int c = col; c < col + width; ++c) s += static_cast<char>(cells[(row - 1) * 80 + (c - 1)].ch);
+            return s;
+        }
+        std::uint8_t attr(int col, int row) const { return cells[(row - 1) * 80 + (col - 1)].attr; }
+    };
+    std::vector<Shot> shots;
+    // Run when the step of that number is about to be read (e.g. to look at
+    // the folder while the editor waits).
+    std::map<std::size_t, std::function<void()>> probes;
+
+    std::optional<KeyWord> readKey(int timeoutMs) override {
+        auto probe = probes.find(shots.size());
+        if (probe != probes.end()) probe->second();
+        shots.push_back({cells(), cursor()});
+        return MemoryDevice::readKey(timeoutMs);
+    }
+};
+
+class CapturePrinter : public Printer {
+public:
+    CapturePrinter() : Printer("test") {}
+    std::string printed;
+
+protected:
+    PrinterResult deliver(std::string_view job) override {
+        printed.append(job);
+        return {true, ""};
+    }
+};
+
+// A help file with one topic and no text: enough for the frame to open it.
+void WriteTinyHelp(const fs::path& path) {
+    std::string b = "TPH2";
+    auto u16 = [&](int v) {
+        b += static_cast<char>(v & 0xFF);
+        b += static_cast<char>(v >> 8);
+    };
+    u16(1);
+    u16(16);
+    u16(0);
+    b += '\0';
+    b += static_cast<char>(40);
+    b += std::string(15, ' ');
+    b += '\0';
+    b += std::string(4, '\xFF');
+    u16(0);
+    u16(1);
+    std::ofstream(path, std::ios::binary) << b;
+}
+
+std::vector<std::uint8_t> FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One run of the editor: a device with its script, and the context voskutil
+// hands its actions.
+struct EditorRun {
+    RecordingDevice dev;
+    Screen screen{dev};
+    StatusClock clock{screen};
+    CapturePrinter printer;
+    ListPrinter lists{PrintDate{22, 12, 2026}, printer};
+    InstallationSettings settings{"", "quindort", "Tin Marvel"};
+    UtilityContext ctx{screen, clock, printer, lists, settings};
+
+    EditorRun() { dev.setTime(10 * 3600); }
+    // The number of the next step typed; shot(mark) is the screen as it
+    // stood when that step was read.
+    std::size_t mark() const { return dev.pending(); }
+    const RecordingDevice::Shot& shot(std::size_t step) const { return dev.shots.at(step); }
+    void type(std::initializer_list<KeyWord> keys) { dev.type(keys); }
+    void text(const std::string& t) { dev.typeText(t); }
+    void tabs(int n) {
+        for (int i = 0; i < n; ++i) dev.type(Key::Tab);
+    }
+    void run() { runSetupEditor(ctx); }
+};
+
+struct SetupEditorTest : ::testing::Test {
+    fs::path dir, oldDir;
+
+    void SetUp() override {
+        oldDir = fs::current_path();
+        dir = fs::temp_directory_path() / ("vosk-setup-editor-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        WriteTinyHelp(dir / "V.HLP");
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(oldDir);
+        fs::remove_all(dir);
+    }
+};
+
+// Field numbers (0-based, tab order) used below.
+enum SetupField {
+    Password = 0, ExchangeTrap1 = 2, TrapCost1 = 3, FedTax = 7, OperatorSc = 12, CbbMarkup = 13,
+    ComPort = 14, UsePrinter = 15, TraceFlag = 17, EnbCdr = 18, EnbAcd = 19, CodeName1 = 21,
+    AcdRetain = 32,
+};
+
+struct ShownField {
+    const char* prompt;
+    int promptRow, promptCol;
+    int fieldRow, fieldCol;
+    const char* shown;  // a new record's value as the field shows it
+};
+
+// The screen of a new record: every prompt and field where the layout puts
+// them, (row, column) as the layout table gives them.
+const ShownField NewRecordScreen[] = {
+    {" Password ", 8, 7, 8, 19, "********  "},
+    {" Sw.Password ", 8, 30, 8, 44, "**********"},
+    {" Exchg1 Trap ", 9, 5, 9, 19, "976"},
+    {" Trap 1 Cst ", 9, 31, 9, 44, "00.90"},
+    {" Exchg2 Trap ", 10, 5, 10, 19, "111"},
+    {" Trap 2 Cst ", 10, 31, 10, 44, "00.00"},
+    {" 1-900 CPM ", 11, 7, 11, 19, "0.90"},
+    {" Fed Tax ", 12, 9, 12, 19, ".04"},
+    {" State Tax ", 12, 32, 12, 44, ".03"},
+    {" Local Tax ", 12, 57, 12, 69, ".00"},
+    {" Local Inf ", 13, 7, 13, 19, "0.50"},
+    {" L/D Inf ", 13, 34, 13, 44, "0.50"},
+    {" Operator SC ", 13, 55, 13, 69, "1.23"},
+    {" CBB Mark up ", 14, 5, 14, 19, "30"},
+    {"Com Port #  ", 14, 31, 14, 44, "1"},
+    {" Use Printer ", 15, 5, 15, 19, "Y"},
+    {"  Min. Dur. ", 15, 31, 15, 44, " 1"},
+    {" Trace Flag ", 15, 56, 15, 69, "N"},
+    {" Enb. CDR ", 16, 8, 16, 19, "Y"},
+    {" Enb. ACD ", 16, 33, 16, 44, "Y"},
+    {" Enb. Atv. ", 16, 57, 16, 69, "N"},
+    {" Dis. Code 1 ", 17, 5, 17, 19, "Code 1    "},
+    {" Dis. Code 2 ", 17, 30, 17, 44, "Code 2    "},
+    {" AC Length ", 18, 7, 18, 19, "0"},
+    {" First Length ", 18, 29, 18, 44, "0"},
+    {" Use Mes Ser. ", 19, 4, 19, 19, "N"},
+    {"     Use Band ", 19, 29, 19, 44, "0"},
+    {" PBX Access 1 ", 20, 4, 20, 19, "00"},
+    {" PBX Access 2 ", 20, 29, 20, 44, "00"},
+    {" PBX Access 3 ", 20, 54, 20, 69, "00"},
+    {" PBX Access 4", 21, 4, 21, 19, "00"},
+    {" PBX Access 5 ", 21, 29, 21, 44, "00"},
+    {" ACD Retain ", 22, 4, 22, 19, "031"},
+    {" CDR Retain ", 22, 29, 22, 44, "031"},
+};
+
+TEST_F(SetupEditorTest, ShowsANewRecordAsTheFieldTableLaysItOutAndWritesNothing) {
+    EditorRun r;
+    std::size_t first = r.mark();
+    r.type({Key::Esc});
+    r.run();
+    const auto& s = r.shot(first);
+    for (const ShownField& f : NewRecordScreen) {
+        std::string prompt = f.prompt, shown = f.shown;
+        EXPECT_EQ(s.text(f.promptCol, f.promptRow, static_cast<int>(prompt.size())), prompt) << f.prompt;
+        EXPECT_EQ(s.attr(f.promptCol, f.promptRow), 0x0F) << f.prompt;
+        EXPECT_EQ(s.text(f.fieldCol, f.fieldRow, static_cast<int>(shown.size())), shown) << f.prompt;
+        EXPECT_EQ(s.attr(f.fieldCol, f.fieldRow), 0x70) << f.prompt;
+    }
+    // The passwords never show in clear anywhere on the screen.
+    std::string all;
+    for (int row = 1; row <= 25; ++row) all += s.text(1, row, 80);
+    EXPECT_EQ(all.find("quindort"), std::string::npos);
+    EXPECT_EQ(all.find("Tin Marvel"), std::string::npos);
+    EXPECT_NE(all.find("SYSTEM SET UP FILE"), std::string::npos);
+    EXPECT_FALSE(fs::exists("sup.dat"));
+}
+
+TEST_F(SetupEditorTest, EachFieldShowsItsHelpLineByPositionAndTheLastFourABlankBand) {
+    EditorRun r;
+    r.type({CharKey('V')});
+    std::vector<std::size_t> steps;
+    for (int k = 0; k < 34; ++k) {
+        steps.push_back(r.mark());
+        r.type({Key::Tab});
+    }
+    r.type({Key::Esc, Key::Esc});  // ends View, leaves the bar
+    r.run();
+    const auto& lines = SetupHelpLines();
+    ASSERT_EQ(lines.size(), 30u);
+    for (int k = 0; k < 34; ++k) {
+        const auto& s = r.shot(steps[static_cast<std::size_t>(k)]);
+        const ShownField& f = NewRecordScreen[k];
+        std::string band = s.text(5, 23, 70);
+        if (k < 30) {
+            std::string text = lines[static_cast<std::size_t>(k)];
+            int col = 40 - static_cast<int>(text.size()) / 2;
+            EXPECT_EQ(s.text(col, 23, static_cast<int>(text.size())), text) << f.prompt;
+            EXPECT_EQ(s.attr(col, 23), 0x30) << f.prompt;
+        } else {
+            EXPECT_EQ(band, std::string(70, ' ')) << f.prompt;
+        }
+        EXPECT_EQ(s.attr(5, 23), 0x37) << f.prompt;
+        // The cursor stands in the field whose help is shown: the tab order
+        // is the table's.
+        EXPECT_EQ(s.cursor.row, f.fieldRow) << f.prompt;
+        EXPECT_GE(s.cursor.col, f.fieldCol) << f.prompt;
+        EXPECT_LE(s.cursor.col, f.fieldCol + static_cast<int>(std::string(f.shown).size())) << f.prompt;
+    }
+    // The help lines the layout singles out, exactly.
+    const auto& printer = r.shot(steps[UsePrinter]);
+    EXPECT_EQ(printer.text(30, 23, 20), " COM2 setup options ");
+    EXPECT_EQ(r.shot(steps[ComPort]).text(30, 23, 20), " COM1 setup options ");
+}
+
+// What a field stores, or that it refuses, after Edit, the keys, F9.
+struct StoreCase {
+    const char* name;
+    int field;
+    std::vector<KeyWord> keys;
+    bool saved;                      // false: refused on leaving, nothing written
+    std::size_t offset;
+    std::vector<std::uint8_t> bytes;  // at offset, when saved
+    bool beeps;
+};
+
+std::vector<KeyWord> Typed(std::initializer_list<KeyWord> lead, const std::string& text) {
+    std::vector<KeyWord> keys(lead);
+    for (char c : text) keys.push_back(CharKey(static_cast<unsigned char>(c)));
+    return keys;
+}
+
+TEST_F(SetupEditorTest, FieldsStoreAtTheirOffsetsAndRefuseWhatTheirRangeForbids) {
+    const StoreCase cases[] = {
+        {"Operator SC 2.50", OperatorSc, Typed({Key::F5}, "250"), true, 36, {250, 0}, false},
+        {"CBB Mark up 30", CbbMarkup, Typed({Key::F5}, "30"), true, 30, {30, 0}, false},
+        {"CBB Mark up 45", CbbMarkup, Typed({Key::F5}, "45"), true, 30, {45, 0}, false},
+        {"Exchg1 Trap 555", ExchangeTrap1, Typed({Key::F5}, "555"), true, 14, {0x2B, 0x02}, false},
+        {"Exchg1 Trap 110", ExchangeTrap1, Typed({Key::F5}, "110"), false, 0, {}, true},
+        {"ACD Retain 6", AcdRetain, Typed({Key::F5}, "6"), false, 0, {}, true},
+        {"ACD Retain 7", AcdRetain, Typed({Key::F5}, "7"), true, 105, {7, 0}, false},
+        {"ACD Retain 999", AcdRetain, Typed({Key::F5}, "999"), true, 105, {0xE7, 0x03}, false},
+        {"Com Port 0", ComPort, Typed({Key::F5}, "0"), false, 0, {}, true},
+        {"Com Port 5", ComPort, Typed({Key::F5}, "5"), false, 0, {}, true},
+        {"Com Port 4", ComPort, Typed({Key::F5}, "4"), true, 40, {4}, false},
+        {"Trace Flag p", TraceFlag, Typed({}, "p"), true, 39, {'P'}, false},
+        {"Trace Flag c", TraceFlag, Typed({}, "c"), true, 39, {'C'}, false},
+        // A letter the flag does not take is refused as typed; N stays.
+        {"Trace Flag x", TraceFlag, Typed({}, "x"), true, 39, {'N'}, true},
+        {"Fed Tax .05", FedTax, Typed({Key::F5}, "5"), true, 24, {5, 0}, false},
+        // No amount takes a minus: refused as typed, the digits stand.
+        {"Fed Tax minus", FedTax, Typed({Key::F5}, "5-"), true, 24, {5, 0}, true},
+        {"Trap 1 Cst minus", TrapCost1, Typed({Key::F5}, "-1"), true, 16, {100, 0}, true},
+        {"Trap 1 Cst 12.34", TrapCost1, Typed({Key::F5}, "12.34"), true, 16, {0xD2, 0x04}, false},
+        {"Password", Password, Typed({Key::F5}, "secret"), true, 2, {6, 's', 'e', 'c', 'r', 'e', 't'}, false},
+        // Insert into the full field drops its last character.
+        {"Dis. Code 1 pushes", CodeName1, Typed({Key::Ins}, "ABCDE"), true, 61,
+         {10, 'A', 'B', 'C', 'D', 'E', 'C', 'o', 'd', 'e', ' '}, false},
+        // Fields 1 to 21 refuse the key instead.
+        {"Password full", Password, Typed({Key::F5}, "abcdefghijk"), true, 2,
+         {10, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'}, true},
+    };
+    for (const StoreCase& c : cases) {
+        fs::remove("sup.dat");
+        EditorRun r;
+        r.type({CharKey('E')});
+        r.tabs(c.field);
+        for (KeyWord k : c.keys) r.type({k});
+        r.type({Key::Tab, Key::F9});
+        // Refused: the field keeps the cursor, F9 is refused too, Esc ends
+        // the Edit; saved: the first Esc leaves the bar.
+        r.type({Key::Esc, Key::Esc});
+        try {
+            r.run();
+        } catch (const ScriptExhausted&) {
+            ADD_FAILURE() << c.name << ": the editor asked for more keys";
+        }
+        EXPECT_EQ(!r.dev.beeps().empty(), c.beeps) << c.name;
+        if (!c.saved) {
+            EXPECT_FALSE(fs::exists("sup.dat")) << c.name;
+            continue;
+        }
+        auto bytes = FileBytes("sup.dat");
+        ASSERT_EQ(bytes.size(), SetupRecord::Size) << c.name;
+        std::vector<std::uint8_t> at(bytes.begin() + static_cast<std::ptrdiff_t>(c.offset),
+                                     bytes.begin() + static_cast<std::ptrdiff_t>(c.offset + c.bytes.size()));
+        EXPECT_EQ(at, c.bytes) << c.name;
+    }
+}
+
+TEST_F(SetupEditorTest, SavingUntouchedWritesEveryCountBackAsItWasRead) {
+    // A file with odd counts and bytes that no field covers.
+    SetupRecord rec = newSetup("quindort", "Tin Marvel");
+    rec.setExchange1TrapCost(7);
+    rec.setCbbMarkup(99);
+    rec.setFederalTax(99);
+    rec.setOperatorSurcharge(999);
+    rec.bytes[98] = 0x5A;  // reserved
+    rec.bytes[87] = 1;     // countInternal
+    ASSERT_TRUE(saveSetup(rec).saved());
+    EditorRun r;
+    r.type({CharKey('E'), Key::F9, Key::Esc});
+    r.run();
+    auto bytes = FileBytes("sup.dat");
+    EXPECT_EQ(bytes, std::vector<std::uint8_t>(rec.bytes.begin(), rec.bytes.end()));
+}
+
+TEST_F(SetupEditorTest, BothCdrAndAcdOffIsRefusedInItsWindowAndStaysOnScreenForTheNextEdit) {
+    EditorRun r;
+    r.type({CharKey('E')});
+    r.tabs(EnbCdr);
+    r.text("N");
+    r.type({Key::Tab});
+    r.text("N");
+    r.type({Key::F9});
+    std::size_t window = r.mark();
+    r.type({Key::Space});  // any key closes the window
+    std::size_t back = r.mark();
+    bool writtenAfterRefusal = true;
+    r.dev.probes[back] = [&] { writtenAfterRefusal = fs::exists("sup.dat"); };
+    r.type({CharKey('E')});
+    r.tabs(EnbAcd);
+    r.text("Y");
+    r.type({Key::F9, Key::Esc});
+    r.run();
+
+    const auto& w = r.shot(window);
+    EXPECT_EQ(w.text(22, 13, 36), "Both ACD and CDR may NOT be Disabled");
+    EXPECT_EQ(w.text(22, 14, 17), "Record not saved ");
+    EXPECT_EQ(w.attr(22, 13), 0x4F);
+    EXPECT_EQ(w.attr(22, 14), 0x4F);
+    EXPECT_EQ(w.cells[(12 - 1) * 80 + (20 - 1)].ch, 201);  // frame corner at (20, 12)
+    EXPECT_EQ(w.cells[(15 - 1) * 80 + (60 - 1)].ch, 188);  // and (60, 15)
+    EXPECT_NE(w.text(20, 12, 41).find("ERROR"), std::string::npos);
+
+    const auto& b = r.shot(back);
+    EXPECT_EQ(b.text(19, 16, 1), "N");
+    EXPECT_EQ(b.text(44, 16, 1), "N");
+    EXPECT_EQ(b.text(22, 13, 36).find("Both ACD"), std::string::npos);  // window closed
+    EXPECT_FALSE(writtenAfterRefusal);
+
+    auto bytes = FileBytes("sup.dat");
+    ASSERT_EQ(bytes.size(), SetupRecord::Size);
+    EXPECT_EQ(bytes[46], 0);  // cdrEnabled
+    EXPECT_EQ(bytes[47], 1);  // acdEnabled
+}
+
+TEST_F(SetupEditorTest, EscDropsTheChangeAndReenteringShowsTheSavedValue) {
+    {
+        EditorRun r;
+        r.type({CharKey('E')});
+        r.tabs(FedTax);
+        r.type({Key::F5});
+        r.text("6");
+        r.type({Key::F9, CharKey('Q')});
+        r.run();
+    }
+    {
+        EditorRun r;
+        r.type({CharKey('E')});
+        r.tabs(FedTax);
+        r.type({Key::F5});
+        r.text("5");
+        r.type({Key::Esc, CharKey('Q')});
+        r.run();
+    }
+    EditorRun r;
+    std::size_t first = r.mark();
+    r.type({Key::Esc});
+    r.run();
+    EXPECT_EQ(r.shot(first).text(19, 12, 3), ".06");
+    EXPECT_EQ(FileBytes("sup.dat").at(24), 6);
+}
+
+TEST_F(SetupEditorTest, AFailedSaveShowsTheNotSavedWindowAndLeavesTheOldFile) {
+    // sup.dat is a directory: the save cannot replace it.
+    fs::create_directory("sup.dat");
+    std::ofstream("sup.dat/keep") << "old";
+    EditorRun r;
+    r.type({CharKey('E')});
+    r.tabs(ExchangeTrap1);
+    r.type({Key::F5});
+    r.text("555");
+    r.type({Key::F9});
+    std::size_t window = r.mark();
+    r.type({Key::Space});
+    r.type({CharKey('L')});  // the editor goes on, with the record in memory
+    r.type({Key::Esc});
+    r.run();
+
+    const auto& w = r.shot(window);
+    std::string shown;
+    for (int row = 11; row <= 17; ++row) shown += w.text(10, row, 61) + "\n";
+    EXPECT_NE(shown.find("ERROR"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("sup.dat"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Record not saved "), std::string::npos) << shown;
+    EXPECT_TRUE(fs::is_directory("sup.dat"));
+    EXPECT_EQ(FileBytes("sup.dat/keep"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+    EXPECT_NE(r.printer.printed.find("Exchg 1 Trap Num. -- 555"), std::string::npos);
+    // No temporary file is left behind.
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(".")) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 2);  // V.HLP and sup.dat
+}
+
+TEST_F(SetupEditorTest, ListsANewRecordByteForByteAsThePrinterReceivesIt) {
+    EditorRun r;
+    r.type({CharKey('L'), Key::Esc});
+    r.run();
+    const std::string stars(10, '*');
+    const std::string expected =
+        "                      Setup File List printed on  12/22/26         page 1\r\n"
+        "\r\n"
+        "Password  --------- " + stars + "     Switch Password ----- " + stars + "\r\n"
+        "Min. Call Dur. ------- 1           1-900 Cost per call   ------  90\r\n"
+        "Exchg 1 Trap Num. -- 976           Exchg 1 Trap Cost ----------- 90\r\n"
+        "Exchg 2 Trap Num. -- 111           Exchg 2 Trap Cost -----------  0\r\n"
+        "Fed Tax on calls   -   4           State Tax on calls ---------   3\r\n"
+        "Local Tax on calls -   0           CBB Markup %   -------------  30\r\n"
+        "Local Information  -  50           Long DIst Information  -----  50\r\n"
+        "Operator Sur Chg. -- 123           Use Printer    -------------   Y \r\n"
+        "Trace Flag  --------   N           COM  Port # ----------------1\r\n"
+        "ACD Enabled ---------  Y           Use ACD Activity Codes -----   N \r\n"
+        "Code 1 Name -     Code 1           Code 2 Name ---------     Code 2\r\n"
+        "Code Length ---------  0           First Code Length   ---------- 0\r\n"
+        "Measured Service ----  N           Band Type     ---------------- 0\r\n"
+        "Count Internal ------  N           PBX Access Code 1   ---------- 0\r\n"
+        "PBX Access Code 2  ---- 0          PBX Access Code 3   ---------- 0\r\n"
+        "PBX Access Code 4  ---- 0          PBX Access Code 5   ---------- 0\r\n"
+        "Days to Retain CDR --  31          Days to retain ACD  ---------- 31\r\n"
+        "\f\r\n";
+    EXPECT_EQ(r.printer.printed, expected);
+}
+
+}  // namespace
+}  // namespace vosk
