@@ -196,17 +196,10 @@ void runSetupEditor(UtilityContext& ctx) {
     SetupRecord record;
     SetupAmounts amounts;
 
+    // The frame's defaults are this editor's: title, window 2,6-76,23, the
+    // status window and clock, legends, explosion at 8 ms a stage, help at
+    // column 2, rows 3 to 25.
     EditorFrameSettings settings;
-    settings.title = EditorTitle;
-    settings.left = 2;
-    settings.top = 6;
-    settings.right = 76;
-    settings.bottom = 23;
-    settings.windows = EditorWindows;
-    settings.statusWindow = true;
-    settings.legends = true;
-    settings.helpPlace = SetupHelpWindow;
-    settings.helpColours = SetupHelpColours;
     settings.helpLines = SetupHelpLines();
     settings.listHeader = std::string(SetupListHeader);
 

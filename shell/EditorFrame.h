@@ -31,6 +31,7 @@ inline constexpr const char* EditorTitle = "SYSTEM SET UP FILE";
 std::string EditLegendTop();
 std::string EditLegendBottom();
 
+// An editor's values; the defaults are those of the setup and comm editors.
 struct EditorFrameSettings {
     std::string title = EditorTitle;
     int left = 2, top = 6, right = 76, bottom = 23;  // editor window corners

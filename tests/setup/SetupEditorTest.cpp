@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/EditorTestKit.h"
 #include "screen/MemoryDevice.h"
 #include "screen/Screen.h"
 #include "setup/SetupEditor.h"
@@ -27,113 +28,14 @@
 namespace vosk {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace testkit;
 
-// Keeps what was shown each time a key was asked for, so a test can look at
-// the screen at any step of its script (the scripts hold no idle steps, so
-// step n of the script is read by the n-th key wait).
-class RecordingDevice : public MemoryDevice {
-public:
-    struct Shot {
-        CellGrid cells;
-        CursorState cursor;
-        std::string text(int col, int row, int width) const {
-            std::string s;
-            for (int c = col; c < col + width; ++c) s += static_cast<char>(cells[(row - 1) * 80 + (c - 1)].ch);
-            return s;
-        }
-        std::uint8_t attr(int col, int row) const { return cells[(row - 1) * 80 + (col - 1)].attr; }
-    };
-    std::vector<Shot> shots;
-    // Run when the step of that number is about to be read (e.g. to look at
-    // the folder while the editor waits).
-    std::map<std::size_t, std::function<void()>> probes;
-
-    std::optional<KeyWord> readKey(int timeoutMs) override {
-        auto probe = probes.find(shots.size());
-        if (probe != probes.end()) probe->second();
-        shots.push_back({cells(), cursor()});
-        return MemoryDevice::readKey(timeoutMs);
-    }
+// One run of the editor under test.
+struct EditorRun : testkit::EditorRun {
+    EditorRun() : testkit::EditorRun(runSetupEditor) {}
 };
 
-class CapturePrinter : public Printer {
-public:
-    CapturePrinter() : Printer("test") {}
-    std::string printed;
-
-protected:
-    PrinterResult deliver(std::string_view job) override {
-        printed.append(job);
-        return {true, ""};
-    }
-};
-
-// A help file with one topic and no text: enough for the frame to open it.
-void WriteTinyHelp(const fs::path& path) {
-    std::string b = "TPH2";
-    auto u16 = [&](int v) {
-        b += static_cast<char>(v & 0xFF);
-        b += static_cast<char>(v >> 8);
-    };
-    u16(1);
-    u16(16);
-    u16(0);
-    b += '\0';
-    b += static_cast<char>(40);
-    b += std::string(15, ' ');
-    b += '\0';
-    b += std::string(4, '\xFF');
-    u16(0);
-    u16(1);
-    std::ofstream(path, std::ios::binary) << b;
-}
-
-std::vector<std::uint8_t> FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// One run of the editor: a device with its script, and the context voskutil
-// hands its actions.
-struct EditorRun {
-    RecordingDevice dev;
-    Screen screen{dev};
-    StatusClock clock{screen};
-    CapturePrinter printer;
-    ListPrinter lists{PrintDate{22, 12, 2026}, printer};
-    InstallationSettings settings{"", "quindort", "Tin Marvel"};
-    UtilityContext ctx{screen, clock, printer, lists, settings};
-
-    EditorRun() { dev.setTime(10 * 3600); }
-    // The number of the next step typed; shot(mark) is the screen as it
-    // stood when that step was read.
-    std::size_t mark() const { return dev.pending(); }
-    const RecordingDevice::Shot& shot(std::size_t step) const { return dev.shots.at(step); }
-    void type(std::initializer_list<KeyWord> keys) { dev.type(keys); }
-    void text(const std::string& t) { dev.typeText(t); }
-    void tabs(int n) {
-        for (int i = 0; i < n; ++i) dev.type(Key::Tab);
-    }
-    void run() { runSetupEditor(ctx); }
-};
-
-struct SetupEditorTest : ::testing::Test {
-    fs::path dir, oldDir;
-
-    void SetUp() override {
-        oldDir = fs::current_path();
-        dir = fs::temp_directory_path() / ("vosk-setup-editor-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        WriteTinyHelp(dir / "V.HLP");
-        fs::current_path(dir);
-    }
-    void TearDown() override {
-        fs::current_path(oldDir);
-        fs::remove_all(dir);
-    }
-};
+using SetupEditorTest = SiteFolderTest;
 
 // Field numbers (0-based, tab order) used below.
 enum SetupField {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "screen/MemoryDevice.h"
+#include "tests/support/EditorTestKit.h"
 #include "screen/Screen.h"
 #include "shell/EditorFrame.h"
 #include "shell/ListPrinter.h"
@@ -21,39 +22,9 @@
 namespace vosk {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace testkit;
 
-class CapturePrinter : public Printer {
-public:
-    CapturePrinter() : Printer("test") {}
-    std::string printed;
-
-protected:
-    PrinterResult deliver(std::string_view job) override {
-        printed.append(job);
-        return {true, ""};
-    }
-};
-
-// A help file with one topic and no text: enough for the frame to open it.
-void WriteTinyHelp(const fs::path& path) {
-    std::string b = "TPH2";
-    auto u16 = [&](int v) { b += static_cast<char>(v & 0xFF); b += static_cast<char>(v >> 8); };
-    u16(1);   // topics
-    u16(16);  // buffer size
-    u16(0);   // index list entries
-    b += '\0';            // no names
-    b += static_cast<char>(40);  // width
-    b += std::string(15, ' ');   // packing table
-    b += '\0';
-    b += std::string(4, '\xFF');  // topic 1: no text
-    u16(0);
-    u16(1);
-    std::ofstream(path, std::ios::binary) << b;
-}
-
-struct FrameFixture : ::testing::Test {
-    fs::path dir, oldDir;
+struct FrameFixture : SiteFolderTest {
     MemoryDevice dev;
     Screen screen{dev};
     StatusClock clock{screen};
@@ -68,16 +39,8 @@ struct FrameFixture : ::testing::Test {
     CellGrid afterView{};
 
     void SetUp() override {
-        oldDir = fs::current_path();
-        dir = fs::temp_directory_path() / ("vosk-frame-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        WriteTinyHelp(dir / "V.HLP");
-        fs::current_path(dir);
+        SiteFolderTest::SetUp();
         dev.setTime(9 * 3600 + 30 * 60);
-    }
-    void TearDown() override {
-        fs::current_path(oldDir);
-        fs::remove_all(dir);
     }
 
     EditorFrameSettings Settings() {
