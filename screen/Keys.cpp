@@ -41,7 +41,7 @@ std::string KeyName(KeyWord k) {
     struct Named { KeyWord k; const char* name; };
     static constexpr Named names[] = {
         {Key::Esc, "Esc"}, {Key::Enter, "Enter"}, {Key::CtrlEnter, "Ctrl-Enter"}, {Key::Tab, "Tab"},
-        {Key::ShiftTab, "Shift-Tab"}, {Key::BackSpace, "BkSp"}, {Key::CtrlBreak, "Ctrl-Break"},
+        {Key::ShiftTab, "Shift-Tab"}, {Key::BackSpace, "BkSp"}, {Key::CtrlBreak, "Ctrl-Break"}, {Key::CtrlAt, "Ctrl-@"},
         {Key::F1, "F1"}, {Key::F2, "F2"}, {Key::F3, "F3"}, {Key::F4, "F4"}, {Key::F5, "F5"},
         {Key::F6, "F6"}, {Key::F7, "F7"}, {Key::F8, "F8"}, {Key::F9, "F9"}, {Key::F10, "F10"},
         {Key::AltF1, "Alt-F1"}, {Key::Home, "Home"}, {Key::Up, "Up"}, {Key::PgUp, "PgUp"},

@@ -21,6 +21,9 @@ inline constexpr KeyWord ShiftTab = 0x0F00;
 inline constexpr KeyWord BackSpace = 0x0E08;
 inline constexpr KeyWord Space = 0x3920;
 inline constexpr KeyWord CtrlBreak = 0x0000;  // Ctrl-C in raw mode arrives as this
+// Ctrl-@ (Ctrl-2): the NUL character, which terminals also send for
+// Ctrl-Space. Its own word, so that it is never taken for Ctrl-Break.
+inline constexpr KeyWord CtrlAt = 0x0300;
 inline constexpr KeyWord F1 = 0x3B00;
 inline constexpr KeyWord F2 = 0x3C00;
 inline constexpr KeyWord F3 = 0x3D00;

@@ -81,7 +81,7 @@ struct KeyCode {
     KeyWord key;
 };
 constexpr KeyCode kKeyCodes[] = {
-    {3, Key::CtrlBreak},      {8, Key::BackSpace},      {9, Key::Tab},
+    {0, Key::CtrlAt},         {3, Key::CtrlBreak},      {8, Key::BackSpace},      {9, Key::Tab},
     {10, Key::CtrlEnter},     {13, Key::Enter},         {127, Key::BackSpace},
     {KEY_BACKSPACE, Key::BackSpace}, {KEY_ENTER, Key::Enter}, {KEY_BTAB, Key::ShiftTab},
     {KEY_UP, Key::Up},        {KEY_DOWN, Key::Down},    {KEY_LEFT, Key::Left},

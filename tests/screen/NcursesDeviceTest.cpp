@@ -199,6 +199,7 @@ TEST(NcursesKeys, TerminalBytesBecomeKeyWords) {
         {"F1", "\x1bOP", Key::F1},
         {"F10", "\x1b[21~", Key::F10},
         {"Ctrl-C", "\x03", Key::CtrlBreak},
+        {"Ctrl-Space (NUL) is not Ctrl-Break", std::string(1, '\0'), Key::CtrlAt},
         {"Esc alone", "\x1b", Key::Esc},
         {"Enter", "\r", Key::Enter},
         {"Ctrl-J", "\n", Key::CtrlEnter},
