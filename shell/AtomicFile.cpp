@@ -78,6 +78,9 @@ SaveResult SaveFileAtomically(const std::string& path, std::span<const std::uint
     struct stat old;
     bool hadOld = stat(target.c_str(), &old) == 0;
     if (hadOld && S_ISDIR(old.st_mode)) return Failure("could not save " + path + ": " + ErrorText(EISDIR));
+    // A device, FIFO or socket under the name (often through a symlink) is
+    // never replaced by a plain file.
+    if (hadOld && !S_ISREG(old.st_mode)) return Failure("could not save " + path + ": not a regular file");
 
     std::string dir = DirectoryOf(target);
     std::string temp = dir + "/." + BaseOf(target) + ".tmpXXXXXX";

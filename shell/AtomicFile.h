@@ -7,7 +7,8 @@
 // old file is untouched and the temporary is removed again; once it has
 // succeeded the save counts as done even if the directory could not be
 // flushed (that case is a warning). A symlink is followed: the file it points
-// to is replaced and the link stays. The new file takes the old file's mode
+// to is replaced and the link stays; a device, FIFO or socket under the name
+// is refused, never replaced. The new file takes the old file's mode
 // (and, where allowed, owner); a new name gets 0666 less the umask.
 //
 // ReadFilePrefix never reads more than it is asked for and never blocks on a

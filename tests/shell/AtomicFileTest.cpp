@@ -69,6 +69,8 @@ TEST(AtomicSave, RefusesNamesItCannotWriteAndCreatesNothing) {
     mkdir(dir.file("sup.dat").c_str(), 0755);
     WriteBytes(dir.file("plain"), OldBytes);
     ASSERT_EQ(symlink("loop", dir.file("loop").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);
+    ASSERT_EQ(symlink("fifo", dir.file("vcomm.dat").c_str()), 0);
     struct Case {
         std::string path;
         std::string message;
@@ -76,6 +78,7 @@ TEST(AtomicSave, RefusesNamesItCannotWriteAndCreatesNothing) {
         {dir.file("sup.dat"), "could not save " + dir.file("sup.dat") + ": Is a directory"},
         {dir.file("plain/sup.dat"), "could not create a new " + dir.file("plain/sup.dat") + ": Not a directory"},
         {dir.file("loop"), "could not save " + dir.file("loop") + ": Too many levels of symbolic links"},
+        {dir.file("vcomm.dat"), "could not save " + dir.file("vcomm.dat") + ": not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -84,8 +87,11 @@ TEST(AtomicSave, RefusesNamesItCannotWriteAndCreatesNothing) {
         EXPECT_FALSE(r.saved());
         EXPECT_EQ(r.message, c.message);
     }
-    EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{"sup.dat", "plain", "loop"}));
+    EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{"sup.dat", "plain", "loop", "fifo", "vcomm.dat"}));
     EXPECT_TRUE(Listing(dir.file("sup.dat")).empty());
+    struct stat st;
+    ASSERT_EQ(stat(dir.file("fifo").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
     EXPECT_EQ(ReadBytes(dir.file("plain")), OldBytes);
 }
 
