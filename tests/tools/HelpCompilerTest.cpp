@@ -94,6 +94,47 @@ TEST(HelpCompiler, TheUtilitysHelpTextReadsBackWhole) {
     EXPECT_GE(refsFrom111, 5);
 }
 
+// The help text's tables (a key or field name, then its description, and
+// lines that carry a description on) line up on the screen, where the
+// highlight marks and the reference numbers take no room.
+TEST(HelpCompiler, TheUtilitysHelpTablesLineUpOnScreen) {
+    HelpCompileResult r = CompileHelp(ReadText(fs::path(VOSK_SOURCE_DIR) / "data" / "vhelp.txt"));
+    ASSERT_TRUE(r.ok) << r.message;
+    HelpFile h;
+    ASSERT_EQ(h.load(r.bytes, SetupHelpWindow, HelpIndexColumns, SetupHelpColours), HelpResult::Ok);
+    int tables = 0;
+    for (int t = 1; t <= h.topicCount(); ++t) {
+        std::vector<HelpPage> pages = h.topicPages(t);
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            int column = -1;
+            std::string first;
+            for (const auto& cells : pages[p].lines) {
+                const std::string line = HelpLineText(cells);
+                const std::size_t start = line.find_first_not_of(' ');
+                if (start == std::string::npos) continue;
+                std::size_t at;
+                if (start >= 8) {
+                    at = start;  // a description carried on
+                } else {
+                    const std::size_t gap = line.find("  ", start);
+                    if (gap == std::string::npos) continue;  // prose
+                    at = line.find_first_not_of(' ', gap);
+                    if (at == std::string::npos) continue;
+                }
+                if (column < 0) {
+                    column = static_cast<int>(at);
+                    first = line;
+                    ++tables;
+                    continue;
+                }
+                EXPECT_EQ(static_cast<int>(at), column)
+                    << "topic " << t << " page " << p + 1 << ":\n  " << first << "\n  " << line;
+            }
+        }
+    }
+    EXPECT_GE(tables, 10);
+}
+
 TEST(HelpCompiler, LayoutOfASmallSource) {
     HelpCompileResult r = CompileHelp(
         "@width 30\n"
