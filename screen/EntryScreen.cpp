@@ -615,6 +615,7 @@ EntryCommand EntryScreen::edit(int firstField, bool readOnly) {
         ctrlK = false;
         int next = -1;
         bool changed = false, refused = false;
+        const std::string contentBefore = content_;
         switch (k) {
             case Key::Esc:
             case Key::CtrlBreak:
@@ -681,7 +682,9 @@ EntryCommand EntryScreen::edit(int firstField, bool readOnly) {
                 } else {
                     content_.resize(static_cast<std::size_t>(std::min(pos_, len)));
                 }
-                touched_ = true;
+                // A key that deleted nothing (BkSp at the start, Del at the
+                // end) leaves the field untouched, so its variable stays exact.
+                if (content_ != contentBefore) touched_ = true;
                 changed = true;
                 break;
             default: {

@@ -235,6 +235,22 @@ TEST(EntryFields, RealsRoundTripWhatTheyShow) {
     }
 }
 
+TEST(EntryFields, KeysThatDeleteNothingLeaveTheVariableExact) {
+    // 0.905 shows as 00.91; only a key that changed the text may store that.
+    struct Case { const char* what; std::vector<KeyWord> keys; double value; };
+    for (const Case& c : {Case{"BkSp at the start", {Key::BackSpace}, 0.905},
+                          Case{"Del at the end", {Key::End, Key::Del}, 0.905},
+                          Case{"Del that deletes", {Key::Del}, 0.91}}) {
+        Rig r;
+        r.es.options().pad = '0';
+        double v = 0.905;
+        r.es.addReal(At("99.99"), v, 0, 99.99, 2);
+        for (KeyWord k : c.keys) r.dev.type(k);
+        ASSERT_EQ(r.finish({}), EntryCommand::Done) << c.what;
+        EXPECT_EQ(v, c.value) << c.what;
+    }
+}
+
 TEST(EntryFields, TypedAmountsBecomeExactHundredths) {
     for (int k = 0; k <= 999; ++k) {
         char text[16];
