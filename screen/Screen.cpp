@@ -142,14 +142,14 @@ void Screen::shadeShadow(const WindowSpec& s) {
     for (int c = s.left + 2; c <= s.right; ++c) shade(c, s.bottom + 1);
 }
 
-void Screen::openWindow(const WindowSpec& spec) {
+void Screen::openWindow(const WindowSpec& win) {
     SavedWindow w{};
-    w.spec = spec;
+    w.win = win;
     int extraC = settings_.shadow ? 2 : 0, extraR = settings_.shadow ? 1 : 0;
-    w.saveLeft = std::clamp(spec.left, 1, ScreenCols);
-    w.saveTop = std::clamp(spec.top, 1, ScreenRows);
-    w.saveRight = std::clamp(spec.right + extraC, 1, ScreenCols);
-    w.saveBottom = std::clamp(spec.bottom + extraR, 1, ScreenRows);
+    w.saveLeft = std::clamp(win.left, 1, ScreenCols);
+    w.saveTop = std::clamp(win.top, 1, ScreenRows);
+    w.saveRight = std::clamp(win.right + extraC, 1, ScreenCols);
+    w.saveBottom = std::clamp(win.bottom + extraR, 1, ScreenRows);
     for (int r = w.saveTop; r <= w.saveBottom; ++r)
         for (int c = w.saveLeft; c <= w.saveRight; ++c) w.covered.push_back(cells_[Index(c, r)]);
     w.cursor = cursor_;
@@ -161,12 +161,12 @@ void Screen::openWindow(const WindowSpec& spec) {
 
     if (settings_.explode) {
         // Grow from the centre, one row a side per stage, the columns in step.
-        int w2 = (spec.right - spec.left) / 2, h2 = (spec.bottom - spec.top) / 2;
+        int w2 = (win.right - win.left) / 2, h2 = (win.bottom - win.top) / 2;
         int stages = std::max(1, h2);
-        int cc = (spec.left + spec.right) / 2, cr = (spec.top + spec.bottom) / 2;
+        int cc = (win.left + win.right) / 2, cr = (win.top + win.bottom) / 2;
         for (int i = 1; i < stages; ++i) {
             int dc = std::max(1, w2 * i / stages), dr = std::max(1, h2 * i / stages);
-            WindowSpec stage = spec;
+            WindowSpec stage = win;
             stage.left = cc - dc;
             stage.right = cc + dc;
             stage.top = cr - dr;
@@ -177,14 +177,14 @@ void Screen::openWindow(const WindowSpec& spec) {
             pause(settings_.stageDelayMs);
         }
     }
-    drawWindowFrame(spec);
-    if (settings_.shadow) shadeShadow(spec);
+    drawWindowFrame(win);
+    if (settings_.shadow) shadeShadow(win);
     stack_.push_back(std::move(w));
-    if (spec.framed)
-        setWritingArea(spec.left + 1, spec.top + 1, spec.right - 1, spec.bottom - 1);
+    if (win.framed)
+        setWritingArea(win.left + 1, win.top + 1, win.right - 1, win.bottom - 1);
     else
-        setWritingArea(spec.left, spec.top, spec.right, spec.bottom);
-    textAttr_ = spec.windowAttr;
+        setWritingArea(win.left, win.top, win.right, win.bottom);
+    textAttr_ = win.windowAttr;
 }
 
 bool Screen::closeTopWindow() {

@@ -84,7 +84,7 @@ public:
 
     // --- windows
     WindowSettings& windowSettings() { return settings_; }
-    void openWindow(const WindowSpec& spec);
+    void openWindow(const WindowSpec& win);
     // Closes the top window; false when there is none.
     bool closeTopWindow();
     int windowCount() const { return static_cast<int>(stack_.size()); }
@@ -102,7 +102,7 @@ public:
 
 private:
     struct SavedWindow {
-        WindowSpec spec;
+        WindowSpec win;
         int saveLeft, saveTop, saveRight, saveBottom;  // clipped covered area
         std::vector<Cell> covered;
         CursorState cursor;
