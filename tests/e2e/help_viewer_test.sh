@@ -36,11 +36,7 @@ e2e_keys F1
 e2e_wait " Topics "
 e2e_keys Escape
 # Help is gone and the editor screen is whole again.
-end=$((SECONDS + 15))
-while e2e_screen | grep -qF " Topics "; do
-  [ $SECONDS -lt $end ] || e2e_fail "Esc did not leave help"
-  sleep 0.1
-done
+e2e_wait_gone " Topics "
 e2e_wait " Password "
 e2e_wait "SYSTEM SET UP FILE"
 

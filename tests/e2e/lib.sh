@@ -22,6 +22,9 @@ e2e_screen() { tmux -L "$E2E_SOCK" capture-pane -p -t e2e; }
 e2e_screen_colours() { tmux -L "$E2E_SOCK" capture-pane -p -e -t e2e; }
 e2e_keys() { tmux -L "$E2E_SOCK" send-keys -t e2e "$@"; }
 
+# The screen, or only row ROW of it when ROW is given.
+e2e_rows() { if [ -n "${1:-}" ]; then e2e_screen | sed -n "${1}p"; else e2e_screen; fi; }
+
 # e2e_wait TEXT [SECONDS]: waits until TEXT appears on the screen.
 e2e_wait() {
   local text=$1 limit=${2:-15} end=$((SECONDS + ${2:-15}))
@@ -30,6 +33,27 @@ e2e_wait() {
     sleep 0.1
   done
   e2e_fail "no '$text' on the screen within ${limit}s"
+}
+
+# e2e_wait_row ROW TEXT [SECONDS]: waits until row ROW shows TEXT.
+e2e_wait_row() {
+  local row=$1 text=$2 limit=${3:-15} end=$((SECONDS + ${3:-15}))
+  while [ $SECONDS -lt $end ]; do
+    e2e_rows "$row" | grep -qF -- "$text" && return 0
+    sleep 0.1
+  done
+  e2e_fail "no '$text' on row $row within ${limit}s"
+}
+
+# e2e_wait_gone TEXT [ROW] [SECONDS]: waits until TEXT has left the screen
+# (or row ROW of it).
+e2e_wait_gone() {
+  local text=$1 row=${2:-} limit=${3:-15} end=$((SECONDS + ${3:-15}))
+  while [ $SECONDS -lt $end ]; do
+    e2e_rows "$row" | grep -qF -- "$text" || return 0
+    sleep 0.1
+  done
+  e2e_fail "'$text' still on the screen${row:+ (row $row)} after ${limit}s"
 }
 
 # e2e_exit_code [SECONDS]: waits for the program to end and prints its code.

@@ -21,32 +21,18 @@ printf 'initialSystemPassword = quindort\ninitialSwitchPassword = Tin Marvel\n' 
 e2e_start "$site" "$build/voskutil" "LC_ALL=C.UTF-8 VOSK_CONF=$conf VOSK_PRINTER=$site/printer.out"
 e2e_wait "The Vosk Utility Menu"
 
-# Waits until row ROW shows TEXT.
-wait_row() {
-  local row=$1 text=$2 end=$((SECONDS + 15))
-  while [ $SECONDS -lt $end ]; do
-    e2e_screen | sed -n "${row}p" | grep -qF -- "$text" && return 0
-    sleep 0.1
-  done
-  e2e_fail "no '$text' on row $row"
-}
-
 e2e_keys d
 e2e_wait "SYSTEM SET UP FILE"
-wait_row 9 " Exchg1 Trap  976"
+e2e_wait_row 9 " Exchg1 Trap  976"
 e2e_keys e
-wait_row 24 "ESC: Abort      F9: Save"
+e2e_wait_row 24 "ESC: Abort      F9: Save"
 e2e_keys Tab Tab
-wait_row 23 "The first 3 digit local NNX"
+e2e_wait_row 23 "The first 3 digit local NNX"
 e2e_keys F5 5 5 5
-wait_row 9 " Exchg1 Trap  555"
+e2e_wait_row 9 " Exchg1 Trap  555"
 e2e_keys F9
 # Back on the action bar: the legends are gone.
-deadline=$((SECONDS + 15))
-while e2e_screen | sed -n 24p | grep -qF "ESC: Abort"; do
-  [ $SECONDS -lt $deadline ] || e2e_fail "F9 did not end the Edit"
-  sleep 0.1
-done
+e2e_wait_gone "ESC: Abort" 24
 [ -f "$site/sup.dat" ] || e2e_fail "F9 wrote no sup.dat"
 size=$(stat -c %s "$site/sup.dat")
 [ "$size" = 109 ] || e2e_fail "sup.dat is $size bytes, not 109"
@@ -60,18 +46,18 @@ pw=$(dd if="$site/sup.dat" bs=1 skip=3 count=8 2>/dev/null)
 e2e_keys q
 e2e_wait "The Vosk Utility Menu"
 # The menu reopens on the entry last chosen.
-wait_row 11 "►D    Edit Setup table"
+e2e_wait_row 11 "►D    Edit Setup table"
 
 # The comm editor: a buffer total above 15000 is refused in its window.
 e2e_keys e
 e2e_wait "Enbable COM1"
 e2e_keys e
-wait_row 24 "ESC: Abort"
+e2e_wait_row 24 "ESC: Abort"
 e2e_keys Tab Tab Tab Tab Tab F5 5 0 0 1 F9
 e2e_wait "You have requested 15001 total bytes of buffer space"
 [ -e "$site/vcomm.dat" ] && e2e_fail "a refused comm record was written"
 e2e_keys Space
-wait_row 13 " Out. Buffer-COM1  00000"
+e2e_wait_row 13 " Out. Buffer-COM1  00000"
 e2e_keys q
 e2e_wait "The Vosk Utility Menu"
 

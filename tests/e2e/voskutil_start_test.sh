@@ -30,11 +30,7 @@ expect_row 15 "${b17}${blanks43}$(shade 20)"
 
 # Esc only moves the highlight to Quit.
 e2e_keys Escape
-deadline=$((SECONDS + 10))
-until e2e_screen | sed -n 13p | grep -qF "►F    Quit"; do
-  [ $SECONDS -lt $deadline ] || e2e_fail "Esc did not move the highlight to Quit"
-  sleep 0.1
-done
+e2e_wait_row 13 "►F    Quit" 10
 [ -s "$E2E_TMP/rc" ] && e2e_fail "Esc ended the program"
 
 e2e_keys Enter
