@@ -188,6 +188,23 @@ struct KeyCase {
     std::optional<KeyWord> want;  // nothing: swallowed
 };
 
+// Sends each case's bytes, then a marker key '#' (gapUs later), and checks
+// that the case gave its key word and left nothing else before the marker.
+template <std::size_t N>
+void ExpectKeyCases(PtyTerminal& pty, NcursesDevice& dev, const KeyCase (&cases)[N], useconds_t gapUs) {
+    for (const auto& c : cases) {
+        pty.send(c.bytes);
+        if (gapUs) usleep(gapUs);
+        pty.send("#");
+        auto first = dev.readKey(2000);
+        if (c.want) {
+            EXPECT_EQ(first, c.want) << c.name << ": got " << (first ? KeyName(*first) : "nothing");
+            first = dev.readKey(2000);
+        }
+        EXPECT_EQ(first, CharKey('#')) << c.name << ": left " << (first ? KeyName(*first) : "nothing");
+    }
+}
+
 TEST(NcursesKeys, TerminalBytesBecomeKeyWords) {
     Utf8Locale utf8;
     PtyTerminal pty;
@@ -228,19 +245,8 @@ TEST(NcursesKeys, TerminalBytesBecomeKeyWords) {
         {"unknown CSI with tilde", "\x1b[99~", std::nullopt},
         {"unknown SS3 sequence", "\x1bOz", std::nullopt},
     };
-    for (const auto& c : cases) {
-        pty.send(c.bytes);
-        // A marker after each case proves that nothing of the case was left
-        // over; it comes later than the Esc delay, as a person types.
-        usleep(80000);
-        pty.send("#");
-        auto first = dev->readKey(2000);
-        if (c.want) {
-            EXPECT_EQ(first, c.want) << c.name << ": got " << (first ? KeyName(*first) : "nothing");
-            first = dev->readKey(2000);
-        }
-        EXPECT_EQ(first, CharKey('#')) << c.name << ": left " << (first ? KeyName(*first) : "nothing");
-    }
+    // The marker comes later than the Esc delay, as a person types.
+    ExpectKeyCases(pty, *dev, cases, 80000);
 }
 
 TEST(NcursesKeys, MouseClicksWheelAndMovement) {
@@ -260,16 +266,7 @@ TEST(NcursesKeys, MouseClicksWheelAndMovement) {
         {"move a row up", "\x1b[<35;12;4M", Key::MouseUp},
         {"move two rows down", "\x1b[<35;12;6M", Key::MouseDown},
     };
-    for (const auto& c : cases) {
-        pty.send(c.bytes);
-        pty.send("#");
-        auto first = dev->readKey(2000);
-        if (c.want) {
-            EXPECT_EQ(first, c.want) << c.name << ": got " << (first ? KeyName(*first) : "nothing");
-            first = dev->readKey(2000);
-        }
-        EXPECT_EQ(first, CharKey('#')) << c.name << ": left " << (first ? KeyName(*first) : "nothing");
-    }
+    ExpectKeyCases(pty, *dev, cases, 0);
 }
 
 TEST(NcursesKeys, TimeoutAndKeyWaiting) {
