@@ -12,51 +12,15 @@
 #include "ccs/CcsCalc.h"
 #include "ccs/Results.h"
 #include "screen/MemoryDevice.h"
+#include "tests/ccs/CalculatorTestKit.h"
 #include "tools/ErlangB.h"
 
 namespace vosk {
 namespace {
 
-// Pictures of the screen at every key wait and every hand-over to the device.
-class RecordingDevice : public MemoryDevice {
-public:
-    std::vector<std::vector<std::string>> waits;
-    std::vector<std::string> firstRows;  // row 1 at every show
-    std::optional<KeyWord> readKey(int timeoutMs) override {
-        std::vector<std::string> rows;
-        for (int r = 1; r <= ScreenRows; ++r) rows.push_back(text(r));
-        waits.push_back(std::move(rows));
-        return MemoryDevice::readKey(timeoutMs);
-    }
-    void show(const CellGrid& cells, CursorState cursor) override {
-        MemoryDevice::show(cells, cursor);
-        firstRows.push_back(text(1));
-    }
-    int waitsShowing(const std::string& needle) const {
-        int n = 0;
-        for (const auto& rows : waits)
-            for (const auto& row : rows)
-                if (row.find(needle) != std::string::npos) {
-                    ++n;
-                    break;
-                }
-        return n;
-    }
-};
+using namespace testkit;
 
 std::string PadTo(const std::string& s) { return s + std::string(80 - s.size(), ' '); }
-
-class CapturePrinter : public Printer {
-public:
-    CapturePrinter() : Printer("capture") {}
-    std::vector<std::string>* jobs = nullptr;
-
-protected:
-    PrinterResult deliver(std::string_view job) override {
-        jobs->emplace_back(job);
-        return {};
-    }
-};
 
 class CalculatorRun : public ::testing::Test {
 protected:
@@ -72,8 +36,7 @@ protected:
     int run() {
         Screen s(dev);
         return RunCcsCalc(s, InstallationSettings{}, [this](const InstallationSettings&) {
-            auto p = std::make_unique<CapturePrinter>();
-            p->jobs = &jobs;
+            auto p = std::make_unique<CapturePrinter>(&jobs);
             return p;
         }, dir_.string());
     }

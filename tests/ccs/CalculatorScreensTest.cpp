@@ -15,53 +15,12 @@
 #include "ccs/Results.h"
 #include "screen/Exit.h"
 #include "screen/MemoryDevice.h"
+#include "tests/ccs/CalculatorTestKit.h"
 
 namespace vosk {
 namespace {
 
-// Keeps a picture (the 25 text rows) of the screen at every key wait, so a
-// test can see windows that came and went before the script ran out.
-class RecordingDevice : public MemoryDevice {
-public:
-    std::vector<std::vector<std::string>> waits;
-    std::vector<CursorState> cursors;  // the cursor at each wait
-    std::optional<KeyWord> readKey(int timeoutMs) override {
-        std::vector<std::string> rows;
-        for (int r = 1; r <= ScreenRows; ++r) rows.push_back(text(r));
-        waits.push_back(std::move(rows));
-        cursors.push_back(cursor());
-        return MemoryDevice::readKey(timeoutMs);
-    }
-    // How many key waits showed text somewhere on the screen.
-    int waitsShowing(const std::string& needle) const {
-        int n = 0;
-        for (const auto& rows : waits)
-            for (const auto& row : rows)
-                if (row.find(needle) != std::string::npos) {
-                    ++n;
-                    break;
-                }
-        return n;
-    }
-};
-
-// Keeps every job; fails the first `failures` of them.
-class CapturePrinter : public Printer {
-public:
-    CapturePrinter() : Printer("capture") {}
-    std::vector<std::string> jobs;
-    int failures = 0;
-
-protected:
-    PrinterResult deliver(std::string_view job) override {
-        if (failures > 0) {
-            --failures;
-            return {false, "Printer capture not ready"};
-        }
-        jobs.emplace_back(job);
-        return {};
-    }
-};
+using namespace testkit;
 
 // Entry n = 40 n, entry 10 = 288 (the worked trunks case).
 CcsTable TestTable() {

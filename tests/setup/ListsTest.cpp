@@ -6,22 +6,12 @@
 #include "setup/CommList.h"
 #include "setup/SetupList.h"
 #include "shell/ListPrinter.h"
+#include "tests/support/CapturePrinter.h"
 
 namespace vosk {
 namespace {
 
-// Keeps the job it is handed instead of sending it anywhere.
-class CapturePrinter : public Printer {
-public:
-    CapturePrinter() : Printer("capture") {}
-    std::vector<std::string> jobs;
-
-protected:
-    PrinterResult deliver(std::string_view job) override {
-        jobs.emplace_back(job);
-        return {};
-    }
-};
+using testkit::CapturePrinter;
 
 struct SinkLine {
     std::string text;

@@ -4,23 +4,12 @@
 #include <vector>
 
 #include "shell/ListPrinter.h"
+#include "tests/support/CapturePrinter.h"
 
 namespace vosk {
 namespace {
 
-// Keeps every job it is handed instead of sending it anywhere.
-class CapturePrinter : public Printer {
-public:
-    CapturePrinter() : Printer("capture") {}
-    std::vector<std::string> jobs;
-    PrinterResult result;
-
-protected:
-    PrinterResult deliver(std::string_view job) override {
-        jobs.emplace_back(job);
-        return result;
-    }
-};
+using testkit::CapturePrinter;
 
 constexpr PrintDate March7th1991{7, 3, 1991};
 const std::string SetupHeader = "                      Setup File List printed on  ";
@@ -126,12 +115,13 @@ TEST(ListPrinter, EveryListStartsAtPageOneAsItsOwnJob) {
 
 TEST(ListPrinter, FinishListReturnsThePrintersFailure) {
     CapturePrinter printer;
-    printer.result = {false, "Printer capture not ready: No such device or address"};
+    printer.failures = 1;
+    printer.failure = {false, "Printer capture not ready: No such device or address"};
     ListPrinter list(March7th1991, printer);
     list.StartList("H ");
     PrinterResult r = list.FinishList();
     EXPECT_FALSE(r.ok);
-    EXPECT_EQ(r.message, printer.result.message);
+    EXPECT_EQ(r.message, printer.failure.message);
     EXPECT_TRUE(printer.pendingJob().empty());  // the next list starts clean
 }
 

@@ -23,6 +23,7 @@
 #include "shell/Settings.h"
 #include "shell/StatusClock.h"
 #include "shell/UtilityContext.h"
+#include "tests/support/CapturePrinter.h"
 
 namespace vosk::testkit {
 
@@ -53,19 +54,6 @@ public:
         if (probe != probes.end()) probe->second();
         shots.push_back({cells(), cursor()});
         return MemoryDevice::readKey(timeoutMs);
-    }
-};
-
-// A printer that keeps every job it is handed.
-class CapturePrinter : public Printer {
-public:
-    CapturePrinter() : Printer("test") {}
-    std::string printed;
-
-protected:
-    PrinterResult deliver(std::string_view job) override {
-        printed.append(job);
-        return {true, ""};
     }
 };
 

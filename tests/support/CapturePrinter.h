@@ -1,0 +1,38 @@
+// A printer for tests: it keeps every job it is handed (one string each, and
+// all of them one after another in `printed`) instead of sending it anywhere,
+// and can be told to fail the first `failures` jobs with `failure`.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/Printer.h"
+
+namespace vosk::testkit {
+
+class CapturePrinter : public Printer {
+public:
+    // With a sink, jobs go there instead of into `jobs`.
+    explicit CapturePrinter(std::vector<std::string>* sink = nullptr) : Printer("capture"), sink_(sink) {}
+    std::vector<std::string> jobs;
+    std::string printed;
+    int failures = 0;
+    PrinterResult failure{false, "Printer capture not ready"};
+
+protected:
+    PrinterResult deliver(std::string_view job) override {
+        if (failures > 0) {
+            --failures;
+            return failure;
+        }
+        printed.append(job);
+        (sink_ ? *sink_ : jobs).emplace_back(job);
+        return {true, ""};
+    }
+
+private:
+    std::vector<std::string>* sink_;
+};
+
+}  // namespace vosk::testkit
