@@ -152,6 +152,7 @@ std::vector<HelpPage> SplitHelpPages(std::span<const std::uint8_t> text, int lin
     };
     auto pageEmpty = [&]() { return pages.back().lines.empty() && line.empty() && !lineStarted; };
     auto newPage = [&]() {
+        inRef = false;  // nor over a page break: its text would count on another page
         if (static_cast<int>(pages.size()) >= HelpMaxPages) {
             full = true;
             return;

@@ -195,6 +195,19 @@ TEST(HelpFile, MalformedTopicTextsShowWhatTheyCan) {
     }
 }
 
+TEST(HelpFile, AReferenceWithoutItsEndStopsAtAPageBreak) {
+    // The reference starts on an empty line of page 1; its text comes after
+    // the break, on a page that holds no reference.
+    const Bytes text = {'a', 13, 4, 7, 0, 12, 'b', 13};
+    std::vector<HelpPage> p = SplitHelpPages(text, 5, 10);
+    ASSERT_EQ(p.size(), 2u);
+    EXPECT_EQ(Lines(p[0]), std::vector<std::string>{"a"});
+    EXPECT_EQ(Lines(p[1]), std::vector<std::string>{"b"});
+    EXPECT_TRUE(p[0].refs.empty());
+    EXPECT_TRUE(p[1].refs.empty());
+    EXPECT_EQ(p[1].lines[0][0].role, HelpRole::Text);
+}
+
 TEST(HelpFile, PageAndReferenceLimits) {
     Bytes many;
     for (int i = 0; i < 30; ++i) many.insert(many.end(), {'p', 13, 12});
