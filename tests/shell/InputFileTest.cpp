@@ -109,8 +109,8 @@ TEST_F(InputFiles, BoundedReadTakesRegularFilesUpToTheBoundAndSaysWhyNot) {
         {"missing", [](const fs::path&) {}, 64, InputFileStatus::Missing, "could not be found"},
         {"dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); }, 64,
          InputFileStatus::Missing, "could not be found"},
-        {"directory", [](const fs::path& p) { fs::create_directory(p); }, 64, InputFileStatus::NotRegular,
-         "is not a regular file"},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }, 64, InputFileStatus::Directory,
+         "is a directory"},
         {"FIFO without a writer", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, 64,
          InputFileStatus::NotRegular, "is not a regular file"},
         {"endless stream", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, 64,
@@ -127,6 +127,38 @@ TEST_F(InputFiles, BoundedReadTakesRegularFilesUpToTheBoundAndSaysWhyNot) {
         if (r.ok() && !fs::is_symlink(p)) {
             EXPECT_EQ(r.text.size(), fs::file_size(p)) << c.what;
         }
+    }
+}
+
+// A one-record file is read only as far as its record: what follows is never
+// read, and a short file gives what it holds.
+TEST_F(InputFiles, PrefixReadStopsAtItsBound) {
+    Write(dir / "long", std::string(200, '7'));
+    Write(dir / "exact", std::string(109, '8'));
+    Write(dir / "short", std::string(108, '9'));
+    Write(dir / "empty", "");
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);  // no writer: must not block
+    struct Case {
+        std::string name;
+        InputFileStatus status;
+        std::string text;
+    } cases[] = {
+        {"long", InputFileStatus::Read, std::string(109, '7')},
+        {"exact", InputFileStatus::Read, std::string(109, '8')},
+        {"short", InputFileStatus::Read, std::string(108, '9')},
+        {"empty", InputFileStatus::Read, ""},
+        {"none", InputFileStatus::Missing, ""},
+        {"long/x", InputFileStatus::Missing, ""},
+        {"folder", InputFileStatus::Directory, ""},
+        {"folder/", InputFileStatus::Directory, ""},
+        {"fifo", InputFileStatus::NotRegular, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputFileRead r = ReadInputPrefix((dir / c.name).string(), 109);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.text, c.text);
     }
 }
 
@@ -151,7 +183,7 @@ TEST_F(InputFiles, EveryFileWeReadRefusesWhatIsNoFileOfItsKind) {
          {"The CCS data file (CCS.DAT) is not a regular file - system halting.", "VOSK_CONF names @, which is not a regular file",
           "Help file @ is not a regular file"}},
         {"directory", [](const fs::path& p) { fs::create_directory(p); }, false,
-         {"The CCS data file (CCS.DAT) is not a regular file - system halting.", "VOSK_CONF names @, which is not a regular file",
+         {"The CCS data file (CCS.DAT) is a directory - system halting.", "VOSK_CONF names @, which is a directory",
           "Help file @ is not a regular file"}},
         {"2 GB sparse", [](const fs::path& p) { Sparse(p, off_t{2} << 30); }, false,
          {"The CCS data file (CCS.DAT) is larger than 1 MB - system halting.", "VOSK_CONF names @, which is larger than 64 KB",
