@@ -67,7 +67,7 @@ void RateFileMaker::run(Screen& screen) {
         // not be read: why its questions are skipped.
         if (!list.unreadable().empty() && (q.band || q.target == RateFileQuestions[0].target))
             ShowRefusalWindow(screen, warningWindow({list.file() + " exists but could not be read:", list.unreadable(),
-                                                     "Its tables are not listed; its rate files stay as they are."}));
+                                                     "Its tables are not listed; its rate files are unchanged."}));
         ask(screen, list, q);
     }
 }
