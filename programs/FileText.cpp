@@ -921,8 +921,8 @@ std::string_view TrimFront(std::string_view s) {
     return s;
 }
 
-// A text read line by line through a buffer of one line's bound and a read's
-// room, whatever the text's size. A line longer than the bound comes as its
+// A text read line by line through a buffer of at most one line's bound and
+// a read's room, whatever the text's size. A line longer than the bound comes as its
 // first MaxTextLineBytes and then, when asked, piece by piece.
 class LineReader {
 public:
@@ -933,7 +933,7 @@ public:
         bool ended = true;   // it ended with a newline, not at the end of the text
     };
 
-    explicit LineReader(TextSource source) : source_(std::move(source)), buffer_(MaxTextLineBytes + ChunkBytes) {}
+    explicit LineReader(TextSource source) : source_(std::move(source)), buffer_(4096) {}
 
     // The next line; false at the end of the text or when it could not be
     // read (failed()). What is left of a long line is skipped.
@@ -1014,6 +1014,8 @@ private:
             end_ -= start_;
             start_ = 0;
         }
+        // Grows, up to one line's bound and a read's room, only as lines need.
+        if (end_ == buffer_.size()) buffer_.resize(std::min(2 * buffer_.size(), MaxTextLineBytes + ChunkBytes));
         std::string why;
         const long n = source_(std::span(buffer_.data() + end_, buffer_.size() - end_), why);
         if (n < 0) {

@@ -8,7 +8,8 @@
 // tails of short strings, odd booleans, and values outside what the editor
 // lets a user type (those stand on their field's line too, and are kept as
 // they are unless the line is changed). So dump then load gives back every
-// byte of the file.
+// byte of a file that holds a record (a load never leaves a file without
+// one).
 //
 // The fields, their order and their rules (prompt, picture, range) come from
 // the record code and the editors' checks (setup/SetupChecks, setup/
