@@ -46,7 +46,7 @@ std::string CopyRange(const InputFile& file, SaveSink& sink, std::uint64_t from,
         if (found > static_cast<off_t>(at)) hole = std::min<std::uint64_t>(static_cast<std::uint64_t>(found), to);
         while (at < hole) {
             std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), hole - at));
-            long long got = file.readAt(at, chunk.data(), want);
+            long long got = file.readAt(at, std::span(chunk.data(), want));
             if (got < 0) return ErrorText(errno);
             if (got == 0) return "the file was shortened while it was being saved";
             if (!sink.write(std::span(chunk.data(), static_cast<std::size_t>(got)))) return {};
@@ -78,7 +78,7 @@ std::uint32_t RecordFile::count(std::string* unreadable) const {
     if (unreadable) unreadable->clear();
     if (size_ == 0) return 0;
     InputFile file(path_);
-    if (!file.isOpen()) {
+    if (!file.ok()) {
         if (unreadable && file.opened().status != InputFileStatus::Missing) *unreadable = Unopened(path_, file);
         return 0;
     }
@@ -89,14 +89,14 @@ RecordReadResult RecordFile::read(std::uint32_t number, std::span<std::uint8_t> 
     if (buffer.size() != size_ || size_ == 0)
         return {RecordReadStatus::noRecord, "a record of " + path_ + " is " + std::to_string(size_) + " bytes"};
     InputFile file(path_);
-    if (!file.isOpen())
+    if (!file.ok())
         return {RecordReadStatus::noFile, Unopened(path_, file), file.opened().status != InputFileStatus::Missing};
     std::uint64_t records = file.size() / size_;
     if (number < 1 || number > records)
         return {RecordReadStatus::noRecord, path_ + " has no record " + std::to_string(number)};
 
     std::vector<std::uint8_t> image(size_);
-    long long got = file.readAt(std::uint64_t{number - 1} * size_, image.data(), size_);
+    long long got = file.readAt(std::uint64_t{number - 1} * size_, image);
     if (got < 0) return {RecordReadStatus::noRecord, path_ + " could not be read (" + ErrorText(errno) + ")"};
     // The file may have been cut short since it was measured.
     if (static_cast<std::size_t>(got) != size_)
@@ -117,7 +117,7 @@ RecordSaveResult RecordFile::save(std::uint32_t number, bool appending, std::spa
         return SaveFailure(failed + "a record is " + std::to_string(size_) + " bytes");
 
     InputFile old(path_);
-    const bool exists = old.isOpen();
+    const bool exists = old.ok();
     if (!exists && old.opened().status != InputFileStatus::Missing) return SaveFailure(failed + Unopened(path_, old));
 
     const std::uint64_t records = old.size() / size_;

@@ -114,10 +114,10 @@ InputFile::InputFile(const std::string& path) {
     fd_.reset();
 }
 
-long long InputFile::readAt(std::uint64_t offset, std::uint8_t* into, std::size_t length) const {
+long long InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
     std::size_t got = 0;
-    while (got < length) {
-        ssize_t n = ::pread(fd_.get(), into + got, length - got, static_cast<off_t>(offset + got));
+    while (got < into.size()) {
+        ssize_t n = ::pread(fd_.get(), into.data() + got, into.size() - got, static_cast<off_t>(offset + got));
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -126,6 +126,13 @@ long long InputFile::readAt(std::uint64_t offset, std::uint8_t* into, std::size_
         got += static_cast<std::size_t>(n);
     }
     return static_cast<long long>(got);
+}
+
+long InputFile::read(std::span<char> into) const {
+    for (;;) {
+        const ssize_t n = ::read(fd_.get(), into.data(), into.size());
+        if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+    }
 }
 
 InputFileRead ReadInputFile(const std::string& path, std::size_t maxBytes) {

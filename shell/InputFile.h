@@ -24,6 +24,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "shell/LinkRule.h"
@@ -58,21 +59,29 @@ struct InputFileRead {
     std::string reason() const;
 };
 
-// A file open for reading, for as long as it lives.
+// A file open for reading, for as long as it lives: read in pieces (a
+// record at its offset, or a file of any size streamed in order), with no
+// bound.
 class InputFile {
 public:
     explicit InputFile(const std::string& path);
 
-    // Read when the file is open; otherwise why not.
+    // Read when the file is open; otherwise why not (text stays empty).
     const InputFileRead& opened() const { return opened_; }
-    bool isOpen() const { return opened_.ok(); }
+    bool ok() const { return opened_.ok(); }
+    InputFileStatus status() const { return opened_.status; }
+    int error() const { return opened_.error; }
+    std::string reason() const { return opened_.reason(); }
     // Its size when it was opened.
     std::uint64_t size() const { return size_; }
     int fd() const { return fd_.get(); }
 
-    // Reads up to length bytes at offset; returns how many arrived (fewer at
-    // the end of the file), or -1 with errno.
-    long long readAt(std::uint64_t offset, std::uint8_t* into, std::size_t length) const;
+    // Reads into from offset: how many bytes arrived (fewer at the end of the
+    // file), or -1 with errno set.
+    long long readAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
+    // Reads the next bytes in order: how many arrived, 0 at the end, or -1
+    // with errno set.
+    long read(std::span<char> into) const;
 
 private:
     InputFileRead opened_;
