@@ -1,7 +1,8 @@
 // Fuzzes vosktool's text of the data files from the file side: any bytes of
-// any file kind dump to a text that loads back to exactly those bytes,
-// passwords masked or not. The first byte picks the kind and the masking,
-// the rest is the file. file_text_load_fuzz comes from the text side.
+// any file kind that hold a whole record dump to a text that loads back to
+// exactly those bytes, passwords masked or not, and a file with no record to
+// a text that is refused. The first byte picks the kind and the masking, the
+// rest is the file. file_text_load_fuzz comes from the text side.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string text = DumpFileText(kind, bytes, "fuzz", show);
     const TextLoad back = LoadFileText(kind, text, &bytes);
-    if (!back.ok() || *back.bytes != bytes) std::abort();
+    if (WholeRecords(kind, bytes.size()) == 0) {
+        if (back.ok()) std::abort();
+    } else if (!back.ok() || *back.bytes != bytes) {
+        std::abort();
+    }
     return 0;
 }
