@@ -167,9 +167,9 @@ private:
             path = *found;
         }
         HelpFile help;
-        const int result = help.open(path, SetupHelpWindow, HelpIndexColumns, SetupHelpColours);
-        if (result != HelpResult::Ok) {
-            finding(path, HelpOpenFailureMessage(result, path));
+        const HelpFileOpen opened = help.open(path);
+        if (!opened.ok()) {
+            finding(path, opened.reason);
             return;
         }
         int refs = 0, bad = 0;
