@@ -69,6 +69,13 @@ struct Run {
     }
 };
 
+// Who may read a file that load makes: as the editors make it. The rate
+// files hold nothing private and the recorder may read them as another
+// user; sup.dat and vcomm.dat hold passwords.
+NewFileAccess NewFileAccessOf(FileKind kind) {
+    return kind == FileKind::Setup || kind == FileKind::Comm ? NewFileAccess::OwnerOnly : NewFileAccess::Shared;
+}
+
 std::string Unknown(const std::string& path) {
     return "cannot tell what '" + path +
            "' holds from its name; name the kind with --kind (setup, comm, rates, rates2, rate, rate5)";
@@ -99,6 +106,10 @@ int Load(const Run& run, const std::string& textPath, const std::string& file) {
     std::optional<FileKind> kind = run.kindOf(file);
     if (!kind) kind = TextKind(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
     if (!kind) return run.usage(Unknown(file));
+    // The file it replaces is read under the writer's lock, so no editor's
+    // save falls between that read and the rename.
+    const SaveLock lock = LockForSaving(file);
+    if (!lock.ok()) return run.fail(lock.failure.message);
     bool missing = false;
     std::optional<FileBytes> existing = Run::read(file, why, &missing);
     if (!existing && !missing) return run.fail(why + "; nothing written");
@@ -107,7 +118,7 @@ int Load(const Run& run, const std::string& textPath, const std::string& file) {
                      existing ? &*existing : nullptr);
     if (!load.ok())
         return run.fail(textPath + ":" + std::to_string(load.line) + ": " + load.reason + "; " + file + " not written");
-    const SaveResult saved = SaveFileAtomically(file, *load.bytes);
+    const SaveResult saved = SaveFileAtomically(file, *load.bytes, NewFileAccessOf(*kind));
     if (!saved.saved()) return run.fail(saved.message);
     if (saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';
     return 0;

@@ -179,6 +179,13 @@ RecordSaveResult RecordFile::save(std::uint32_t number, bool appending, std::spa
     if (record.size() != size_ || size_ == 0)
         return SaveFailure(failed + "a record is " + std::to_string(size_) + " bytes");
 
+    // No other writer may change the file between the copy and the rename.
+    SaveLock lock = LockForSaving(path_);
+    if (!lock.ok()) {
+        RecordSaveResult refused;
+        static_cast<SaveResult&>(refused) = lock.failure;
+        return refused;
+    }
     OpenFile old(path_);
     if (old.state() == OpenFile::State::Refused) return SaveFailure(failed + old.message());
     const bool exists = old.state() == OpenFile::State::Open;
