@@ -60,6 +60,7 @@ Try TryLock(int folder, const std::string& lockName, int& fd, int& err, std::str
         // under the name is never opened at all.
         struct stat st;
         if (fstatat(folder, lockName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Try::Again;  // just removed
+        if (S_ISREG(st.st_mode) && st.st_nlink == 0) return Try::Again;  // removed while it was looked at
         if (!S_ISREG(st.st_mode) || st.st_nlink != 1) {
             err = EPERM;
             reason = lockName + " is in the way (not a lock file: " +
