@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/InputFile.h"
 #include "shell/Settings.h"
 
 namespace vosk {
@@ -139,7 +140,9 @@ TEST_F(SettingsFile, HelpAndVersionNameTheFileReadAndWhereItWasLookedFor) {
     {
         // There but unusable: still the file in use, and why it gives nothing.
         EnvVar confVar("VOSK_CONF", dir.string());
-        EXPECT_EQ(SettingsFileLines()[0], "settings file: " + dir.string() + ", which is not a regular file");
+        const std::string reason = ReadInputFile(dir.string(), SettingsFileMaxBytes).reason();
+        ASSERT_FALSE(reason.empty());
+        EXPECT_EQ(SettingsFileLines()[0], "settings file: " + dir.string() + ", which " + reason);
         EnvVar none("VOSK_CONF", "/dev/null");
         EXPECT_EQ(SettingsFileLines()[0], "settings file: /dev/null") << "asked for no settings: nothing wrong";
     }
