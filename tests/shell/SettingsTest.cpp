@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "shell/InputFile.h"
 #include "shell/Settings.h"
 
 namespace vosk {
@@ -140,9 +139,7 @@ TEST_F(SettingsFile, HelpAndVersionNameTheFileReadAndWhereItWasLookedFor) {
     {
         // There but unusable: still the file in use, and why it gives nothing.
         EnvVar confVar("VOSK_CONF", dir.string());
-        const std::string reason = ReadInputFile(dir.string(), SettingsFileMaxBytes).reason();
-        ASSERT_FALSE(reason.empty());
-        EXPECT_EQ(SettingsFileLines()[0], "settings file: " + dir.string() + ", which " + reason);
+        EXPECT_EQ(SettingsFileLines()[0], "settings file: " + dir.string() + ", which is a directory");
         EnvVar none("VOSK_CONF", "/dev/null");
         EXPECT_EQ(SettingsFileLines()[0], "settings file: /dev/null") << "asked for no settings: nothing wrong";
     }
