@@ -45,7 +45,7 @@ std::string RateTableList::line(int n) const {
     return kept_[n] = text;
 }
 
-void RateFileMaker::run(Screen& screen) {
+std::string RateFileMaker::run(Screen& screen) {
     // The screen: blue text background, the pattern over all 25 rows, the
     // three lines from the top left corner in the current text colour.
     screen.setTextAttr(static_cast<std::uint8_t>((screen.textAttr() & 0x0F) | (Colour::Blue << 4)));
@@ -63,6 +63,12 @@ void RateFileMaker::run(Screen& screen) {
         if (q.band) lastPick_ = 0;
         ask(screen, q.band ? band : standard, q);
     }
+    // An empty list is skipped without a word on this screen, which the menu
+    // covers at once: the menu says it.
+    if (standard.size() == 0 && band.size() == 0) return std::string(NoRateTablesNotice);
+    if (standard.size() == 0) return std::string(NoStandardTablesNotice);
+    if (band.size() == 0) return std::string(NoBandTablesNotice);
+    return {};
 }
 
 void RateFileMaker::ask(Screen& screen, const RateTableList& list, const RateFileQuestion& question) {

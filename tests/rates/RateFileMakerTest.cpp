@@ -77,7 +77,8 @@ struct MakerRun {
     RecordingDevice dev;
     Screen screen{dev};
     void type(std::initializer_list<KeyWord> keys) { dev.type(keys); }
-    void run() { maker.run(screen); }
+    std::string notice;  // what the run left for the main menu
+    void run() { notice = maker.run(screen); }
     // The pick list row of line `row` (1 = first row in view), columns 6 to 74.
     std::string row(std::size_t shot, int r) const { return dev.shots.at(shot).text(6, 5 + r, 69); }
     // The row of the highlight bar in a shot (1 = first row in view), 0 for none.
@@ -242,7 +243,7 @@ TEST_F(RateFileMakerTest, TheBandQuestionCopiesWholeBandTablesIntoRate5) {
     EXPECT_EQ(r.row(3, 2), PadTo(" " + RateListLine("OCC WEST", "Western carrier"), 69));
 }
 
-TEST_F(RateFileMakerTest, AnEmptyListSkipsItsQuestionsAndTouchesTheirFiles) {
+TEST_F(RateFileMakerTest, AnEmptyListSkipsItsQuestionsAndTheMenuIsToldWhy) {
     const Bytes oldRate = Bytes(267, 0x21);
     struct Case {
         const char* what;
@@ -250,10 +251,15 @@ TEST_F(RateFileMakerTest, AnEmptyListSkipsItsQuestionsAndTouchesTheirFiles) {
         int questions;                // pick lists shown, each answered with Enter
         Bytes rate1, rate5;           // afterwards; empty: missing
         int lastPick;
+        std::string notice;
     } cases[] = {
-        {"rates2.dat missing", true, false, 3, Slice(ThreeStandard, 0, 267), {}, 0},
-        {"rates.dat missing", false, true, 1, oldRate, Slice(TwoBand, 0, 1115), 1},
-        {"both missing", false, false, 0, oldRate, {}, 0},
+        {"both there", true, true, 4, Slice(ThreeStandard, 0, 267), Slice(TwoBand, 0, 1115), 1, ""},
+        {"rates2.dat missing", true, false, 3, Slice(ThreeStandard, 0, 267), {}, 0,
+         "There are no band type rate tables yet: make them with B first"},
+        {"rates.dat missing", false, true, 1, oldRate, Slice(TwoBand, 0, 1115), 1,
+         "There are no standard rate tables yet: make them with A first"},
+        {"both missing", false, false, 0, oldRate, {}, 0,
+         "There are no rate tables yet: make them with A and B first"},
     };
     for (const Case& c : cases) {
         for (const char* f : {"rates.dat", "rates2.dat", "Rate5.dat"}) std::filesystem::remove(f);
@@ -268,6 +274,7 @@ TEST_F(RateFileMakerTest, AnEmptyListSkipsItsQuestionsAndTouchesTheirFiles) {
         EXPECT_EQ(ReadBytes("Rate1.dat"), c.rate1) << c.what;
         EXPECT_EQ(Exists("Rate5.dat") ? ReadBytes("Rate5.dat") : Bytes{}, c.rate5) << c.what;
         EXPECT_EQ(maker.lastPick(), c.lastPick) << c.what;
+        EXPECT_EQ(r.notice, c.notice) << c.what;
     }
     // An empty rates.dat is no list either: only the band question is asked.
     WriteBytes("rates.dat", {});
