@@ -15,6 +15,7 @@
 
 #include "rates/RateFileMaker.h"
 #include "screen/Exit.h"
+#include "screen/NcursesDevice.h"
 #include "screen/Screen.h"
 #include "tests/setup/TestFiles.h"
 #include "tests/support/EditorTestKit.h"
@@ -72,7 +73,9 @@ const Bytes TwoBand = Concat({Table(BandSize, "OCC EAST", "Eastern carrier", 4),
 // the maker object is the test's, so several runs share its lastPick. The
 // text attribute is the one the main menu leaves (light grey on black).
 struct MakerRun {
-    explicit MakerRun(RateFileMaker& maker) : maker(maker) { screen.setTextAttr(0x07); }
+    explicit MakerRun(RateFileMaker& maker, bool mono = false) : maker(maker), dev(mono) {
+        screen.setTextAttr(0x07);
+    }
     RateFileMaker& maker;
     RecordingDevice dev;
     Screen screen{dev};
@@ -149,6 +152,32 @@ TEST_F(RateFileMakerTest, ScreenLinesWindowAndColoursOfTheFirstQuestion) {
     EXPECT_EQ(r.header(1).find("For Inter Lata, Intra State  Rate2: ") != std::string::npos, true);
     EXPECT_EQ(r.header(2).find("For Inter Lata, Inter State  Rate3: ") != std::string::npos, true);
     EXPECT_EQ(r.row(2, 3), PadTo(" " + RateListLine("INTERSTATE", "Across state lines"), 69));
+}
+
+// In monochrome the list looks as the main menu does: the lines plain, the
+// highlight reversed (not a bolder reverse among reversed lines), blank rows
+// and frame plain, the header bright; the screen's lines and pattern as the
+// device maps them.
+TEST_F(RateFileMakerTest, MonochromeListShowsPlainLinesAndAReversedHighlight) {
+    WriteBytes("rates.dat", ThreeStandard);
+    RateFileMaker maker;
+    MakerRun r(maker, true);
+    r.type({Key::Down, Key::Esc, Key::Esc, Key::Esc});
+    r.run();
+    ASSERT_EQ(r.dev.shots.size(), 4u);
+    auto look = [&](int col, int row) { return LookForAttr(r.dev.shots[1].attr(col, row), 0, true); };
+    const TerminalLook plain = LookForAttr(0x07, 0, true);
+    EXPECT_EQ(r.row(1, 2), PadTo(" " + RateListLine("INTRASTATE", "Within the state"), 69));
+    for (int col : {6, 40, 74}) {
+        EXPECT_TRUE(look(col, 7).reverse) << "the highlight, column " << col;
+        EXPECT_EQ(look(col, 6), plain) << "the line above it";
+        EXPECT_EQ(look(col, 8), plain) << "the line below it";
+        EXPECT_EQ(look(col, 9), plain) << "a blank row";
+    }
+    EXPECT_EQ(look(5, 10), plain) << "the frame";
+    const std::string header = "For Intra Lata, Intra State  Rate1: ";
+    EXPECT_TRUE(look(6 + (69 - static_cast<int>(header.size())) / 2, 5).bold) << "the header";
+    EXPECT_FALSE(look(1, 1).reverse) << "the maker's three lines";
 }
 
 TEST_F(RateFileMakerTest, ListLinesPutTheNameInTwentyOneColumns) {
