@@ -20,19 +20,6 @@ InputFileRead Refused(InputFileStatus status, std::size_t limit, int error = 0) 
     return r;
 }
 
-// Closes the descriptor when the read is over, whichever way it ends.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() { ::close(fd_); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 std::string SizeText(std::size_t bytes) {
@@ -55,27 +42,76 @@ std::string InputFileRead::reason() const {
     return {};
 }
 
-InputFileRead ReadInputFile(const std::string& path, std::size_t maxBytes) {
+OpenInputFile::OpenInputFile(const std::string& path) {
     int fd;
     do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return Refused(InputFileStatus::Missing, maxBytes);
+        if (err == ENOENT || err == ENOTDIR) return;
         // A socket cannot be opened at all, an unreadable directory not by
         // us: say what the name is rather than why the open failed.
         struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            return Refused(InputFileStatus::NotRegular, maxBytes);
-        return Refused(InputFileStatus::Unreadable, maxBytes, err);
+        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            status_ = InputFileStatus::NotRegular;
+            return;
+        }
+        status_ = InputFileStatus::Unreadable;
+        error_ = err;
+        return;
     }
-    Descriptor file(fd);
+    fd_ = fd;
     struct stat st {};
-    if (::fstat(fd, &st) != 0) return Refused(InputFileStatus::ReadFailed, maxBytes, errno);
-    if (!S_ISREG(st.st_mode)) return Refused(InputFileStatus::NotRegular, maxBytes);
+    if (::fstat(fd, &st) != 0) {
+        status_ = InputFileStatus::ReadFailed;
+        error_ = errno;
+        return;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        status_ = InputFileStatus::NotRegular;
+        return;
+    }
+    status_ = InputFileStatus::Read;
+    size_ = st.st_size < 0 ? 0 : static_cast<std::uint64_t>(st.st_size);
+}
+
+OpenInputFile::~OpenInputFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::string OpenInputFile::reason() const {
+    InputFileRead r;
+    r.status = status_;
+    r.error = error_;
+    return r.reason();
+}
+
+long long OpenInputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
+    std::size_t got = 0;
+    while (got < into.size()) {
+        ssize_t n = ::pread(fd_, into.data() + got, into.size() - got, static_cast<off_t>(offset + got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(got);
+}
+
+long OpenInputFile::read(std::span<char> into) const {
+    for (;;) {
+        ssize_t n = ::read(fd_, into.data(), into.size());
+        if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+    }
+}
+
+InputFileRead ReadInputFile(const std::string& path, std::size_t maxBytes) {
+    const OpenInputFile file(path);
+    if (!file.ok()) return Refused(file.status(), maxBytes, file.error());
     // The size alone refuses a huge (or sparse) file before any byte is read.
-    if (st.st_size < 0 || static_cast<unsigned long long>(st.st_size) > maxBytes)
-        return Refused(InputFileStatus::TooLarge, maxBytes);
+    if (file.size() > maxBytes) return Refused(InputFileStatus::TooLarge, maxBytes);
 
     InputFileRead r;
     r.limit = maxBytes;
@@ -83,7 +119,7 @@ InputFileRead ReadInputFile(const std::string& path, std::size_t maxBytes) {
     // at once; a file that grows (or reports no size) gets more room up to
     // one byte beyond the bound, which tells a file that is too large.
     const std::size_t most = maxBytes + 1;
-    const std::size_t room = st.st_size == 0 ? 4096 : static_cast<std::size_t>(st.st_size) + 1;
+    const std::size_t room = file.size() == 0 ? 4096 : static_cast<std::size_t>(file.size()) + 1;
     r.text.resize(std::min(most, room));
     std::size_t got = 0;
     for (;;) {
@@ -91,11 +127,8 @@ InputFileRead ReadInputFile(const std::string& path, std::size_t maxBytes) {
             if (got == most) break;
             r.text.resize(std::min(most, got * 2));
         }
-        ssize_t n = ::read(fd, r.text.data() + got, r.text.size() - got);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return Refused(InputFileStatus::ReadFailed, maxBytes, errno);
-        }
+        const long n = file.read(std::span(r.text.data() + got, r.text.size() - got));
+        if (n < 0) return Refused(InputFileStatus::ReadFailed, maxBytes, errno);
         if (n == 0) break;
         got += static_cast<std::size_t>(n);
     }

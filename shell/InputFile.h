@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 
 namespace vosk {
@@ -43,6 +45,39 @@ struct InputFileRead {
 // Reads the file at path whole when it is a regular file of at most
 // maxBytes bytes.
 InputFileRead ReadInputFile(const std::string& path, std::size_t maxBytes);
+
+// An input file held open to be read in pieces, for files of any size that
+// are streamed rather than held (vosktool's dump and load): opened by the
+// same rule as ReadInputFile, with no bound. Closed when it goes.
+class OpenInputFile {
+public:
+    explicit OpenInputFile(const std::string& path);
+    ~OpenInputFile();
+    OpenInputFile(const OpenInputFile&) = delete;
+    OpenInputFile& operator=(const OpenInputFile&) = delete;
+
+    // Read when open; NotRegular, Missing or Unreadable (with error) if not.
+    InputFileStatus status() const { return status_; }
+    bool ok() const { return status_ == InputFileStatus::Read; }
+    int error() const { return error_; }
+    // As InputFileRead::reason: "could not be found", "is not a regular file".
+    std::string reason() const;
+    // The size fstat gave when the file was opened.
+    std::uint64_t size() const { return size_; }
+
+    // Reads into from offset: how many bytes arrived (fewer at the end of
+    // the file), or -1 with errno set.
+    long long readAt(std::uint64_t offset, std::span<std::uint8_t> into) const;
+    // Reads the next bytes in order: how many arrived, 0 at the end, or -1
+    // with errno set.
+    long read(std::span<char> into) const;
+
+private:
+    int fd_ = -1;
+    InputFileStatus status_ = InputFileStatus::Missing;
+    int error_ = 0;
+    std::uint64_t size_ = 0;
+};
 
 // A size for messages: "1 MB", "64 KB" or "300 bytes".
 std::string SizeText(std::size_t bytes);
