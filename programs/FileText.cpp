@@ -531,7 +531,7 @@ std::optional<long> ParseNumber(const Field& f, std::string_view s, std::string&
             if (cents.size() == 1) c *= 10;
         }
         ok = unitsOk && centsOk && u <= 1000000;
-        v = u * 100 + c;
+        if (ok) v = u * 100 + c;  // larger units would overflow
         if (!ok) why = "'" + std::string(s) + "' is not an amount with at most two decimals";
     } else {
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);

@@ -81,7 +81,7 @@ std::string Unknown(const std::string& path) {
 // input in an unnamed temporary file, so that its size is known before the
 // first line and its bytes need not be held.
 struct DumpInput {
-    std::optional<OpenInputFile> file;
+    std::optional<InputFile> file;
     std::FILE* spool = nullptr;
     std::uint64_t size = 0;
 
@@ -154,7 +154,7 @@ int Dump(const Run& run, const std::vector<std::string>& files) {
 
 // The text of a load, read in order: a file, or standard input for "-".
 struct LoadText {
-    std::optional<OpenInputFile> file;
+    std::optional<InputFile> file;
 
     // Empty when open, else why not.
     std::string open(const std::string& path) {
@@ -182,7 +182,7 @@ struct LoadText {
 
 // The file a load replaces, read record by record while its new bytes are
 // written.
-FileSource ExistingSource(const OpenInputFile& file, const std::string& path) {
+FileSource ExistingSource(const InputFile& file, const std::string& path) {
     FileSource s;
     s.size = file.size();
     s.read = [&file, path](std::uint64_t offset, std::span<std::uint8_t> into) -> std::string {
@@ -209,7 +209,7 @@ int Load(const Run& run, const std::string& textPath, const std::string& file) {
     if (!loader.kind()) return run.usage(Unknown(file));
     bool textRefused = false;
     const SaveResult saved = SaveFileAtomically(file, [&](SaveSink& sink) -> std::string {
-        const OpenInputFile existing(file);
+        const InputFile existing(file);
         if (!existing.ok() && existing.status() != InputFileStatus::Missing)
             return file + " " + existing.reason() + "; nothing written";
         const FileSource old = ExistingSource(existing, file);

@@ -5,6 +5,9 @@
 //
 // Four questions in a fixed order, each a pick list over its source's tables;
 // Esc leaves that rate file exactly as it was (a missing one stays missing).
+// A source that is there but cannot be read (a directory, no permission,
+// another user's symlink) is said so in a "WARNING" window before its
+// questions, which it skips, leaving its rate files as they are.
 // A chosen table replaces its rate file atomically, so at every moment the
 // recorder finds either the old table or the new one, never an empty or torn
 // file. A failure to read the chosen table or to replace the rate file ends
@@ -56,7 +59,8 @@ inline constexpr std::array<RateFileQuestion, 4> RateFileQuestions = {{
 // three lines and the pick list's window.
 inline constexpr NoticePlace RateFileNoticePlace{1, 4, 75, MakeAttr(Colour::White, Colour::Blue)};
 
-// The menu's notice after a run that found no tables of a kind.
+// The menu's notice after a run that found no tables of a kind (a source
+// that could not be read has said so in its own window instead).
 inline constexpr std::string_view NoRateTablesNotice = "There are no rate tables yet: make them with A and B first";
 inline constexpr std::string_view NoStandardTablesNotice =
     "There are no standard rate tables yet: make them with A first";
@@ -82,6 +86,9 @@ public:
     std::size_t recordSize() const { return recordSize_; }
     int size() const { return size_; }
     std::string line(int n) const;
+    // Why a file that is there gave no list (e.g. "rates.dat is a
+    // directory"); empty for a file that was read, or is missing.
+    const std::string& unreadable() const { return unreadable_; }
 
     static constexpr std::size_t LinesKept = 256;
 
@@ -89,6 +96,7 @@ private:
     std::string file_;
     std::size_t recordSize_;
     int size_ = 0;
+    std::string unreadable_;
     mutable std::unordered_map<int, std::string> kept_;
 };
 
