@@ -122,7 +122,8 @@ void EditorFrame::prepare(EntryScreen& entry, std::optional<std::vector<std::str
 
 void EditorFrame::openHelp() {
     OpenHelpOrExit(ctx_.screen, help_, "V.HLP");
-    viewer_ = HelpViewer{settings_.helpPlace, settings_.helpColours, HelpIndexColumns, {}, [this] { return readKey(); }};
+    viewer_ = HelpViewer{settings_.helpPlace, settings_.helpColours, HelpIndexColumns, {},
+                         [this] { return readKey(); }};
 }
 
 KeyWord EditorFrame::readKey() { return ReadEditorKey(ctx_.screen, clock_); }

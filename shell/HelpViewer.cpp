@@ -10,7 +10,9 @@ namespace vosk {
 
 namespace {
 
-KeyWord NextKey(Screen& screen, HelpViewer& viewer) { return viewer.keyReader ? viewer.keyReader() : screen.waitKey(); }
+KeyWord NextKey(Screen& screen, HelpViewer& viewer) {
+    return viewer.keyReader ? viewer.keyReader() : screen.waitKey();
+}
 
 // The help window's corners on the screen, from the file's width.
 struct HelpFrame {
@@ -23,6 +25,11 @@ HelpFrame FrameOf(const HelpFile& help, const HelpViewer& viewer) {
     return HelpFrame{p.left, p.top, std::max(right, p.left + 1), std::max(p.bottom, p.top + 1)};
 }
 
+// The viewer's colours, or the monochrome set on a monochrome display.
+const HelpColours& ShownColours(const Screen& screen, const HelpViewer& viewer) {
+    return screen.monochrome() ? MonochromeHelpColours : viewer.colours;
+}
+
 // Opens a help window at once (no opening effect, whatever the program's
 // windows do), with the cursor hidden; closing the window brings both back.
 void OpenHelpWindow(Screen& screen, const HelpFile& help, const HelpViewer& viewer, const std::string& header) {
@@ -31,7 +38,7 @@ void OpenHelpWindow(Screen& screen, const HelpFile& help, const HelpViewer& view
     screen.windowSettings().sound = false;
     screen.windowSettings().shadow = true;
     HelpFrame f = FrameOf(help, viewer);
-    const HelpColours& c = viewer.colours;
+    const HelpColours& c = ShownColours(screen, viewer);
     screen.openWindow(WindowSpec{f.left, f.top, f.right, f.bottom, c.text, c.frame, c.header, header, true});
     screen.windowSettings() = saved;
     screen.showCursor(false);
@@ -42,7 +49,7 @@ void OpenHelpWindow(Screen& screen, const HelpFile& help, const HelpViewer& view
 void DrawBottomNotes(Screen& screen, const HelpFile& help, const HelpViewer& viewer, std::uint8_t horizontal,
                      int pageCount, int page, bool canGoBack) {
     HelpFrame f = FrameOf(help, viewer);
-    std::uint8_t attr = viewer.colours.frame;
+    std::uint8_t attr = ShownColours(screen, viewer).frame;
     for (int c = f.left + 1; c < f.right; ++c) screen.put(c, f.bottom, horizontal, attr);
     int width = f.right - f.left + 1;
     int indicatorCol = f.right;
@@ -72,7 +79,7 @@ std::uint8_t AttrOf(const HelpColours& c, HelpRole role) {
 
 void DrawPage(Screen& screen, const HelpFile& help, const HelpViewer& viewer, const HelpPage& page, int selected) {
     HelpFrame f = FrameOf(help, viewer);
-    const HelpColours& c = viewer.colours;
+    const HelpColours& c = ShownColours(screen, viewer);
     screen.fillRect(f.left + 1, f.top + 1, f.right - 1, f.bottom - 1, ' ', c.text);
     int rows = f.bottom - f.top - 1;
     for (int i = 0; i < static_cast<int>(page.lines.size()) && i < rows; ++i) {
@@ -135,7 +142,7 @@ IndexOutcome RunIndexList(Screen& screen, const HelpFile& help, HelpViewer& view
     }
     OpenHelpWindow(screen, help, viewer, " Topics ");
     HelpFrame f = FrameOf(help, viewer);
-    const HelpColours& c = viewer.colours;
+    const HelpColours& c = ShownColours(screen, viewer);
     const int columns = FittingIndexColumns(help.header(), viewer.indexColumns);
     const int colWidth = std::max((f.right - f.left - 3) / columns, 1);
     const int rows = std::max(f.bottom - f.top - 1, 1);
