@@ -244,7 +244,7 @@ int OpenCsv(const std::string& path, std::string& why) {
 
 // The picture of one group: its service level from a few agents below the
 // answer to a few above (or over the given agents).
-std::string GroupPicture(const PlanGroup& group, const PlanResult& r, const PlanSettings& settings) {
+std::string GroupPicture(const PlanResult& r, const PlanSettings& settings) {
     const int answer = r.staffing->staffing.agents;
     int from = std::max(1, answer - 5), to = answer + 5;
     if (settings.withAgents) {
@@ -253,12 +253,11 @@ std::string GroupPicture(const PlanGroup& group, const PlanResult& r, const Plan
     }
     std::vector<LevelPoint> points;
     for (const Staffing& s : StaffingRange(r, from, to)) points.push_back({s.agents, s.serviceLevel, s.abandoned});
-    const char* kinds[] = {"", "agents", "trunks", "calls"};
-    std::string title = std::string(r.patience ? "Erlang A" : "Erlang C") + ": " + kinds[static_cast<int>(group.kind)] +
-                        " " + Whole(group.kind == SizingKind::GivenAgents   ? group.inputs.agents
-                                    : group.kind == SizingKind::GivenTrunks ? group.inputs.trunks
-                                                                            : group.inputs.calls) +
-                        ", " + Whole(r.callsPerHour) + " calls an hour";
+    const int handle = r.inputs.durationMinutes * 60 + r.inputs.durationSeconds + r.inputs.wrapMinutes * 60 +
+                       r.inputs.wrapSeconds;
+    std::string title = std::string(r.patience ? "Erlang A" : "Erlang C") + ": " + Whole(r.callsPerHour) +
+                        " calls an hour of " + std::to_string(handle) + " s each";
+    if (r.patience) title += ", patience " + Whole(*r.patience) + " s";
     return ServiceLevelSvg(points, r.target.percent, r.target.seconds, answer, r.patience.has_value(), title);
 }
 
@@ -360,7 +359,7 @@ int main(int argc, char** argv) {
             if (!r->staffing) {
                 std::fprintf(stderr, "%s: %s\n", kName, "no picture: the group has no service level figures");
                 status = 1;
-            } else if (!SavePicture(*a.plot, GroupPicture(group, *r, a.settings))) {
+            } else if (!SavePicture(*a.plot, GroupPicture(*r, a.settings))) {
                 status = 1;
             }
         }

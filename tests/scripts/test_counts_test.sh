@@ -16,7 +16,7 @@ cp "$src/tools/deps.sh" "$src/tools/install-site.sh" "$tree/tools/"
 touch "$tree/tests/fuzz/one_fuzz.cpp"
 
 fake() { printf '#!/usr/bin/env bash\n%s\n' "$2" >"$fakes/$1"; chmod +x "$fakes/$1"; }
-for tool in g++ clang++ tmux; do fake "$tool" 'exit 0'; done
+for tool in g++ clang++ tmux rsvg-convert; do fake "$tool" 'exit 0'; done
 fake nproc 'echo 2'
 fake cmake 'while [ $# -gt 0 ]; do [ "$1" = -B ] && mkdir -p "$2"; shift; done'
 # ninja -C DIR: the fuzz build fails when FAKE_FUZZ_BUILD=fail, else leaves

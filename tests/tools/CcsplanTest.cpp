@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -672,6 +673,131 @@ TEST_F(Ccsplan, DayPlanSizesEachIntervalAndTotalsTheDay) {
     EXPECT_EQ(run("--interval 15 calls 20000 3:00 0:00 0"), 1);
     EXPECT_NE(err.find("the 20000 calls in 15 minutes are 80000 calls an hour, more than 65535"), std::string::npos)
         << err;
+}
+
+// ---- Pictures ---------------------------------------------------------------
+
+// Whether a text is well-formed XML, as far as SVG text uses it: one root
+// element, every start tag closed in order, attributes quoted, only the five
+// predefined entities and character references, no control characters.
+// The element names met go to names; why says what is wrong.
+bool WellFormedXml(const std::string& s, std::vector<std::string>& names, std::string& why) {
+    std::vector<std::string> open;
+    std::size_t i = 0, roots = 0;
+    auto nameAt = [&](std::size_t& at) {
+        std::size_t start = at;
+        while (at < s.size() && (std::isalnum(static_cast<unsigned char>(s[at])) || s[at] == '-' || s[at] == ':' ||
+                                 s[at] == '_' || s[at] == '.'))
+            ++at;
+        return s.substr(start, at - start);
+    };
+    auto entityOk = [&](std::size_t at) {
+        std::size_t end = s.find(';', at);
+        if (end == std::string::npos) return false;
+        std::string e = s.substr(at + 1, end - at - 1);
+        return e == "amp" || e == "lt" || e == "gt" || e == "quot" || e == "apos" || (e.size() > 1 && e[0] == '#');
+    };
+    if (s.rfind("<?xml", 0) == 0) i = s.find("?>") + 2;
+    while (i < s.size()) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c < 0x20 && c != '\n' && c != '\r' && c != '\t') return why = "a control character", false;
+        if (c == '&') {
+            if (!entityOk(i)) return why = "a bare &", false;
+            ++i;
+            continue;
+        }
+        if (c != '<') {
+            if (open.empty() && !std::isspace(c)) return why = "text outside the root", false;
+            ++i;
+            continue;
+        }
+        ++i;
+        if (i < s.size() && s[i] == '/') {
+            ++i;
+            std::string n = nameAt(i);
+            if (open.empty() || open.back() != n) return why = "</" + n + "> closes nothing open", false;
+            open.pop_back();
+            if (i >= s.size() || s[i] != '>') return why = "an end tag not closed", false;
+            ++i;
+            continue;
+        }
+        std::string n = nameAt(i);
+        if (n.empty()) return why = "a tag without a name", false;
+        names.push_back(n);
+        if (open.empty() && ++roots > 1) return why = "two roots", false;
+        for (;;) {
+            while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+            if (i >= s.size()) return why = "a tag not closed", false;
+            if (s[i] == '>') {
+                open.push_back(n);
+                ++i;
+                break;
+            }
+            if (s.compare(i, 2, "/>") == 0) {
+                i += 2;
+                break;
+            }
+            std::string attr = nameAt(i);
+            if (attr.empty() || i + 1 >= s.size() || s[i] != '=' || s[i + 1] != '"')
+                return why = "an attribute without a quoted value in <" + n + ">", false;
+            std::size_t end = s.find('"', i + 2);
+            if (end == std::string::npos) return why = "an attribute not closed", false;
+            for (std::size_t k = i + 2; k < end; ++k)
+                if (s[k] == '<' || (s[k] == '&' && !entityOk(k))) return why = "< or & in an attribute", false;
+            i = end + 1;
+        }
+    }
+    if (!open.empty()) return why = "<" + open.back() + "> not closed", false;
+    if (roots != 1) return why = "no root", false;
+    return true;
+}
+
+TEST_F(Ccsplan, PlotsAreWellFormedSvgThatRendersOnce) {
+    write("day.csv",
+          "group,start,sizing,count,duration,wrap\n"
+          "<Sales & Co>,08:00,calls,50,3:00,0:30\n"
+          "<Sales & Co>,08:30,calls,150,3:00,0:30\n"
+          "<Sales & Co>,09:00,calls,300,3:00,0:30\n");
+    struct {
+        std::string args;
+        std::vector<std::string> texts;  // what the picture must say
+    } cases[] = {
+        {"--service-level 80/20 --plot one.svg calls 200 3:00 0:00 0",
+         {"Agents on the phones", "Share of calls offered (%)", "Service level", "Target: 80 % within 20 s",
+          "14 agents: 88.8 %"}},
+        {"--service-level 80/20 --patience 120 --with-agents 6-16 --plot one.svg calls 200 3:00 0:00 0",
+         {"Abandoned", "12 agents: 82.6 %", ">6<", ">16<"}},
+        {"--interval 30 --service-level 80/20 --plot one.svg --csv day.csv",
+         {"Interval start", "Agents to schedule", "Trunks with queue time", ">08:30<", "Day plan: day.csv"}},
+    };
+    for (const auto& c : cases) {
+        fs::remove(dir / "one.svg");
+        ASSERT_EQ(run(c.args), 0) << c.args << err;
+        const std::string svg = read(dir / "one.svg");
+        std::vector<std::string> names;
+        std::string why;
+        EXPECT_TRUE(WellFormedXml(svg, names, why)) << c.args << ": " << why;
+        ASSERT_FALSE(names.empty());
+        EXPECT_EQ(names.front(), "svg");
+        for (const char* shape : {"polyline", "line", "text", "rect", "title"})
+            EXPECT_NE(std::find(names.begin(), names.end(), shape), names.end()) << shape;
+        for (const std::string& t : c.texts) EXPECT_NE(svg.find(t), std::string::npos) << c.args << ": " << t;
+    }
+    // Rendered once, as a viewer would: rsvg-convert draws it to a PNG.
+    if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "rsvg-convert (Debian: librsvg2-bin) is not installed: the SVG was parsed but not rendered";
+    ASSERT_EQ(std::system(("cd '" + dir.string() + "' && rsvg-convert -o one.png one.svg 2>err").c_str()), 0)
+        << read(dir / "err");
+    const std::string png = read(dir / "one.png");
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+
+    // A picture that cannot be saved is a failure; one group needs a
+    // service level to have a picture.
+    EXPECT_EQ(run("--service-level 80/20 --plot no/such/dir/x.svg calls 200 3:00 0:00 0"), 1);
+    EXPECT_NE(err.find("x.svg"), std::string::npos) << err;
+    EXPECT_EQ(run("--plot x.svg calls 200 3:00 0:00 0"), 1);
+    EXPECT_NE(err.find("no picture"), std::string::npos) << err;
 }
 
 TEST_F(Ccsplan, CsvFilesThatCannotBeSizedSayWhy) {
