@@ -1,5 +1,6 @@
 #include "ccs/ErlangA.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <vector>
@@ -54,6 +55,46 @@ Terms UnimodalTerms(long long mode, Ratio ratio) {
     return t;
 }
 
+// The regularized incomplete beta I(x; a, b) for 0 < x < 1, given also
+// 1 - x and log(1 - x) exactly, by its continued fraction (modified Lentz),
+// on the side of x where it converges fast.
+double BetaFraction(double a, double b, double x) {
+    constexpr double kTiny = 1e-300;
+    const double qab = a + b, qap = a + 1, qam = a - 1;
+    double c = 1, d = 1 - qab * x / qap;
+    if (std::fabs(d) < kTiny) d = kTiny;
+    d = 1 / d;
+    double h = d;
+    const int most = 1000 + static_cast<int>(std::fmin(20 * std::sqrt(std::fmax(a, b)), 1e7));
+    for (int m = 1; m <= most; ++m) {
+        const double m2 = 2.0 * m;
+        double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
+        d = 1 + aa * d;
+        if (std::fabs(d) < kTiny) d = kTiny;
+        c = 1 + aa / c;
+        if (std::fabs(c) < kTiny) c = kTiny;
+        d = 1 / d;
+        h *= d * c;
+        aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
+        d = 1 + aa * d;
+        if (std::fabs(d) < kTiny) d = kTiny;
+        c = 1 + aa / c;
+        if (std::fabs(c) < kTiny) c = kTiny;
+        d = 1 / d;
+        const double del = d * c;
+        h *= del;
+        if (std::fabs(del - 1) < 1e-16) break;
+    }
+    return h;
+}
+
+double RegularizedBeta(double a, double b, double x, double oneLessX, double logOneLessX) {
+    const double logFront = std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * logOneLessX;
+    const double front = std::exp(logFront);
+    if (x < (a + 1) / (a + b + 2)) return front * BetaFraction(a, b, x) / a;
+    return 1 - front * BetaFraction(b, a, oneLessX) / b;
+}
+
 }  // namespace
 
 ErlangAFigures ErlangA(double erlangs, int agents, double handleSeconds, double patienceSeconds, double seconds) {
@@ -87,33 +128,27 @@ ErlangAFigures ErlangA(double erlangs, int agents, double handleSeconds, double 
 
     // Answered within the seconds: a caller who finds j waiting, with the
     // chance x / (x+j+1) I(p; j+1, x+1) = (x / y) t(j+1) / t(j) I(...).
-    // Summed over j as (x / y) sum over k >= 1 of d(k) (t(1) + ... + t(k)),
-    // d the negative binomial of x + 1 and p.
-    double answeredInTime = 1;  // of those who wait
-    const double p = -std::expm1(-seconds / patienceSeconds);
+    // Summed over j as (x / y) sum over m >= 1 of t(m) I(p; m, x+1), the
+    // incomplete beta once by its continued fraction and then from m to
+    // m + 1 by the negative binomial term it loses.
+    double answeredInTime = 0;  // of those who wait
+    const double p = -std::expm1(-seconds / patienceSeconds), q = std::exp(-seconds / patienceSeconds);
     if (p > 0) {
         const double b = x + 1;
-        const double dPeak = std::floor(x * std::expm1(seconds / patienceSeconds));
-        const long long dMode = dPeak > 0 ? static_cast<long long>(std::fmin(dPeak, 9e15)) : 0;
-        const Terms d =
-            UnimodalTerms(dMode, [&](long long k) { return p * (static_cast<double>(k) + b) / (static_cast<double>(k) + 1); });
-        // Prefix sums of t from t(1).
-        std::vector<double> upTo(t.v.size());
-        double run = 0;
-        for (std::size_t i = 0; i < t.v.size(); ++i) {
-            if (t.first + static_cast<long long>(i) >= 1) run += t.v[i];
-            upTo[i] = run;
-        }
+        const long long m0 = std::max<long long>(1, t.first);
         const long long tLast = t.first + static_cast<long long>(t.v.size()) - 1;
+        double survival = RegularizedBeta(static_cast<double>(m0), b, p, q, -seconds / patienceSeconds);
+        // log of the term lost from m0 to m0 + 1: C(m0 + b - 1, m0) p^m0 q^b.
+        double logTerm = std::lgamma(static_cast<double>(m0) + b) - std::lgamma(static_cast<double>(m0) + 1) -
+                         std::lgamma(b) + static_cast<double>(m0) * std::log(p) - b * seconds / patienceSeconds;
+        const double logP = std::log(p);
         double sum = 0;
-        for (std::size_t i = 0; i < d.v.size(); ++i) {
-            const long long k = d.first + static_cast<long long>(i);
-            const double prefix = k < t.first ? 0 : k > tLast ? run : upTo[static_cast<std::size_t>(k - t.first)];
-            sum += d.v[i] * prefix;
+        for (long long m = m0; m <= tLast; ++m) {
+            sum += t.v[static_cast<std::size_t>(m - t.first)] * std::clamp(survival, 0.0, 1.0);
+            survival -= std::exp(logTerm);
+            logTerm += logP + std::log((static_cast<double>(m) + b) / (static_cast<double>(m) + 1));
         }
-        answeredInTime = (static_cast<double>(n) / a) * (sum / d.sum) / t.sum;
-    } else {
-        answeredInTime = 0;
+        answeredInTime = (static_cast<double>(n) / a) * sum / t.sum;
     }
     f.serviceLevel = (1 - f.waitProbability) + f.waitProbability * answeredInTime;
     if (f.serviceLevel > 1) f.serviceLevel = 1;

@@ -14,8 +14,10 @@
 // waiting before them is answered within s seconds with the chance
 // x / (x+j+1) I(p; j+1, x+1), p = 1 - exp(-theta s) (the regularized
 // incomplete beta: the wait to an agent is a sum of exponentials at rates
-// n mu + i theta, weighted by the chance of staying that long), which sums
-// against a negative binomial, again from its mode outwards.
+// n mu + i theta, weighted by the chance of staying that long), found once
+// by its continued fraction and then from j to j + 1 by the one negative
+// binomial term it loses, in logarithms, so neither a long wait nor a short
+// patience makes the work grow.
 //
 // The measures: the share of calls that wait (find every agent busy), the
 // share that hang up before an answer, the service level as the share of

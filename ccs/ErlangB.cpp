@@ -10,7 +10,12 @@ double ErlangBReciprocal(double erlangs, int trunks) {
     if (!(erlangs > 0)) return INFINITY;
     const double perErlang = 1 / erlangs;
     double r = 1;
-    for (int k = 1; k <= trunks; ++k) r = 1 + r * k * perErlang;
+    for (int k = 1; k <= trunks; ++k) {
+        r = 1 + r * k * perErlang;
+        // Past the traffic R only grows: once beyond any blocking a double
+        // holds, the rest of the loop would change nothing.
+        if (r > 1e300) return INFINITY;
+    }
     return r;
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 // The frame every picture shares: 800 x 480, the plot area inside margins
 // that leave room for the tick labels, the axis titles and the legend.
-constexpr double kWidth = 800, kHeight = 480;
+constexpr double kHeight = 480;
 constexpr double kLeft = 72, kRight = 560, kTop = 56, kBottom = 410;
 
 std::string Num(double v) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "ccs/ErlangA.h"
@@ -174,6 +175,17 @@ TEST(ErlangA, ThousandsOfAgentsStayFinite) {
     ErlangAFigures f = ErlangA(50000, 40000, 180, 120, 20);
     EXPECT_NEAR(f.abandoned, 0.2, 0.01);
     EXPECT_NEAR(f.occupancy, 1, 1e-3);
+}
+
+TEST(ErlangA, AWaitFarPastThePatienceCountsEveryAnsweredCall) {
+    // Seconds far beyond the patience: every call that is answered is
+    // answered in time, so the level is the share not abandoned; and the
+    // work does not grow with the seconds.
+    for (auto [a, n, patience, seconds] : {std::tuple{10.0, 8, 1.0, 600.0}, {10.0, 12, 5.0, 86400.0},
+                                           {1000.0, 990, 0.5, 3600.0}, {20.0, 25, 60.0, 1e6}}) {
+        ErlangAFigures f = ErlangA(a, n, 180, patience, seconds);
+        EXPECT_NEAR(f.serviceLevel, 1 - f.abandoned, 1e-9) << a << " " << n << " " << patience;
+    }
 }
 
 TEST(ErlangA, StaffingFindsTheFewestAgentsAndAbandonmentFallsWithEach) {
