@@ -8,7 +8,8 @@
 // tails of short strings, odd booleans, and values outside what the editor
 // lets a user type (those stand on their field's line too, and are kept as
 // they are unless the line is changed). So dump then load gives back every
-// byte of the file.
+// byte of a file that holds a record (a load never leaves a file without
+// one).
 //
 // The fields, their order and their rules (prompt, picture, range) come from
 // the record code and the editors' checks (setup/SetupChecks, setup/
@@ -22,6 +23,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,8 +49,6 @@ std::optional<FileKind> KindFromWord(std::string_view word);
 // The kind a file name stands for, ignoring letter case and the folder:
 // sup.dat, vcomm.dat, rates.dat, rates2.dat, Rate1.dat to Rate3.dat, Rate5.dat.
 std::optional<FileKind> KindFromFileName(std::string_view path);
-// The kind a text names in its "kind = ..." line.
-std::optional<FileKind> TextKind(std::string_view text);
 // "sup.dat", "Rate1.dat to Rate3.dat", ... for messages and --help.
 std::string KindFileNames(FileKind kind);
 std::size_t KindRecordSize(FileKind kind);
@@ -59,12 +60,83 @@ std::size_t WholeRecords(FileKind kind, std::size_t bytes);
 
 using FileBytes = std::vector<std::uint8_t>;
 
-// The text of a file's bytes; source names the file in the heading.
+// A file's bytes, read piece by piece: size bytes in all, read(offset, into)
+// fills into from offset and gives an empty text, or why it could not.
+struct FileSource {
+    std::uint64_t size = 0;
+    std::function<std::string(std::uint64_t offset, std::span<std::uint8_t> into)> read;
+};
+// The source of bytes held in memory (they must outlive it).
+FileSource MemorySource(std::span<const std::uint8_t> bytes);
+
+// Where a dump's text goes, piece by piece; false stops the dump.
+using TextSink = std::function<bool(std::string_view)>;
+
+// Writes the text of a file to out, one record at a time, so that a file of
+// any size costs one record's memory. source names the file in the heading.
+// After the `kind` line the text states what it holds, "records = 2" (with
+// ", then 5 bytes" when bytes follow the last whole record), which load
+// holds the text to. Returns an empty text, or why the dump stopped: the
+// file's reason, or "the text could not be written" when out said stop.
+std::string WriteFileText(FileKind kind, const FileSource& file, std::string_view source, bool showPasswords,
+                          const TextSink& out);
+
+// The whole text of a file's bytes in memory.
 std::string DumpFileText(FileKind kind, std::span<const std::uint8_t> bytes, std::string_view source,
                          bool showPasswords);
 
-// A text turned back into a file's bytes, or the line (1-based) and reason
-// that refuse it.
+// Where a text is read from: fills into and gives how many bytes it put
+// there, 0 at the end of the text, or -1 with why set.
+using TextSource = std::function<long(std::span<char> into, std::string& why)>;
+
+// Where a loaded file's bytes go, in order; false stops the load.
+using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
+
+// No line of a dump is longer than this (the longest, a band record's raw
+// line, is under 5 KB); a longer line is refused where it starts, except a
+// comment, which is skipped, and the trailing line, which is read in pieces.
+inline constexpr std::size_t MaxTextLineBytes = 64 * 1024;
+
+// Reads a text line by line and gives the file's bytes record by record, so
+// that a text of any size costs one record and one line of memory and a
+// hostile text is refused at its first bad line. The text must hold a
+// record, and what its records line says it holds; a text without that line
+// (from an older vosktool) may not make the file it replaces shorter. A
+// last line without its newline is refused as a text cut off there.
+class FileTextLoader {
+public:
+    // kind is what the file holds when its name or --kind tells; otherwise
+    // the text's `kind` line does.
+    FileTextLoader(std::optional<FileKind> kind, TextSource text);
+    ~FileTextLoader();
+    FileTextLoader(const FileTextLoader&) = delete;
+    FileTextLoader& operator=(const FileTextLoader&) = delete;
+
+    // Reads the text up to its first record: comments, the `kind` and
+    // `records` lines. False when the text is refused, one that holds no
+    // record among them; then nothing needs writing.
+    bool readHead();
+    // The kind, once readHead has read the `kind` line; none when neither
+    // the caller nor the text tells.
+    std::optional<FileKind> kind() const;
+    // Reads the records and gives each one's bytes to out as it is built,
+    // then the trailing bytes. existing is the file the text will replace
+    // (none when there is no such file): a masked password takes its
+    // password from the record of the same number there. False when the text
+    // is refused (line and reason say why) or out said stop (no reason).
+    bool readRecords(const FileSource* existing, const ByteSink& out);
+
+    // The line (1-based; 0 for the text as a whole) and reason of a refusal.
+    int line() const;
+    const std::string& reason() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+// A text turned back into a file's bytes, or the line (1-based, 0 for the
+// text as a whole) and reason that refuse it.
 struct TextLoad {
     std::optional<FileBytes> bytes;
     int line = 0;
@@ -73,10 +145,8 @@ struct TextLoad {
     bool ok() const { return bytes.has_value(); }
 };
 
-// Reads a text of kind. existing is the file the text will replace (none
-// when there is no such file): a masked password takes its password from the
-// record of the same number there. A text whose `kind` line names another
-// kind is refused.
+// The loader over a whole text in memory. A text whose `kind` line names
+// another kind is refused.
 TextLoad LoadFileText(FileKind kind, std::string_view text, const FileBytes* existing);
 
 // The fields that differ between two files of kind, one line each:

@@ -2,6 +2,11 @@
 // before the recorder starts. Exit status: 0 done (files equal, site clean),
 // 1 a finding or a failure (files differ, a refused text, a file that could
 // not be read or written), 2 bad usage.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -20,7 +25,7 @@ namespace {
 
 using namespace vosk;
 
-// Far above any site's files and their texts.
+// Far above any site's files: what diff holds of each of its two files.
 constexpr std::size_t MaxFileBytes = 64u * 1024u * 1024u;
 
 struct Run {
@@ -41,8 +46,7 @@ struct Run {
     std::optional<FileKind> kindOf(const std::string& path) const { return kind ? kind : KindFromFileName(path); }
 
     // The whole file ("-": standard input), or nothing with the reason in why.
-    static std::optional<FileBytes> read(const std::string& path, std::string& why, bool* missing = nullptr) {
-        if (missing) *missing = false;
+    static std::optional<FileBytes> read(const std::string& path, std::string& why) {
         if (path == "-") {
             FileBytes bytes;
             char buf[65536];
@@ -60,7 +64,6 @@ struct Run {
             return bytes;
         }
         const InputFileRead r = ReadInputFile(path, MaxFileBytes);
-        if (missing) *missing = r.status == InputFileStatus::Missing;
         if (!r.ok()) {
             why = path + " " + r.reason();
             return std::nullopt;
@@ -74,40 +77,158 @@ std::string Unknown(const std::string& path) {
            "' holds from its name; name the kind with --kind (setup, comm, rates, rates2, rate, rate5)";
 }
 
+// A file opened for a dump: the named one, or for "-" a copy of standard
+// input in an unnamed temporary file, so that its size is known before the
+// first line and its bytes need not be held.
+struct DumpInput {
+    std::optional<InputFile> file;
+    std::FILE* spool = nullptr;
+    std::uint64_t size = 0;
+
+    ~DumpInput() {
+        if (spool) std::fclose(spool);
+    }
+
+    // Empty when open, else why not.
+    std::string open(const std::string& path) {
+        if (path != "-") {
+            file.emplace(path);
+            if (!file->ok()) return path + " " + file->reason();
+            size = file->size();
+            return {};
+        }
+        spool = std::tmpfile();
+        if (!spool) return std::string("could not keep standard input: ") + std::strerror(errno);
+        char buf[65536];
+        while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0)
+            if (std::fwrite(buf, 1, static_cast<std::size_t>(std::cin.gcount()), spool) !=
+                static_cast<std::size_t>(std::cin.gcount()))
+                return std::string("could not keep standard input: ") + std::strerror(errno);
+        if (std::cin.bad()) return "could not read standard input";
+        if (std::fflush(spool) != 0) return std::string("could not keep standard input: ") + std::strerror(errno);
+        const long end = std::ftell(spool);
+        size = end < 0 ? 0 : static_cast<std::uint64_t>(end);
+        return {};
+    }
+
+    FileSource source(const std::string& path) const {
+        FileSource s;
+        s.size = size;
+        s.read = [this, path](std::uint64_t offset, std::span<std::uint8_t> into) -> std::string {
+            long long got;
+            if (file) {
+                got = file->readAt(offset, into);
+            } else {
+                got = ::pread(fileno(spool), into.data(), into.size(), static_cast<off_t>(offset));
+            }
+            if (got < 0) return path + " could not be read (" + std::strerror(errno) + ")";
+            if (static_cast<std::size_t>(got) != into.size()) return path + " became shorter while it was read";
+            return {};
+        };
+        return s;
+    }
+};
+
 int Dump(const Run& run, const std::vector<std::string>& files) {
     for (const std::string& f : files)
         if (!run.kindOf(f)) return run.usage(Unknown(f));
     int code = 0;
     for (const std::string& f : files) {
-        std::string why;
-        std::optional<FileBytes> bytes = Run::read(f, why);
-        if (!bytes) {
+        DumpInput input;
+        if (std::string why = input.open(f); !why.empty()) {
             code = run.fail(why);
             continue;
         }
-        std::cout << DumpFileText(*run.kindOf(f), *bytes, f, run.showPasswords);
+        const std::string why = WriteFileText(*run.kindOf(f), input.source(f), f, run.showPasswords,
+                                              [](std::string_view piece) {
+                                                  std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+                                                  return static_cast<bool>(std::cout);
+                                              });
+        if (!std::cout) break;
+        if (!why.empty()) code = run.fail(why);
     }
     std::cout.flush();
     if (!std::cout) return run.fail("could not write the text to standard output");
     return code;
 }
 
+// The text of a load, read in order: a file, or standard input for "-".
+struct LoadText {
+    std::optional<InputFile> file;
+
+    // Empty when open, else why not.
+    std::string open(const std::string& path) {
+        if (path == "-") return {};
+        file.emplace(path);
+        return file->ok() ? std::string() : path + " " + file->reason();
+    }
+
+    TextSource source(const std::string& path) const {
+        return [this, path](std::span<char> into, std::string& why) -> long {
+            const long n = file ? file->read(into) : ReadStandardInput(into);
+            if (n < 0) why = (file ? path : std::string("standard input")) + " could not be read (" +
+                             std::strerror(errno) + ")";
+            return n;
+        };
+    }
+
+    static long ReadStandardInput(std::span<char> into) {
+        for (;;) {
+            const ssize_t n = ::read(STDIN_FILENO, into.data(), into.size());
+            if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+        }
+    }
+};
+
+// The file a load replaces, read record by record while its new bytes are
+// written.
+FileSource ExistingSource(const InputFile& file, const std::string& path) {
+    FileSource s;
+    s.size = file.size();
+    s.read = [&file, path](std::uint64_t offset, std::span<std::uint8_t> into) -> std::string {
+        const long long got = file.readAt(offset, into);
+        if (got < 0) return path + " could not be read (" + std::strerror(errno) + ")";
+        if (static_cast<std::size_t>(got) != into.size()) return path + " became shorter while it was read";
+        return {};
+    };
+    return s;
+}
+
+// The text is read while the new file is written: the save's temporary
+// takes the records as they are built, and a text refused at any line
+// leaves the old file as it was.
 int Load(const Run& run, const std::string& textPath, const std::string& file) {
-    std::string why;
-    std::optional<FileBytes> text = Run::read(textPath, why);
-    if (!text) return run.fail(why);
-    std::optional<FileKind> kind = run.kindOf(file);
-    if (!kind) kind = TextKind(std::string_view(reinterpret_cast<const char*>(text->data()), text->size()));
-    if (!kind) return run.usage(Unknown(file));
-    bool missing = false;
-    std::optional<FileBytes> existing = Run::read(file, why, &missing);
-    if (!existing && !missing) return run.fail(why + "; nothing written");
-    const TextLoad load =
-        LoadFileText(*kind, std::string_view(reinterpret_cast<const char*>(text->data()), text->size()),
-                     existing ? &*existing : nullptr);
-    if (!load.ok())
-        return run.fail(textPath + ":" + std::to_string(load.line) + ": " + load.reason + "; " + file + " not written");
-    const SaveResult saved = SaveFileAtomically(file, *load.bytes);
+    LoadText text;
+    if (std::string why = text.open(textPath); !why.empty()) return run.fail(why + "; " + file + " not written");
+    FileTextLoader loader(run.kindOf(file), text.source(textPath));
+    auto refused = [&] {
+        const std::string where = textPath + (loader.line() ? ":" + std::to_string(loader.line()) : std::string());
+        return run.fail(where + ": " + loader.reason() + "; " + file + " not written");
+    };
+    if (!loader.readHead()) return refused();
+    if (!loader.kind()) return run.usage(Unknown(file));
+    bool textRefused = false;
+    const SaveResult saved = SaveFileAtomically(file, [&](SaveSink& sink) -> std::string {
+        const InputFile existing(file);
+        if (!existing.ok() && existing.status() != InputFileStatus::Missing)
+            return file + " " + existing.reason() + "; nothing written";
+        const FileSource old = ExistingSource(existing, file);
+        // Records are gathered into writes of about this size.
+        constexpr std::size_t Batch = 64 * 1024;
+        FileBytes pending;
+        const bool read = loader.readRecords(existing.ok() ? &old : nullptr, [&](std::span<const std::uint8_t> b) {
+            pending.insert(pending.end(), b.begin(), b.end());
+            if (pending.size() < Batch) return true;
+            const bool written = sink.write(pending);
+            pending.clear();
+            return written;
+        });
+        if (read && !pending.empty()) sink.write(pending);
+        if (read || loader.reason().empty()) return {};  // a failed write is the sink's to tell
+        textRefused = true;
+        return loader.reason();
+    });
+    if (textRefused) return refused();
     if (!saved.saved()) return run.fail(saved.message);
     if (saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';
     return 0;

@@ -17,9 +17,6 @@ namespace {
 // Where a good save says so: the columns of the help band on row 23.
 constexpr NoticePlace RateSavedNoticePlace{5, 23, 70, MakeAttr(Colour::White, Colour::Blue)};
 
-// The bar's choices, in the order of RateActionBar().
-enum RateChoice : std::uint8_t { View = 1, Edit, Next, Previous, Quit, Add };
-
 class RateEditorRun {
 public:
     RateEditorRun(EditorFrame& frame, const RecordFile& file, std::span<std::uint8_t> buffer,
@@ -44,56 +41,48 @@ public:
     }
 
     void commandLoop() {
-        std::uint8_t choice = View;
-        bool escaped = false;
-        for (;;) {
-            if (screens_.drawBeforeBar) screens_.draw();
-            RunActionBar(frame_.screen(), frame_.settings().bar, 24, choice, escaped);
-            if (escaped || choice == Quit) return;
-            switch (choice) {
-                case View:
-                    screens_.edit(frame_, true);
-                    frame_.clearHelpBand();
-                    break;
-                case Edit: {
-                    const bool saved = screens_.edit(frame_, false) != EntryCommand::Quit && save();
-                    frame_.clearHelpBand();
-                    if (saved) showSaved();
-                    break;
-                }
-                case Next:
-                    if (load(recordNumber_ + 1) == RecordReadStatus::ok) ++recordNumber_;
-                    screens_.draw();
-                    break;
-                case Previous:
-                    recordNumber_ = std::max<std::uint32_t>(1, recordNumber_ - 1);
-                    load(recordNumber_);
-                    screens_.draw();
-                    break;
-                case Add: {
-                    // What was shown before ADD comes back when ADD is
-                    // abandoned and that record cannot be read again (the
-                    // reload beeps and keeps the buffer), so the table typed
-                    // into ADD never lingers to be saved by a later Edit.
-                    const std::vector<std::uint8_t> before(buffer_.begin(), buffer_.end());
-                    const bool beforeUnsaved = unsavedAddition_;
-                    clear();
-                    unsavedAddition_ = true;
-                    screens_.draw();
-                    if (screens_.edit(frame_, false) == EntryCommand::Quit) {
-                        std::copy(before.begin(), before.end(), buffer_.begin());
-                        unsavedAddition_ = beforeUnsaved;
-                        load(recordNumber_);
-                        screens_.draw();
-                    } else if (save()) {
-                        showSaved();
-                    }
-                    break;
-                }
-                default:
-                    break;
+        auto view = [&] {
+            screens_.edit(frame_, true);
+            frame_.clearHelpBand();
+        };
+        auto edit = [&] {
+            const bool saved = screens_.edit(frame_, false) != EntryCommand::Quit && save();
+            frame_.clearHelpBand();
+            if (saved) showSaved();
+        };
+        auto next = [&] {
+            if (load(recordNumber_ + 1) == RecordReadStatus::ok) ++recordNumber_;
+            screens_.draw();
+        };
+        auto previous = [&] {
+            recordNumber_ = std::max<std::uint32_t>(1, recordNumber_ - 1);
+            load(recordNumber_);
+            screens_.draw();
+        };
+        auto add = [&] {
+            // What was shown before ADD comes back when ADD is abandoned and
+            // that record cannot be read again (the reload beeps and keeps
+            // the buffer), so the table typed into ADD never lingers to be
+            // saved by a later Edit.
+            const std::vector<std::uint8_t> before(buffer_.begin(), buffer_.end());
+            const bool beforeUnsaved = unsavedAddition_;
+            clear();
+            unsavedAddition_ = true;
+            screens_.draw();
+            if (screens_.edit(frame_, false) == EntryCommand::Quit) {
+                std::copy(before.begin(), before.end(), buffer_.begin());
+                unsavedAddition_ = beforeUnsaved;
+                load(recordNumber_);
+                screens_.draw();
+            } else if (save()) {
+                showSaved();
             }
-        }
+        };
+        std::function<void()> beforeBar;
+        if (screens_.drawBeforeBar) beforeBar = screens_.draw;
+        RunChoiceLoop(frame_.screen(), frame_.settings().bar, 24,
+                      {{'V', view}, {'E', edit}, {'N', next}, {'P', previous}, {'Q', nullptr, true}, {'A', add}},
+                      beforeBar);
     }
 
 private:

@@ -59,14 +59,10 @@ void DrawActionBar(Screen& screen, const ActionBar& bar, int row, std::uint8_t c
     }
 }
 
-void RunActionBar(Screen& screen, ActionBar bar, int row, std::uint8_t& current, bool& escaped) {
+ActionBarEnd RunActionBar(Screen& screen, const ActionBar& bar, int row, std::uint8_t current) {
     const int n = ChoiceCount(bar);
-    if (n == 0) {
-        escaped = true;
-        return;
-    }
+    if (n == 0) return {current, true};
     if (current < 1 || current > n) current = 1;
-    escaped = false;
     screen.showCursor(false);
     DrawActionBar(screen, bar, row, current);
     for (;;) {
@@ -81,10 +77,9 @@ void RunActionBar(Screen& screen, ActionBar bar, int row, std::uint8_t& current,
                 DrawActionBar(screen, bar, row, current);
                 break;
             case kEnter:
-                return;
+                return {current, false};
             case kEsc:
-                escaped = true;
-                return;
+                return {current, true};
             case kF1:
                 break;
             default: {
@@ -96,11 +91,29 @@ void RunActionBar(Screen& screen, ActionBar bar, int row, std::uint8_t& current,
                     current = static_cast<std::uint8_t>(i + 1);
                     DrawActionBar(screen, bar, row, current);
                     screen.showCursor(true);
-                    return;
+                    return {current, false};
                 }
                 break;
             }
         }
+    }
+}
+
+void RunChoiceLoop(Screen& screen, const ActionBar& bar, int row, const std::vector<BarChoice>& choices,
+                   const std::function<void()>& beforeBar) {
+    std::uint8_t current = 1;
+    for (;;) {
+        if (beforeBar) beforeBar();
+        const ActionBarEnd end = RunActionBar(screen, bar, row, current);
+        if (end.escaped) return;
+        current = end.choice;
+        const std::string& letters = bar.choices[static_cast<std::size_t>(current - 1)].letters;
+        const char letter = letters.empty() ? '\0' : letters[0];
+        const auto chosen =
+            std::find_if(choices.begin(), choices.end(), [letter](const BarChoice& c) { return c.letter == letter; });
+        if (chosen == choices.end()) continue;
+        if (chosen->ends) return;
+        if (chosen->run) chosen->run();
     }
 }
 

@@ -1,8 +1,8 @@
 // The action bar at the foot of every record editor: one row of choice
 // labels with the current choice highlighted, and under it the description of
-// that choice. The caller owns the bar (passed by value) and keeps the current
-// choice and the escaped flag between calls, so the highlight stays where the
-// user left it.
+// that choice. A run of the bar returns what ended it; RunChoiceLoop runs the
+// bar again after every choice with the highlight where the user left it, and
+// does what the choice's row of the caller's table says.
 //
 // Invariants: at most 12 choices; a label is at most 13 characters, a
 // description at most 80 and the letters at most 3 (longer texts are cut when
@@ -12,8 +12,10 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "screen/Screen.h"
 
@@ -50,13 +52,32 @@ inline constexpr std::uint8_t ActionHighlightAttr = MakeAttr(Colour::Blue, Colou
 // next row (dropped past row 25), where the description then overwrites it.
 void DrawActionBar(Screen& screen, const ActionBar& bar, int row, std::uint8_t current);
 
+// What ended a run of the bar: a choice taken (from 1) or Esc, with the
+// choice highlighted last.
+struct ActionBarEnd {
+    std::uint8_t choice = 1;
+    bool escaped = false;
+};
+
 // Runs the bar: draws it on `row` with `current` highlighted (a current choice
-// outside 1..count starts on 1), waits for keys and returns with `current` the
-// chosen choice and `escaped` false, or with `escaped` true after Esc (current
-// keeps the one highlighted last). A bar without choices returns at once with
-// escaped true. The cursor is hidden while the bar waits; only a choice taken
-// by its letter shows it again.
-void RunActionBar(Screen& screen, ActionBar bar, int row, std::uint8_t& current, bool& escaped);
+// outside 1..count starts on 1), waits for keys and returns the chosen choice,
+// or escaped after Esc with the one highlighted last. A bar without choices
+// returns at once, escaped, with `current` as given. The cursor is hidden
+// while the bar waits; only a choice taken by its letter shows it again.
+ActionBarEnd RunActionBar(Screen& screen, const ActionBar& bar, int row, std::uint8_t current);
+
+// What one choice does, found by the first of the choice's letters.
+struct BarChoice {
+    char letter;
+    std::function<void()> run;  // done, then the bar runs again
+    bool ends = false;          // the choice ends the loop (Quit) instead
+};
+
+// Runs the bar on `row` from choice 1 until Esc or a choice that ends it;
+// before each showing of the bar, beforeBar (when given). A choice that no
+// row names does nothing and the bar runs again.
+void RunChoiceLoop(Screen& screen, const ActionBar& bar, int row, const std::vector<BarChoice>& choices,
+                   const std::function<void()>& beforeBar = {});
 
 // The choice set of the setup and comm editors: View, Edit, List, Quit.
 ActionBar EditorActionBar();

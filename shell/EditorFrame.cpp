@@ -147,40 +147,34 @@ void RunEditorFrame(UtilityContext& ctx, const EditorFrameSettings& settings, co
     if (hooks.buildFields) hooks.buildFields(entry);
     entry.draw();
 
-    std::uint8_t choice = 1;
-    bool escaped = false;
-    for (;;) {
-        RunActionBar(screen, bar, 24, choice, escaped);
-        if (escaped) break;
-        const std::string& letters = bar.choices[static_cast<std::size_t>(choice - 1)].letters;
-        char letter = letters.empty() ? '\0' : letters[0];
-        if (letter == 'Q') break;
-        if (letter == 'V') {
-            entry.edit(0, true);
-            frame.clearHelpBand();
-        } else if (letter == 'E') {
-            if (settings.legends) {
-                screen.writeAt(1, 24, EditLegendTop(), kLegendAttr);
-                screen.writeAt(1, 25, EditLegendBottom(), kLegendAttr);
-            }
-            EntryCommand cmd = entry.edit(0, false);
-            if (cmd != EntryCommand::Quit) {
-                if (hooks.acceptEdit) hooks.acceptEdit(screen);
-                entry.releaseFields();
-                if (hooks.buildFields) hooks.buildFields(entry);
-                entry.draw();
-            }
-            if (hooks.afterEdit) hooks.afterEdit(entry);
-            frame.clearHelpBand();
-        } else if (letter == 'L') {
-            ctx.lists.StartList(settings.listHeader);
-            if (hooks.listBody) hooks.listBody(ctx.lists);
-            entry.draw();
-            ShowPrintingNotice(screen, settings.notice, ctx.printer);
-            if (ReportPrinterResult(screen, settings.windows, ctx.lists.FinishList()))
-                ShowNotice(screen, settings.notice, ctx.printer.deliveryNotice());
+    const auto view = [&] {
+        entry.edit(0, true);
+        frame.clearHelpBand();
+    };
+    const auto edit = [&] {
+        if (settings.legends) {
+            screen.writeAt(1, 24, EditLegendTop(), kLegendAttr);
+            screen.writeAt(1, 25, EditLegendBottom(), kLegendAttr);
         }
-    }
+        EntryCommand cmd = entry.edit(0, false);
+        if (cmd != EntryCommand::Quit) {
+            if (hooks.acceptEdit) hooks.acceptEdit(screen);
+            entry.releaseFields();
+            if (hooks.buildFields) hooks.buildFields(entry);
+            entry.draw();
+        }
+        if (hooks.afterEdit) hooks.afterEdit(entry);
+        frame.clearHelpBand();
+    };
+    const auto list = [&] {
+        ctx.lists.StartList(settings.listHeader);
+        if (hooks.listBody) hooks.listBody(ctx.lists);
+        entry.draw();
+        ShowPrintingNotice(screen, settings.notice, ctx.printer);
+        if (ReportPrinterResult(screen, settings.windows, ctx.lists.FinishList()))
+            ShowNotice(screen, settings.notice, ctx.printer.deliveryNotice());
+    };
+    RunChoiceLoop(screen, bar, 24, {{'V', view}, {'E', edit}, {'L', list}, {'Q', nullptr, true}});
 
     // Shut down; the record is read again, dropping what was not saved.
     entry.releaseFields();

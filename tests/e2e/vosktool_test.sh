@@ -1,7 +1,8 @@
 # vosktool as an administrator uses it: a site made from text, checked clean;
 # a rate changed in its text, loaded back (two bytes change), diffed, and the
 # check naming the active rate file that no longer matches; a refused text
-# writes nothing; masked passwords; the command-line conventions.
+# writes nothing, nor does an empty, comment-only or cut text; masked
+# passwords; the command-line conventions.
 # Usage: bash vosktool_test.sh BUILD_DIR SOURCE_DIR
 set -u
 build=$1
@@ -60,6 +61,18 @@ err=$("$tool" load bad.txt rates.dat 2>&1 >/dev/null); rc=$?
 [ $rc = 1 ] || fail "a refused load gave $rc"
 [ "$err" = "vosktool: bad.txt:$line: Col3 Row 1: 1000 is outside 0 to 999; rates.dat not written" ] || fail "refusal: $err"
 cmp -s rates.dat rates.before || fail "a refused load changed rates.dat"
+
+# No text wipes or shortens a file: an empty standard input, a text of
+# comments, a dump cut where a record begins; dropping a record on purpose
+# changes the records line too.
+loads() { "$tool" load - rates.dat 2>&1; rc=$?; [ $rc = 1 ] && cmp -s rates.dat rates.before || echo "gave $rc"; }
+err=$(: | loads); [ "$err" = "vosktool: -: the text holds no record; rates.dat not written" ] || fail "empty: $err"
+err=$(echo "# nothing here" | loads); echo "$err" | grep -q 'holds no record' || fail "comments: $err"
+err=$(sed '/^record 2$/,$d' rates.txt | loads)
+[ "$err" = "vosktool: -:3: the text holds 1 record, not the 2 records this line states; to drop records, change this line too; rates.dat not written" ] || fail "cut: $err"
+sed -e '/^record 2$/,$d' -e 's/^records = 2$/records = 1/' rates.txt | "$tool" load - rates.dat || fail "dropping a record"
+[ "$(stat -c %s rates.dat)" = 267 ] || fail "dropping a record left $(stat -c %s rates.dat) bytes"
+cp rates.before rates.dat
 
 # Masked passwords: back over the same file unchanged; into a new file refused.
 cp sup.dat sup.before

@@ -78,11 +78,10 @@ std::vector<IdentityCase> IdentityCases() {
     cases.push_back({"setup new record", FileKind::Setup, NewSetupBytes()});
     cases.push_back({"setup all 0xff", FileKind::Setup, Bytes(109, 0xFF)});
     cases.push_back({"setup all zero", FileKind::Setup, Bytes(109, 0)});
-    cases.push_back({"setup short file", FileKind::Setup, Random(108, 3)});
     cases.push_back({"setup longer file", FileKind::Setup, Random(200, 4)});
+    // Its trailing line is longer than any other line may be: read in pieces.
+    cases.push_back({"setup with a long tail", FileKind::Setup, Random(109 + 40000, 6)});
     cases.push_back({"comm new record", FileKind::Comm, NewCommBytes()});
-    cases.push_back({"empty rates", FileKind::Rates, Bytes{}});
-    cases.push_back({"rates2 fragment only", FileKind::BandRates, Random(1000, 5)});
     cases.push_back({"band record zeros", FileKind::ActiveBand, Bytes(1115, 0)});
     for (unsigned seed = 10; seed < 30; ++seed) {
         const std::string s = std::to_string(seed);
@@ -110,6 +109,138 @@ TEST(FileText, DumpThenLoadGivesBackEveryByte) {
             EXPECT_EQ(DumpFileText(c.kind, *load.bytes, "file", show), text);
         }
     }
+}
+
+// --- a load never wipes or shortens a file unasked -----------------------------
+
+Bytes TwoTablesAndAFragment() { return Random(2 * 267 + 5, 40); }
+
+TEST(FileText, ATextThatHoldsNoRecordIsRefused) {
+    const Bytes file = TwoTablesAndAFragment();
+    const struct {
+        const char* what;
+        std::string text;
+        int line;  // 0: the text as a whole
+        const char* reason;
+    } cases[] = {
+        {"empty", "", 0, "the text holds no record"},
+        {"comments only", "# rates.dat\n\n   # nothing else\n", 0, "the text holds no record"},
+        {"kind line only", "kind = rates\n", 0, "the text holds no record"},
+        {"dump of an empty file", DumpFileText(FileKind::Rates, Bytes{}, "rates.dat", false), 3,
+         "never leaves a file without records"},
+        {"dump of a fragment", DumpFileText(FileKind::Rates, Random(200, 41), "rates.dat", false), 3,
+         "never leaves a file without records"},
+        {"trailing bytes only", "kind = rates\ntrailing = 0000\n", 2, "'trailing' before the first record line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Bytes* existing : {&file, static_cast<const Bytes*>(nullptr)}) {
+            const TextLoad load = LoadFileText(FileKind::Rates, c.text, existing);
+            ASSERT_FALSE(load.ok());
+            EXPECT_EQ(load.line, c.line) << load.reason;
+            EXPECT_NE(load.reason.find(c.reason), std::string::npos) << load.reason;
+        }
+    }
+    // A file of one record takes exactly one.
+    const std::string setup = DumpFileText(FileKind::Setup, NewSetupBytes(), "sup.dat", true);
+    EXPECT_NE(setup.find("\nkind = setup\nrecords = 1\nrecord 1\n"), std::string::npos) << setup;
+    const TextLoad two = LoadFileText(FileKind::Setup, WithLine(setup, "records", "records = 2"), nullptr);
+    EXPECT_EQ(two.line, 3);
+    EXPECT_NE(two.reason.find("sup.dat holds one record"), std::string::npos) << two.reason;
+}
+
+// Every text cut short, at a line's end or inside a line, is refused; the
+// records line names what the whole text held.
+TEST(FileText, ACutTextIsRefusedWhereverItIsCut) {
+    const Bytes file = TwoTablesAndAFragment();
+    const std::string text = DumpFileText(FileKind::Rates, file, "rates.dat", false);
+    ASSERT_NE(text.find("\nrecords = 2, then 5 bytes\n"), std::string::npos) << text;
+    for (std::size_t cut = 0; cut + 1 < text.size(); ++cut) {
+        if (text[cut] != '\n' && cut % 7 != 0) continue;  // every line's end, and inside lines
+        const std::string part = text.substr(0, text[cut] == '\n' ? cut + 1 : cut);
+        for (const Bytes* existing : {&file, static_cast<const Bytes*>(nullptr)}) {
+            const TextLoad load = LoadFileText(FileKind::Rates, part, existing);
+            ASSERT_FALSE(load.ok()) << "cut at " << cut << ": " << part;
+        }
+    }
+    // Cut where record 2 begins: the records line says what is missing.
+    const std::string oneRecord = text.substr(0, text.find("\nrecord 2\n") + 1);
+    const TextLoad load = LoadFileText(FileKind::Rates, oneRecord, &file);
+    EXPECT_EQ(load.line, 3);
+    EXPECT_NE(load.reason.find("the text holds 1 record, not the 2 records, then 5 bytes this line states"),
+              std::string::npos)
+        << load.reason;
+    // Cut inside the last line, which ends without its newline.
+    const std::string inRaw = text.substr(0, text.rfind("raw = ") + 9);
+    const TextLoad inLast = LoadFileText(FileKind::Rates, inRaw, &file);
+    EXPECT_EQ(inLast.line, LineOf(text, "trailing") - 1) << inLast.reason;
+}
+
+TEST(FileText, RecordsAreDroppedOrAddedByChangingTheRecordsLineToo) {
+    const Bytes file = Random(3 * 267, 42);
+    const std::string text = DumpFileText(FileKind::Rates, file, "rates.dat", false);
+    const std::size_t third = text.find("\nrecord 3\n") + 1;
+    // Record 3 dropped: the last record's block goes, and the count with it.
+    std::string two = WithLine(text.substr(0, third), "records", "records = 2");
+    TextLoad load = LoadFileText(FileKind::Rates, two, &file);
+    ASSERT_TRUE(load.ok()) << load.line << ": " << load.reason;
+    EXPECT_EQ(*load.bytes, Bytes(file.begin(), file.begin() + 2 * 267));
+    // A block added beyond the count is refused at its record line.
+    std::string four = text + text.substr(third).replace(0, 8, "record 4");
+    load = LoadFileText(FileKind::Rates, four, &file);
+    EXPECT_EQ(load.line, LineOf(four, "record 4"));
+    EXPECT_NE(load.reason.find("past the 3 records that line 3 states"), std::string::npos) << load.reason;
+    // Trailing bytes the count does not state.
+    load = LoadFileText(FileKind::Rates, text + "trailing = 00\n", &file);
+    EXPECT_EQ(load.line, 3);
+}
+
+// A dump from before the records line: it loads when it does not make the
+// file it replaces shorter.
+TEST(FileText, AnOldTextWithoutARecordsLineNeverShortensAFile) {
+    const Bytes file = Random(2 * 267, 43);
+    std::string text = DumpFileText(FileKind::Rates, file, "rates.dat", false);
+    text.erase(text.find("records = 2\n"), std::string("records = 2\n").size());
+    const std::string oneRecord = text.substr(0, text.find("\nrecord 2\n") + 1);
+    EXPECT_EQ(*LoadFileText(FileKind::Rates, text, &file).bytes, file);
+    const Bytes shorter(file.begin(), file.begin() + 267);
+    EXPECT_EQ(*LoadFileText(FileKind::Rates, oneRecord, &shorter).bytes, shorter);
+    EXPECT_EQ(*LoadFileText(FileKind::Rates, oneRecord, nullptr).bytes, shorter);
+    const TextLoad load = LoadFileText(FileKind::Rates, oneRecord, &file);
+    ASSERT_FALSE(load.ok());
+    EXPECT_NE(load.reason.find("the text gives 1 record where the file holds 2 records"), std::string::npos)
+        << load.reason;
+    EXPECT_NE(load.reason.find("'records = 1'"), std::string::npos) << load.reason;
+}
+
+// A text is read a line at a time: an endless one is refused at its first
+// bad line, having read a bounded part of it; a long comment is skipped and
+// a long value refused.
+TEST(FileText, AHostileTextIsRefusedAtItsFirstBadLine) {
+    std::size_t given = 0;
+    long next = 1;
+    std::string pending;
+    FileTextLoader endless(FileKind::Rates, [&](std::span<char> into, std::string&) -> long {
+        while (pending.size() < into.size()) pending += "record " + std::to_string(next++) + "\n";
+        std::copy_n(pending.begin(), into.size(), into.begin());
+        pending.erase(0, into.size());
+        given += into.size();
+        return static_cast<long>(into.size());
+    });
+    ASSERT_TRUE(endless.readHead());
+    EXPECT_FALSE(endless.readRecords(nullptr, [](std::span<const std::uint8_t>) { return true; }));
+    EXPECT_EQ(endless.line(), 1);
+    EXPECT_NE(endless.reason().find("record 1 has no line 'Name = ...'"), std::string::npos) << endless.reason();
+    EXPECT_LE(given, 2 * MaxTextLineBytes);
+
+    const Bytes file(267, 0);
+    const std::string text = DumpFileText(FileKind::Rates, file, "rates.dat", false);
+    const std::string longComment = "#" + std::string(3 * MaxTextLineBytes, 'c') + "\n";
+    EXPECT_EQ(*LoadFileText(FileKind::Rates, longComment + text + longComment, nullptr).bytes, file);
+    const std::string longName = WithLine(text, "Name", "Name = \"" + std::string(MaxTextLineBytes, 'n') + "\"");
+    const TextLoad load = LoadFileText(FileKind::Rates, longName, nullptr);
+    EXPECT_EQ(load.line, LineOf(longName, "Name"));
+    EXPECT_NE(load.reason.find("longer than 64 KB"), std::string::npos) << load.reason;
 }
 
 // --- values at their offsets, as the editors show them ------------------------
@@ -213,6 +344,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "10.00 is outside 0.00 to 9.99"},
         RefusalCase{"amount three decimals", FileKind::Setup, "Fed Tax", "Fed Tax = 0.041", "at most two decimals"},
         RefusalCase{"negative amount", FileKind::Setup, "Fed Tax", "Fed Tax = -0.04", "at most two decimals"},
+        // Units that fit a long but not as hundredths.
+        RefusalCase{"amount past a long in hundredths", FileKind::Setup, "1-900 CPM",
+                    "1-900 CPM = 8000110933333333339", "at most two decimals"},
         RefusalCase{"trace flag x", FileKind::Setup, "Trace Flag", "Trace Flag = X", "X is not one of C, N, P"},
         RefusalCase{"yes no", FileKind::Setup, "Use Printer", "Use Printer = maybe", "is not Y or N"},
         RefusalCase{"password of 11", FileKind::Setup, "Password", "Password = \"elevenchars\"", "longer than 10"},

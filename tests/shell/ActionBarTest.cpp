@@ -154,12 +154,10 @@ TEST(ActionBarKeys, ChoiceEscapedFlagAndCursor) {
         MemoryDevice dev;
         Screen screen(dev);
         for (KeyWord k : c.keys) dev.type(k);
-        std::uint8_t current = c.start;
-        bool escaped = !c.escaped;  // the run must set it either way
         screen.showCursor(true);
-        RunActionBar(screen, c.rateBar ? RateActionBar() : EditorActionBar(), 24, current, escaped);
-        EXPECT_EQ(int(current), int(c.current));
-        EXPECT_EQ(escaped, c.escaped);
+        const ActionBarEnd end = RunActionBar(screen, c.rateBar ? RateActionBar() : EditorActionBar(), 24, c.start);
+        EXPECT_EQ(int(end.choice), int(c.current));
+        EXPECT_EQ(end.escaped, c.escaped);
         EXPECT_EQ(screen.cursorVisible(), c.cursorShown);
         EXPECT_FALSE(dev.cursor().visible);  // as shown while the bar waited
         EXPECT_EQ(dev.pending(), 0u);         // every key was read, none beyond the last
@@ -170,9 +168,7 @@ TEST(ActionBarKeys, RedrawsTheHighlightAndDescriptionAsItMoves) {
     MemoryDevice dev;
     Screen screen(dev);
     dev.type({Key::Right, Key::Esc});
-    std::uint8_t current = 1;
-    bool escaped = false;
-    RunActionBar(screen, EditorActionBar(), 24, current, escaped);
+    RunActionBar(screen, EditorActionBar(), 24, 1);
     // The device's last picture is the one the Esc was read on.
     for (int c = 1; c <= 80; ++c) EXPECT_EQ(dev.attr(c, 24), c >= 8 && c < 14 ? kHigh : kBar) << c;
     EXPECT_EQ(dev.text(25), Pad80(" Edit the record on the screen"));
@@ -182,16 +178,43 @@ TEST(ActionBarKeys, LetterRedrawsBeforeReturningAndEmptyBarReturnsEscaped) {
     MemoryDevice dev;
     Screen screen(dev);
     dev.type(CharKey('e'));
-    std::uint8_t current = 4;
-    bool escaped = true;
-    RunActionBar(screen, EditorActionBar(), 24, current, escaped);
+    RunActionBar(screen, EditorActionBar(), 24, 4);
     ExpectHighlight(screen, 24, 8, 6);
     EXPECT_EQ(Row(screen, 25), Pad80(" Edit the record on the screen"));
 
     ActionBar empty;
-    escaped = false;
-    RunActionBar(screen, empty, 24, current, escaped);  // no keys typed: must not wait
-    EXPECT_TRUE(escaped);
+    const ActionBarEnd end = RunActionBar(screen, empty, 24, 4);  // no keys typed: must not wait
+    EXPECT_TRUE(end.escaped);
+}
+
+// The loop of choice and handler both editors run: each choice's row by its
+// first letter, the highlight kept from one showing to the next, a choice no
+// row names ignored, and the end by a choice that ends it or by Esc.
+TEST(ActionBarChoiceLoop, RunsEachChoicesRowUntilOneEndsIt) {
+    struct Case {
+        const char* name;
+        std::vector<KeyWord> keys;
+        std::string done;  // the rows run, a letter each; '|' a showing of the bar
+    };
+    const std::vector<Case> cases = {
+        {"letters run their rows", {CharKey('v'), CharKey('E'), CharKey('q')}, "|V|E|"},
+        {"Enter takes the choice left highlighted", {Key::Right, Key::Enter, Key::Enter, Key::Esc}, "|E|E|"},
+        // From List, kept highlighted, three Lefts reach Quit.
+        {"a choice no row names does nothing", {CharKey('L'), Key::Left, Key::Left, Key::Left, Key::Enter}, "||"},
+        {"Esc ends at once", {Key::Esc}, "|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryDevice dev;
+        Screen screen(dev);
+        for (KeyWord k : c.keys) dev.type(k);
+        std::string done;
+        auto mark = [&done](char letter) { return [&done, letter] { done += letter; }; };
+        RunChoiceLoop(screen, EditorActionBar(), 24, {{'V', mark('V')}, {'E', mark('E')}, {'Q', nullptr, true}},
+                      [&] { done += '|'; });
+        EXPECT_EQ(done, c.done);
+        EXPECT_EQ(dev.pending(), 0u);
+    }
 }
 
 }  // namespace

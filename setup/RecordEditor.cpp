@@ -1,0 +1,46 @@
+#include "setup/RecordEditor.h"
+
+#include "shell/EditorFrame.h"
+
+namespace vosk {
+
+void RunRecordEditor(UtilityContext& ctx, const RecordEditorSteps& steps) {
+    // The frame's defaults are these editors': title, window 2,6-76,23, the
+    // status window and clock, legends, explosion at 8 ms a stage, help at
+    // column 2, rows 3 to 25.
+    EditorFrameSettings settings;
+    settings.helpLines = steps.helpLines;
+    settings.listHeader = steps.listHeader;
+
+    EditorHooks hooks;
+    bool entering = true;  // the load on entry says when the file could not be read; the one on leaving not
+    hooks.load = [&] {
+        const RecordLoad load = steps.load();
+        if (entering && load.existsUnread())
+            ShowRefusalWindow(ctx.screen, unreadFileWindow(steps.fileName, load.message));
+        if (entering && steps.entered) steps.entered(load);
+        entering = false;
+    };
+    hooks.buildFields = steps.buildFields;
+    hooks.acceptEdit = [&](Screen& screen) {
+        if (std::optional<RefusalWindow> refusal = steps.check()) {
+            ShowRefusalWindow(screen, *refusal);
+            return;
+        }
+        const SaveResult saved = steps.save();
+        if (std::optional<RefusalWindow> outcome = saveOutcomeWindow(saved))
+            ShowRefusalWindow(screen, *outcome);
+        else
+            ShowNotice(screen, settings.notice, SavedNotice(steps.fileName));
+    };
+    if (steps.reloadAfterEdit)
+        hooks.afterEdit = [&](EntryScreen& e) {
+            steps.load();
+            e.draw();
+        };
+    hooks.listBody = [&](ListPrinter& lists) { steps.list(ListPrinterSink(lists)); };
+
+    RunEditorFrame(ctx, settings, hooks);
+}
+
+}  // namespace vosk

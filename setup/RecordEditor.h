@@ -1,0 +1,53 @@
+// The one editor of a single-record file (sup.dat, vcomm.dat) inside the
+// editor frame: its entry screen built from the record's field table, the
+// warning on entry when the file is there but cannot be read, the check and
+// save of an accepted Edit with its outcome window or "Saved" notice, and
+// the printed list. The setup and comm editors give only what differs:
+// their table, file, load, check, save and list.
+//
+// Invariants: the record is read on entry and again on leaving, which drops
+// whatever was not saved; a save that fails is shown in a window and leaves
+// the old file in place; a record its check refuses is not written.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "setup/ListLineSink.h"
+#include "shell/AtomicFile.h"
+#include "shell/FieldTable.h"
+#include "shell/RecordBytes.h"
+#include "shell/RefusalWindow.h"
+#include "shell/UtilityContext.h"
+
+namespace vosk {
+
+// What one record editor does, on whatever record it edits.
+struct RecordEditorSteps {
+    std::string fileName;    // named in the "WARNING" window and the "Saved" notice
+    std::string listHeader;  // the printed list's header
+    std::vector<std::string> helpLines;
+    std::function<RecordLoad()> load;                     // the file into the record
+    std::function<void(const RecordLoad&)> entered;       // after the load on entry (may be empty)
+    std::function<void(EntryScreen&)> buildFields;        // the entry screen's fields
+    std::function<std::optional<RefusalWindow>()> check;  // the check before a save
+    std::function<SaveResult()> save;
+    std::function<void(const ListLineSink&)> list;  // the printed list's body
+    bool reloadAfterEdit = false;  // after every Edit the screen shows what the file holds
+};
+
+// Runs the editor until the user quits its bar.
+void RunRecordEditor(UtilityContext& ctx, const RecordEditorSteps& steps);
+
+// The steps' fields and help lines from page 1 of a field table, bound to
+// the record (and the editor's amounts).
+template <class Rec, class Amounts>
+void UseFieldTable(RecordEditorSteps& steps, const std::vector<RecordField<Rec, Amounts>>& table, Rec& record,
+                   Amounts* amounts = nullptr) {
+    steps.helpLines = TableHelpLines(table, 1);
+    steps.buildFields = [&table, &record, amounts](EntryScreen& e) { AddTableFields(e, table, 1, record, amounts); };
+}
+
+}  // namespace vosk
