@@ -146,7 +146,7 @@ std::string ReadStart(std::string_view text, std::string& start) {
     if (colon == std::string_view::npos || colon == 0 || colon > 2 || t.size() - colon != 3 ||
         !WholeNumber(t.substr(0, colon), h) || !WholeNumber(t.substr(colon + 1), m) || h > 23 || m > 59)
         return Quoted(text) + " is not a time of day hh:mm (for instance 08:30)";
-    char buf[8];
+    char buf[48];
     std::snprintf(buf, sizeof buf, "%02lld:%02lld", h, m);
     start = buf;
     return {};
