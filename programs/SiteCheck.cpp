@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <span>
 
 #include "ccs/CcsTable.h"
@@ -13,7 +14,9 @@
 #include "rates/BandRateTable.h"
 #include "rates/RateFields.h"
 #include "rates/RateTable.h"
+#include "setup/CommFields.h"
 #include "setup/CommRecord.h"
+#include "setup/SetupFields.h"
 #include "setup/SetupRecord.h"
 #include "shell/FilePlaces.h"
 #include "shell/HelpFile.h"
@@ -22,6 +25,20 @@
 namespace vosk {
 
 namespace {
+
+// The help topics F1 opens on the editors' fields, from their field tables.
+std::set<int> FieldTopics() {
+    std::set<int> topics;
+    auto add = [&topics](const auto& table) {
+        for (const auto& row : table)
+            if (row.topic != 0) topics.insert(row.topic);
+    };
+    add(SetupFieldTable());
+    add(CommFieldTable());
+    add(StandardRateFieldTable());
+    add(BandRateFieldTable());
+    return topics;
+}
 
 // Far above any site's rate files (350 standard tables are 93 KB).
 constexpr std::size_t DataFileMaxBytes = 64u * 1024u * 1024u;
@@ -177,8 +194,9 @@ private:
                 }
             }
         }
-        if (!help.hasText(RateHelpTopic))
-            finding(path, "no topic " + std::to_string(RateHelpTopic) + ", which F1 shows on the editors' fields");
+        for (int topic : FieldTopics())
+            if (!help.hasText(topic))
+                finding(path, "no topic " + std::to_string(topic) + ", which F1 shows on the editors' fields");
         if (!bad)
             note(path, std::to_string(help.topicCount()) + " topics, " + std::to_string(refs) +
                            " cross-references, all resolving");
