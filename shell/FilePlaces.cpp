@@ -25,21 +25,27 @@
 #ifndef VOSK_SETTINGS_FILE_FROM_BIN
 #define VOSK_SETTINGS_FILE_FROM_BIN "../etc/vosk.conf"
 #endif
+#ifndef VOSK_SETTINGS_FILE_FROM_USR_BIN
+#define VOSK_SETTINGS_FILE_FROM_USR_BIN "../../etc/vosk.conf"
+#endif
 
 namespace vosk {
 
 namespace {
 
 // Relative (from the program's folder) then absolute, normalised, once each.
-// The relative place counts only for a program in an installed bin folder,
-// not for one in a build tree.
-std::vector<std::string> Places(const char* fromProgram, const char* absolute) {
+// The relative places count only for a program in an installed bin folder,
+// not for one in a build tree; an empty one is none.
+std::vector<std::string> Places(const std::vector<const char*>& fromProgram, const char* absolute) {
     std::vector<std::string> places;
-    const std::string dir = ProgramDirectory();
-    if (std::filesystem::path(dir).filename() == VOSK_BINDIR_NAME)
-        places.push_back((std::filesystem::path(dir) / fromProgram).lexically_normal().string());
-    const std::string abs = std::filesystem::path(absolute).lexically_normal().string();
-    if (std::find(places.begin(), places.end(), abs) == places.end()) places.push_back(abs);
+    auto add = [&](const std::string& p) {
+        if (std::find(places.begin(), places.end(), p) == places.end()) places.push_back(p);
+    };
+    const std::filesystem::path dir = ProgramDirectory();
+    if (dir.filename() == VOSK_BINDIR_NAME)
+        for (const char* rel : fromProgram)
+            if (*rel) add((dir / rel).lexically_normal().string());
+    add(std::filesystem::path(absolute).lexically_normal().string());
     return places;
 }
 
@@ -57,10 +63,15 @@ std::string ProgramDirectory() {
     return p.substr(0, slash == 0 ? 1 : slash);
 }
 
-std::vector<std::string> SharedDataDirectories() { return Places(VOSK_DATADIR_FROM_BIN, VOSK_DATADIR); }
+std::vector<std::string> SharedDataDirectories() { return Places({VOSK_DATADIR_FROM_BIN}, VOSK_DATADIR); }
 
 std::vector<std::string> InstalledSettingsFiles() {
-    return Places(VOSK_SETTINGS_FILE_FROM_BIN, VOSK_SETTINGS_FILE);
+    // A prefix named usr keeps the file in the /etc beside it (the install
+    // rule of tools/SettingsDir.cmake), any other prefix in its own etc.
+    const std::filesystem::path prefix = std::filesystem::path(ProgramDirectory()).parent_path();
+    if (prefix.filename() == "usr")
+        return Places({VOSK_SETTINGS_FILE_FROM_USR_BIN, VOSK_SETTINGS_FILE_FROM_BIN}, VOSK_SETTINGS_FILE);
+    return Places({VOSK_SETTINGS_FILE_FROM_BIN}, VOSK_SETTINGS_FILE);
 }
 
 std::string InDirectory(const std::string& directory, const std::string& name) {

@@ -24,8 +24,10 @@ std::string ProgramDirectory();
 // repeats. They may not exist.
 std::vector<std::string> SharedDataDirectories();
 
-// The installed settings files (…/etc/vosk.conf), relative one first,
-// without repeats. They may not exist.
+// The installed settings files (…/etc/vosk.conf), relative ones first,
+// without repeats: under the program's prefix (PREFIX/bin/../etc), and for a
+// prefix named usr first the /etc beside it, as a /usr install has it. They
+// may not exist.
 std::vector<std::string> InstalledSettingsFiles();
 
 // The path of name in directory: name alone for "" and ".".

@@ -101,7 +101,13 @@ std::vector<std::string> SettingsFileLines() {
         const std::vector<std::string> files = InstallationSettingsCandidates();
         for (std::size_t i = 0; i < files.size(); ++i) where += (i ? ", " : "") + files[i];
     }
-    return {"settings file: " + (found ? path : named ? path + " (not found)" : std::string("not found")), where};
+    std::string file = found ? path : named ? path + " (not found)" : std::string("not found");
+    // A file that is there but unusable (the installed 0600 one, for a user
+    // who is not its owner) is still the one in use: say so, and why.
+    if (found && !(named && path == "/dev/null"))
+        if (InputFileRead read = ReadInputFile(path, SettingsFileMaxBytes); !read.ok())
+            file += ", which " + read.reason();
+    return {"settings file: " + file, where};
 }
 
 InstallationSettings LoadInstallationSettingsFrom(const std::string& path) {

@@ -74,7 +74,8 @@ std::vector<std::string> InstallationSettingsCandidates();
 std::string InstallationSettingsPath();
 
 // The lines --help and --version give: "settings file: PATH" (the file read,
-// "not found" when there is none), then where it was looked for.
+// "not found" when there is none; "PATH, which could not be read (...)" for
+// one that is there but cannot be read), then where it was looked for.
 std::vector<std::string> SettingsFileLines();
 
 // The largest settings file taken: a few lines of `key = value`.

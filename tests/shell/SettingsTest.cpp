@@ -136,6 +136,13 @@ TEST_F(SettingsFile, HelpAndVersionNameTheFileReadAndWhereItWasLookedFor) {
                                                                      " (not found)",
                                                                  "  named by VOSK_CONF"}));
     }
+    {
+        // There but unusable: still the file in use, and why it gives nothing.
+        EnvVar confVar("VOSK_CONF", dir.string());
+        EXPECT_EQ(SettingsFileLines()[0], "settings file: " + dir.string() + ", which is not a regular file");
+        EnvVar none("VOSK_CONF", "/dev/null");
+        EXPECT_EQ(SettingsFileLines()[0], "settings file: /dev/null") << "asked for no settings: nothing wrong";
+    }
     EnvVar confVar("VOSK_CONF", std::nullopt);
     const std::vector<std::string> files = InstallationSettingsCandidates();
     ASSERT_GE(files.size(), 2u) << "beside the program, then the installed file";
