@@ -273,7 +273,9 @@ CcsLoadResult LoadCcsTableFile(const std::string& path) {
             r.message = RuntimeErrorLine(r.exitCode, std::string("disk read error in CCS.DAT: ") + std::strerror(file.error));
             return r;
         }
+        case InputFileStatus::Directory:
         case InputFileStatus::NotRegular:
+        case InputFileStatus::LinkRefused:
         case InputFileStatus::TooLarge:
         case InputFileStatus::Unreadable: break;
     }

@@ -9,13 +9,18 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "rates/BandRateTable.h"
-#include "rates/RateChecks.h"
+#include "rates/RateFields.h"
 #include "rates/RateTable.h"
 #include "setup/CommChecks.h"
+#include "setup/CommFields.h"
 #include "setup/CommRecord.h"
 #include "setup/SetupChecks.h"
+#include "setup/SetupFields.h"
 #include "setup/SetupRecord.h"
 #include "shell/InputFile.h"
 
@@ -25,12 +30,9 @@ namespace {
 
 using Image = FileBytes;
 
-// How a value is shown and read.
-enum class ValueKind { Text, Password, YesNo, Char, Number, Amount };
-
-// One line of a record's block: one field, or a run of count like fields
-// (the 20 area codes of a band line). Values are read and stored only
-// through the record's own accessors.
+// One line of a record's block, as a row of the record's field table gives
+// it: one field, or a run of count like fields (the 20 area codes of a band
+// line). Values are read and stored only through the row's accessors.
 struct Field {
     std::string name;
     ValueKind kind = ValueKind::Number;
@@ -38,6 +40,7 @@ struct Field {
     std::size_t count = 1;
     long typeLow = 0, typeHigh = 0;  // what the stored number can hold
     const char* letters = "";        // a character field's accepted letters
+    bool saveChecked = false;        // the editor's save check reads it
     std::function<long(const Image&, std::size_t)> number;
     std::function<void(Image&, std::size_t, long)> setNumber;
     std::function<std::string(const Image&)> text;
@@ -79,232 +82,59 @@ void ToImage<CommRecord>(const CommRecord& r, Image& im) {
     std::copy(b.begin(), b.end(), im.begin());
 }
 
-// A number field of type T read and stored through get(record, element) and
-// set(record, element, value).
-template <class Rec, class T, class Get, class Set>
-Field NumberField(std::string name, ValueKind kind, const FieldRule& rule, std::size_t count, Get get, Set set) {
+// --- the fields of each record kind, from its field table -------------------
+
+// The text form's line of a table row: its values read and stored through
+// the row's accessors on a copy of the record made from the image. A yes/no
+// is 0 or 1, a character its byte.
+template <class Rec, class Amounts>
+Field FieldOf(const RecordField<Rec, Amounts>& row) {
     Field f;
-    f.name = std::move(name);
-    f.kind = kind;
-    f.rule = rule;
-    f.count = count;
-    f.typeLow = std::numeric_limits<T>::min();
-    f.typeHigh = std::numeric_limits<T>::max();
-    f.number = [get](const Image& im, std::size_t i) { return static_cast<long>(get(FromImage<Rec>(im), i)); };
-    f.setNumber = [set](Image& im, std::size_t i, long v) {
-        Rec r = FromImage<Rec>(im);
-        set(r, i, static_cast<T>(v));
-        ToImage(r, im);
-    };
+    f.name = row.name;
+    f.kind = row.kind;
+    f.rule = row.rule;
+    f.count = row.count;
+    f.letters = row.letters;
+    f.saveChecked = row.saveChecked;
+    std::visit(
+        [&f](const auto& a) {
+            using T = std::decay_t<decltype(a.get(std::declval<const Rec&>(), 0))>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                f.text = [get = a.get](const Image& im) { return get(FromImage<Rec>(im), 0); };
+                f.setText = [set = a.set](Image& im, std::string_view v) {
+                    Rec r = FromImage<Rec>(im);
+                    set(r, 0, std::string(v));
+                    ToImage(r, im);
+                };
+            } else {
+                // What the byte or word holds: a yes/no and a character as
+                // one unsigned byte.
+                using Stored = std::conditional_t<std::is_same_v<T, bool> || std::is_same_v<T, char>, std::uint8_t, T>;
+                f.typeLow = std::numeric_limits<Stored>::min();
+                f.typeHigh = std::is_same_v<T, bool> ? 1 : std::numeric_limits<Stored>::max();
+                f.number = [get = a.get](const Image& im, std::size_t i) {
+                    return static_cast<long>(static_cast<Stored>(get(FromImage<Rec>(im), i)));
+                };
+                f.setNumber = [set = a.set](Image& im, std::size_t i, long v) {
+                    Rec r = FromImage<Rec>(im);
+                    const Stored stored = static_cast<Stored>(v);
+                    if constexpr (std::is_same_v<T, bool>)
+                        set(r, i, stored != 0);
+                    else
+                        set(r, i, static_cast<T>(stored));
+                    ToImage(r, im);
+                };
+            }
+        },
+        row.access);
     return f;
 }
 
-template <class Rec, class Get, class Set>
-Field TextField(std::string name, ValueKind kind, const FieldRule& rule, Get get, Set set) {
-    Field f;
-    f.name = std::move(name);
-    f.kind = kind;
-    f.rule = rule;
-    f.text = [get](const Image& im) { return get(FromImage<Rec>(im)); };
-    f.setText = [set](Image& im, std::string_view v) {
-        Rec r = FromImage<Rec>(im);
-        set(r, v);
-        ToImage(r, im);
-    };
-    return f;
-}
-
-// --- the fields of each record kind ------------------------------------------
-
-// A number read and stored by a record's accessor pair; C is the class that
-// declares them (a rate record's head lives in its base).
-template <class Rec, class T, class C>
-Field Plain(std::string name, const FieldRule& rule, T (C::*get)() const, void (C::*set)(T),
-            ValueKind kind = ValueKind::Number) {
-    return NumberField<Rec, T>(
-        std::move(name), kind, rule, 1, [get](const Rec& r, std::size_t) { return (r.*get)(); },
-        [set](Rec& r, std::size_t, T v) { (r.*set)(v); });
-}
-
-// The same for an accessor that takes a number (a period, a band, a row).
-template <class Rec, class T, class C>
-Field Indexed(std::string name, const FieldRule& rule, std::size_t index, T (C::*get)(std::size_t) const,
-              void (C::*set)(std::size_t, T)) {
-    return NumberField<Rec, T>(
-        std::move(name), ValueKind::Number, rule, 1,
-        [get, index](const Rec& r, std::size_t) { return (r.*get)(index); },
-        [set, index](Rec& r, std::size_t, T v) { (r.*set)(index, v); });
-}
-
-template <class T>
-Field SetupNumber(const FieldRule& rule, T (SetupRecord::*get)() const, void (SetupRecord::*set)(T),
-                  ValueKind kind = ValueKind::Number) {
-    return Plain<SetupRecord>(rule.name(), rule, get, set, kind);
-}
-
-Field SetupYesNo(const FieldRule& rule, bool (SetupRecord::*get)() const, void (SetupRecord::*set)(bool)) {
-    Field f = NumberField<SetupRecord, std::uint8_t>(
-        rule.name(), ValueKind::YesNo, rule, 1, [get](const SetupRecord& r, std::size_t) { return (r.*get)(); },
-        [set](SetupRecord& r, std::size_t, std::uint8_t v) { (r.*set)(v != 0); });
-    f.typeHigh = 1;
-    return f;
-}
-
-Field SetupText(const FieldRule& rule, std::string (SetupRecord::*get)() const,
-                void (SetupRecord::*set)(std::string_view), ValueKind kind = ValueKind::Text) {
-    return TextField<SetupRecord>(
-        rule.name(), kind, rule, [get](const SetupRecord& r) { return (r.*get)(); },
-        [set](SetupRecord& r, std::string_view v) { (r.*set)(v); });
-}
-
-std::vector<Field> SetupFields() {
-    namespace R = SetupRules;
-    using S = SetupRecord;
-    using W = std::uint16_t;
-    using A = ValueKind;
-    std::vector<Field> f;
-    f.push_back(SetupText(R::Password, &S::systemPassword, &S::setSystemPassword, A::Password));
-    f.push_back(SetupText(R::SwitchPassword, &S::switchPassword, &S::setSwitchPassword, A::Password));
-    f.push_back(SetupNumber<W>(R::Exchange1Trap, &S::exchange1Trap, &S::setExchange1Trap));
-    f.push_back(SetupNumber<W>(R::Exchange1TrapCost, &S::exchange1TrapCost, &S::setExchange1TrapCost, A::Amount));
-    f.push_back(SetupNumber<W>(R::Exchange2Trap, &S::exchange2Trap, &S::setExchange2Trap));
-    f.push_back(SetupNumber<W>(R::Exchange2TrapCost, &S::exchange2TrapCost, &S::setExchange2TrapCost, A::Amount));
-    f.push_back(SetupNumber<W>(R::Cost900PerMinute, &S::cost900PerMinute, &S::setCost900PerMinute, A::Amount));
-    f.push_back(SetupNumber<W>(R::FederalTax, &S::federalTax, &S::setFederalTax, A::Amount));
-    f.push_back(SetupNumber<W>(R::StateTax, &S::stateTax, &S::setStateTax, A::Amount));
-    f.push_back(SetupNumber<W>(R::LocalTax, &S::localTax, &S::setLocalTax, A::Amount));
-    f.push_back(SetupNumber<W>(R::LocalInfoCharge, &S::localInfoCharge, &S::setLocalInfoCharge, A::Amount));
-    f.push_back(SetupNumber<W>(R::LongDistInfoCharge, &S::longDistInfoCharge, &S::setLongDistInfoCharge, A::Amount));
-    f.push_back(SetupNumber<W>(R::OperatorSurcharge, &S::operatorSurcharge, &S::setOperatorSurcharge, A::Amount));
-    f.push_back(SetupNumber<W>(R::CbbMarkup, &S::cbbMarkup, &S::setCbbMarkup));
-    f.push_back(SetupNumber<std::uint8_t>(R::ComPort, &S::comPort, &S::setComPort));
-    f.push_back(SetupYesNo(R::UsePrinter, &S::usePrinter, &S::setUsePrinter));
-    f.push_back(SetupNumber<std::uint8_t>(R::MinCallTenths, &S::minCallTenths, &S::setMinCallTenths));
-    Field trace = NumberField<SetupRecord, std::uint8_t>(
-        R::TraceFlag.name(), A::Char, R::TraceFlag, 1,
-        [](const SetupRecord& r, std::size_t) { return static_cast<std::uint8_t>(r.traceFlag()); },
-        [](SetupRecord& r, std::size_t, std::uint8_t v) { r.setTraceFlag(static_cast<char>(v)); });
-    trace.letters = R::TraceFlagLetters;
-    f.push_back(trace);
-    f.push_back(SetupYesNo(R::CdrEnabled, &S::cdrEnabled, &S::setCdrEnabled));
-    f.push_back(SetupYesNo(R::AcdEnabled, &S::acdEnabled, &S::setAcdEnabled));
-    f.push_back(SetupYesNo(R::AcdActivityCodes, &S::acdActivityCodes, &S::setAcdActivityCodes));
-    f.push_back(SetupText(R::Code1Name, &S::code1Name, &S::setCode1Name));
-    f.push_back(SetupText(R::Code2Name, &S::code2Name, &S::setCode2Name));
-    f.push_back(SetupNumber<std::uint8_t>(R::AccountCodeLength, &S::accountCodeLength, &S::setAccountCodeLength));
-    f.push_back(SetupNumber<std::uint8_t>(R::FirstCodeLength, &S::firstCodeLength, &S::setFirstCodeLength));
-    f.push_back(SetupYesNo(R::MeasuredService, &S::measuredService, &S::setMeasuredService));
-    f.push_back(SetupNumber<std::uint8_t>(R::BandType, &S::bandType, &S::setBandType));
-    for (std::size_t i = 0; i < SetupPbxCodeCount; ++i)
-        f.push_back(Indexed<SetupRecord>(R::PbxAccessCodes[i].name(), R::PbxAccessCodes[i], i, &S::pbxAccessCodes,
-                                         &S::setPbxAccessCodes));
-    f.push_back(SetupNumber<W>(R::AcdRetainDays, &S::acdRetainDays, &S::setAcdRetainDays));
-    f.push_back(SetupNumber<W>(R::CdrRetainDays, &S::cdrRetainDays, &S::setCdrRetainDays));
-    // Not on the entry screen; the printed list names it so.
-    f.push_back(SetupYesNo(FieldRule{"Count Internal", "Y"}, &S::countInternal, &S::setCountInternal));
-    return f;
-}
-
-std::vector<Field> CommFields() {
-    std::vector<Field> f;
-    for (std::size_t p = 0; p < CommPortCount; ++p) {
-        const CommPortRules& rules = CommRules[p];
-        auto yesNo = [p](const FieldRule& rule, bool (CommPort::*get)() const, void (CommPort::*set)(bool)) {
-            Field y = NumberField<CommRecord, std::uint8_t>(
-                rule.name(), ValueKind::YesNo, rule, 1,
-                [p, get](const CommRecord& r, std::size_t) { return (r.ports[p].*get)(); },
-                [p, set](CommRecord& r, std::size_t, std::uint8_t v) { (r.ports[p].*set)(v != 0); });
-            y.typeHigh = 1;
-            return y;
-        };
-        auto buffer = [p](const FieldRule& rule, std::uint16_t (CommPort::*get)() const,
-                          void (CommPort::*set)(std::uint16_t)) {
-            return NumberField<CommRecord, std::uint16_t>(
-                rule.name(), ValueKind::Number, rule, 1,
-                [p, get](const CommRecord& r, std::size_t) { return (r.ports[p].*get)(); },
-                [p, set](CommRecord& r, std::size_t, std::uint16_t v) { (r.ports[p].*set)(v); });
-        };
-        f.push_back(yesNo(rules.enabled, &CommPort::enabled, &CommPort::setEnabled));
-        f.push_back(TextField<CommRecord>(
-            rules.setupText.name(), ValueKind::Text, rules.setupText,
-            [p](const CommRecord& r) { return r.ports[p].setupText(); },
-            [p](CommRecord& r, std::string_view v) { r.ports[p].setSetupText(v); }));
-        f.push_back(yesNo(rules.useDtr, &CommPort::useDtr, &CommPort::setUseDtr));
-        f.push_back(yesNo(rules.useCts, &CommPort::useCts, &CommPort::setUseCts));
-        f.push_back(buffer(rules.inBufferSize, &CommPort::inBufferSize, &CommPort::setInBufferSize));
-        f.push_back(buffer(rules.outBufferSize, &CommPort::outBufferSize, &CommPort::setOutBufferSize));
-    }
-    return f;
-}
-
-// Name, description (both rate kinds begin with them).
-template <class Rec>
-void AddRateHead(std::vector<Field>& f) {
-    f.push_back(TextField<Rec>(
-        RateRules::Name.name(), ValueKind::Text, RateRules::Name, [](const Rec& r) { return r.name(); },
-        [](Rec& r, std::string_view v) { r.setName(v); }));
-    f.push_back(TextField<Rec>(
-        RateRules::Description.name(), ValueKind::Text, RateRules::Description,
-        [](const Rec& r) { return r.description(); }, [](Rec& r, std::string_view v) { r.setDescription(v); }));
-}
-
-// The discount schedule, named by the band editor's page 4 prompts.
-template <class Rec>
-void AddRateSchedule(std::vector<Field>& f) {
-    namespace R = RateRules;
-    for (std::size_t p = 1; p <= DiscountSchedule::PeriodCount; ++p) {
-        const std::string period = "Period " + std::to_string(p) + " ";
-        const FieldRule& start = p == 1 ? R::FirstPeriodStart : R::PeriodStart;
-        f.push_back(Indexed<Rec>(period + start.name(), start, p, &Rec::periodStart, &Rec::setPeriodStart));
-        f.push_back(Indexed<Rec>(period + R::PeriodEnd.name(), R::PeriodEnd, p, &Rec::periodEnd, &Rec::setPeriodEnd));
-        f.push_back(Indexed<Rec>(period + R::PeriodDiscount.name(), R::PeriodDiscount, p, &Rec::periodDiscount,
-                                 &Rec::setPeriodDiscount));
-    }
-    f.push_back(Plain<Rec>(R::SatDiscount.name(), R::SatDiscount, &Rec::satDiscount, &Rec::setSatDiscount));
-    f.push_back(Plain<Rec>(R::SunDiscount.name(), R::SunDiscount, &Rec::sunDiscount, &Rec::setSunDiscount));
-}
-
-std::vector<Field> RateFields() {
-    namespace R = RateRules;
-    using T = RateTable;
-    std::vector<Field> f;
-    AddRateHead<T>(f);
-    auto row = [](int column, std::size_t n) { return "Col" + std::to_string(column) + " Row " + std::to_string(n); };
-    for (std::size_t n = 1; n <= T::LongRows; ++n) {
-        f.push_back(Indexed<T>(row(1, n), R::Col1, n, &T::col1, &T::setCol1));
-        f.push_back(Indexed<T>(row(2, n), R::Col2, n, &T::col2, &T::setCol2));
-        f.push_back(Indexed<T>(row(3, n), R::Col3, n, &T::col3, &T::setCol3));
-        f.push_back(Indexed<T>(row(4, n), R::Col4, n, &T::col4, &T::setCol4));
-    }
-    for (std::size_t n = 1; n <= T::ShortRows; ++n) {
-        f.push_back(Indexed<T>(row(5, n), R::Col5, n, &T::col5, &T::setCol5));
-        f.push_back(Indexed<T>(row(6, n), R::Col6, n, &T::col6, &T::setCol6));
-    }
-    AddRateSchedule<T>(f);
-    return f;
-}
-
-std::vector<Field> BandRateFields() {
-    namespace R = RateRules;
-    using T = BandRateTable;
-    using W = std::uint16_t;
-    std::vector<Field> f;
-    AddRateHead<T>(f);
-    for (std::size_t band = 1; band <= T::BandCount; ++band) {
-        const std::string b = "Band " + std::to_string(band) + " ";
-        for (std::size_t line = 0; line < T::CodesPerBand / T::CodesPerLine; ++line) {
-            const std::size_t first = line * T::CodesPerLine + 1;
-            f.push_back(NumberField<T, W>(
-                b + "Area Codes " + std::to_string(first) + "-" + std::to_string(first + T::CodesPerLine - 1),
-                ValueKind::Number, R::AreaCode, T::CodesPerLine,
-                [band, first](const T& r, std::size_t i) { return r.areaCode(band, first + i); },
-                [band, first](T& r, std::size_t i, W v) { r.setAreaCode(band, first + i, v); }));
-        }
-        f.push_back(Indexed<T>(b + R::First.name(), R::First, band, &T::first, &T::setFirst));
-        f.push_back(Indexed<T>(b + R::Other.name(), R::Other, band, &T::other, &T::setOther));
-    }
-    AddRateSchedule<T>(f);
-    return f;
+template <class Rec, class Amounts>
+std::vector<Field> FieldsOf(const std::vector<RecordField<Rec, Amounts>>& table) {
+    std::vector<Field> fields;
+    for (const auto& row : table) fields.push_back(FieldOf(row));
+    return fields;
 }
 
 // A kind's fields and, for each value, the bytes it covers, found by
@@ -322,8 +152,7 @@ struct KindLayout {
     std::map<std::string, std::size_t, std::less<>> byName;
 };
 
-KindLayout MakeLayout(FileKind kind, std::size_t size, std::vector<Field> fields,
-                      const std::vector<std::string>& saveCheckFields = {}) {
+KindLayout MakeLayout(FileKind kind, std::size_t size, std::vector<Field> fields) {
     KindLayout k;
     k.kind = kind;
     k.size = size;
@@ -347,25 +176,17 @@ KindLayout MakeLayout(FileKind kind, std::size_t size, std::vector<Field> fields
                 }
         }
     }
-    for (const std::string& name : saveCheckFields) k.saveCheckFields.push_back(k.byName.at(name));
+    for (std::size_t fi = 0; fi < k.fields.size(); ++fi)
+        if (k.fields[fi].saveChecked) k.saveCheckFields.push_back(fi);
     return k;
 }
 
-std::vector<std::string> CommBufferFields() {
-    std::vector<std::string> names;
-    for (const CommPortRules& p : CommRules) {
-        names.push_back(p.inBufferSize.name());
-        names.push_back(p.outBufferSize.name());
-    }
-    return names;
-}
-
 const KindLayout& Layout(FileKind kind) {
-    static const KindLayout setup = MakeLayout(FileKind::Setup, SetupRecord::Size, SetupFields(),
-                                               {SetupRules::CdrEnabled.name(), SetupRules::AcdEnabled.name()});
-    static const KindLayout comm = MakeLayout(FileKind::Comm, CommRecord::Size, CommFields(), CommBufferFields());
-    static const KindLayout rates = MakeLayout(FileKind::Rates, RateTable::Size, RateFields());
-    static const KindLayout bands = MakeLayout(FileKind::BandRates, BandRateTable::Size, BandRateFields());
+    static const KindLayout setup = MakeLayout(FileKind::Setup, SetupRecord::Size, FieldsOf(SetupFieldTable()));
+    static const KindLayout comm = MakeLayout(FileKind::Comm, CommRecord::Size, FieldsOf(CommFieldTable()));
+    static const KindLayout rates = MakeLayout(FileKind::Rates, RateTable::Size, FieldsOf(StandardRateFieldTable()));
+    static const KindLayout bands =
+        MakeLayout(FileKind::BandRates, BandRateTable::Size, FieldsOf(BandRateFieldTable()));
     switch (kind) {
         case FileKind::Setup: return setup;
         case FileKind::Comm: return comm;
@@ -531,7 +352,7 @@ std::optional<long> ParseNumber(const Field& f, std::string_view s, std::string&
             if (cents.size() == 1) c *= 10;
         }
         ok = unitsOk && centsOk && u <= 1000000;
-        v = u * 100 + c;
+        if (ok) v = u * 100 + c;  // larger units would overflow
         if (!ok) why = "'" + std::string(s) + "' is not an amount with at most two decimals";
     } else {
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);

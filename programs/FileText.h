@@ -11,10 +11,11 @@
 // byte of a file that holds a record (a load never leaves a file without
 // one).
 //
-// The fields, their order and their rules (prompt, picture, range) come from
-// the record code and the editors' checks (setup/SetupChecks, setup/
-// CommChecks, rates/RateChecks); which bytes a field covers is found through
-// its own setter, so no offset is written here.
+// The fields, their order, names and rules (prompt, picture, range) are the
+// rows of each record's field table (setup/SetupFields, setup/CommFields,
+// rates/RateFields), the ones the editors build their screens from; which
+// bytes a field covers is found through its own setter, so no offset is
+// written here.
 //
 // Passwords print as ten asterisks unless asked for. A masked password read
 // back means "the password the file being replaced holds in that record";

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <span>
 
 #include "ccs/CcsTable.h"
@@ -16,7 +17,9 @@
 #include "rates/BandRateTable.h"
 #include "rates/RateFields.h"
 #include "rates/RateTable.h"
+#include "setup/CommFields.h"
 #include "setup/CommRecord.h"
+#include "setup/SetupFields.h"
 #include "setup/SetupRecord.h"
 #include "shell/FilePlaces.h"
 #include "shell/HelpFile.h"
@@ -25,6 +28,20 @@
 namespace vosk {
 
 namespace {
+
+// The help topics F1 opens on the editors' fields, from their field tables.
+std::set<int> FieldTopics() {
+    std::set<int> topics;
+    auto add = [&topics](const auto& table) {
+        for (const auto& row : table)
+            if (row.topic != 0) topics.insert(row.topic);
+    };
+    add(SetupFieldTable());
+    add(CommFieldTable());
+    add(StandardRateFieldTable());
+    add(BandRateFieldTable());
+    return topics;
+}
 
 // Far above any site's rate files (350 standard tables are 93 KB).
 constexpr std::size_t DataFileMaxBytes = 64u * 1024u * 1024u;
@@ -133,7 +150,11 @@ private:
         switch (r.status) {
             case InputFileStatus::Read: break;
             case InputFileStatus::Missing: finding(in(name), "missing"); return std::nullopt;
-            case InputFileStatus::NotRegular: finding(in(name), r.reason()); return std::nullopt;
+            // What lies under the name is the site's to mend, the recorder's to
+            // stumble on: a folder, a FIFO, a link another user planted.
+            case InputFileStatus::Directory:
+            case InputFileStatus::NotRegular:
+            case InputFileStatus::LinkRefused: finding(in(name), r.reason()); return std::nullopt;
             case InputFileStatus::TooLarge:
             case InputFileStatus::Unreadable:
             case InputFileStatus::ReadFailed: trouble(in(name), r.reason()); return std::nullopt;
@@ -251,8 +272,9 @@ private:
                 }
             }
         }
-        if (!help.hasText(RateHelpTopic))
-            finding(path, "no topic " + std::to_string(RateHelpTopic) + ", which F1 shows on the editors' fields");
+        for (int topic : FieldTopics())
+            if (!help.hasText(topic))
+                finding(path, "no topic " + std::to_string(topic) + ", which F1 shows on the editors' fields");
         if (!bad)
             sound(path, std::to_string(topics) + (topics == 1 ? " topic, " : " topics, ") + std::to_string(refs) +
                            " cross-references, all resolving");
@@ -273,7 +295,7 @@ private:
             // read has not been checked.
             const bool unread = load.status == CcsLoadStatus::ReadError ||
                                 (load.status == CcsLoadStatus::Unusable &&
-                                 OpenInputFile(path).status() == InputFileStatus::Unreadable);
+                                 InputFile(path).status() == InputFileStatus::Unreadable);
             if (unread)
                 trouble(path, load.message);
             else

@@ -3,7 +3,6 @@
 // (files equal, site clean), 1 files differ or a finding (and for dump and
 // load a failure: a refused text, a file that could not be read or written),
 // 2 bad usage, or trouble that kept diff or check from answering.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,12 +57,13 @@ struct Run {
     // The one kind the size of the file at path fits, said on standard error
     // since the name did not tell; none for standard input.
     std::optional<FileKind> kindBySize(const std::string& path) const {
-        struct stat st;
-        if (path == "-" || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-        const std::optional<FileKind> k = KindFromFileSize(static_cast<std::uint64_t>(st.st_size));
+        if (path == "-") return std::nullopt;
+        const InputFile file(path);
+        if (!file.ok()) return std::nullopt;
+        const std::optional<FileKind> k = KindFromFileSize(file.size());
         if (k)
             std::cerr << syntax.name << ": " << path << ": taken as " << KindWord(*k) << " (" << KindFileNames(*k)
-                      << "), the one kind its " << st.st_size << " bytes fit; --kind names another\n";
+                      << "), the one kind its " << file.size() << " bytes fit; --kind names another\n";
         return k;
     }
 
@@ -108,7 +108,7 @@ std::string Unknown(const std::string& path) {
 // input in an unnamed temporary file, so that its size is known before the
 // first line and its bytes need not be held.
 struct DumpInput {
-    std::optional<OpenInputFile> file;
+    std::optional<InputFile> file;
     std::FILE* spool = nullptr;
     std::uint64_t size = 0;
 
@@ -186,7 +186,7 @@ int Dump(const Run& run, const std::vector<std::string>& files) {
 
 // The text of a load, read in order: a file, or standard input for "-".
 struct LoadText {
-    std::optional<OpenInputFile> file;
+    std::optional<InputFile> file;
 
     // Empty when open, else why not.
     std::string open(const std::string& path) {
@@ -214,7 +214,7 @@ struct LoadText {
 
 // The file a load replaces, read record by record while its new bytes are
 // written.
-FileSource ExistingSource(const OpenInputFile& file, const std::string& path) {
+FileSource ExistingSource(const InputFile& file, const std::string& path) {
     FileSource s;
     s.size = file.size();
     s.read = [&file, path](std::uint64_t offset, std::span<std::uint8_t> into) -> std::string {
@@ -243,7 +243,7 @@ int Load(const Run& run, const std::string& textPath, const std::string& file) {
     if (!loader.kind()) return run.usage(Unknown(file));
     bool textRefused = false;
     const SaveResult saved = SaveFileAtomically(file, [&](SaveSink& sink) -> std::string {
-        const OpenInputFile existing(file);
+        const InputFile existing(file);
         if (!existing.ok() && existing.status() != InputFileStatus::Missing)
             return file + " " + existing.reason() + "; nothing written";
         const FileSource old = ExistingSource(existing, file);

@@ -5,11 +5,47 @@
 #include <cstdint>
 #include <string>
 
-#include "rates/RateChecks.h"
-
 namespace vosk {
 
 namespace {
+
+// The help topic of the name and description fields.
+constexpr int RateHelpTopic = 111;
+
+// What the rate editors let a user enter in each field: prompt (where the
+// screen shows one), picture, and the range the picture holds typing to.
+// '9' positions take a digit, '#' positions also a minus sign, so "####" is
+// -999 to 9999; the file itself may hold any 16-bit value.
+namespace RateRules {
+
+// The record holds 20 characters of name; the editors take 17.
+constexpr FieldRule Name{" Name ", "XXXXXXXXXXXXXXXXX", 0, RateNameEntryMax};
+constexpr FieldRule Description{" Description ", "XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX", 0,
+                                RateDescriptionMax};
+
+// The discount schedule, with the prompts of the band editor's page 4
+// (the standard editor shows no prompts). Period 1's start is "Start".
+constexpr FieldRule FirstPeriodStart{"Start", "9999", 0, 9999};
+constexpr FieldRule PeriodStart{"start", "9999", 0, 9999};
+constexpr FieldRule PeriodEnd{"end", "9999", 0, 9999};
+constexpr FieldRule PeriodDiscount{"discount", "99", 0, 99};
+constexpr FieldRule SatDiscount{"sat dis", "99", 0, 99};
+constexpr FieldRule SunDiscount{"sun dis", "99", 0, 99};
+
+// The standard table's six value columns (no prompts on the screen).
+constexpr FieldRule Col1{"", "9999", 0, 9999};
+constexpr FieldRule Col2{"", "####", -999, 9999};
+constexpr FieldRule Col3{"", "999", 0, 999};
+constexpr FieldRule Col4{"", "999", 0, 999};
+constexpr FieldRule Col5{"", "999", 0, 999};
+constexpr FieldRule Col6{"", "###", -99, 999};
+
+// The band table: area codes (no prompts), and each band's two values.
+constexpr FieldRule AreaCode{"", "999", 0, 999};
+constexpr FieldRule First{"First ", "99", 0, 99};
+constexpr FieldRule Other{"Other ", "99", 0, 99};
+
+}  // namespace RateRules
 
 // Text fields: plain entry, blank pad, insert pushes; numbers: the same with
 // numeric (calculator-style) entry.

@@ -17,9 +17,6 @@
 
 namespace vosk {
 
-// The help topic of the name and description fields.
-inline constexpr int RateHelpTopic = 111;
-
 using RateField = RecordField<RateTable>;
 using BandRateField = RecordField<BandRateTable>;
 

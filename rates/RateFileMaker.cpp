@@ -13,6 +13,7 @@
 #include "shell/AtomicFile.h"
 #include "shell/Notice.h"
 #include "shell/Padding.h"
+#include "shell/RefusalWindow.h"
 #include "shell/RuntimeError.h"
 
 namespace vosk {
@@ -27,7 +28,7 @@ RateTableList::RateTableList(std::string file, std::size_t recordSize)
     : file_(std::move(file)), recordSize_(recordSize) {
     // Past 2^31 - 1 records (a sparse file of half a terabyte) the list
     // stops: a pick list counts its lines in an int.
-    const auto count = RecordFile(file_, recordSize_).count();
+    const auto count = RecordFile(file_, recordSize_).count(&unreadable_);
     size_ = static_cast<int>(std::min<decltype(count)>(count, std::numeric_limits<int>::max()));
 }
 
@@ -61,7 +62,13 @@ void RateFileMaker::run(Screen& screen) {
     for (const RateFileQuestion& q : RateFileQuestions) {
         // The band question always starts on its first line.
         if (q.band) lastPick_ = 0;
-        ask(screen, q.band ? band : standard, q);
+        const RateTableList& list = q.band ? band : standard;
+        // Before the first question of a source that is there but could
+        // not be read: why its questions are skipped.
+        if (!list.unreadable().empty() && (q.band || q.target == RateFileQuestions[0].target))
+            ShowRefusalWindow(screen, warningWindow({list.file() + " exists but could not be read:", list.unreadable(),
+                                                     "Its tables are not listed; its rate files are unchanged."}));
+        ask(screen, list, q);
     }
 }
 

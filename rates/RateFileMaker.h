@@ -5,6 +5,9 @@
 //
 // Four questions in a fixed order, each a pick list over its source's tables;
 // Esc leaves that rate file exactly as it was (a missing one stays missing).
+// A source that is there but cannot be read (a directory, no permission,
+// another user's symlink) is said so in a "WARNING" window before its
+// questions, which it skips, leaving its rate files as they are.
 // A chosen table replaces its rate file atomically, so at every moment the
 // recorder finds either the old table or the new one, never an empty or torn
 // file. A failure to read the chosen table or to replace the rate file ends
@@ -76,6 +79,9 @@ public:
     std::size_t recordSize() const { return recordSize_; }
     int size() const { return size_; }
     std::string line(int n) const;
+    // Why a file that is there gave no list (e.g. "rates.dat is a
+    // directory"); empty for a file that was read, or is missing.
+    const std::string& unreadable() const { return unreadable_; }
 
     static constexpr std::size_t LinesKept = 256;
 
@@ -83,6 +89,7 @@ private:
     std::string file_;
     std::size_t recordSize_;
     int size_ = 0;
+    std::string unreadable_;
     mutable std::unordered_map<int, std::string> kept_;
 };
 

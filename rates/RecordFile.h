@@ -9,9 +9,11 @@
 // program in between is seen by the next one. A step reads only its own
 // record at its offset: the cost of a read does not grow with the file.
 //
-// A name that is a directory, FIFO, socket or device is never opened for
-// reading or replaced: it counts 0 records, reads as noFile and refuses
-// saves, each with a message that says so. Opening never blocks.
+// The file is opened as every file we read is (shell/InputFile): a name that
+// is a directory, FIFO, socket or device, or a symlink that another user
+// planted, is never opened for reading or replaced: it counts 0 records,
+// reads as noFile and refuses saves, each with a message that says so.
+// Opening never blocks.
 //
 // Saves (write, append) never leave a torn record and never touch the other
 // records: the whole file is rebuilt into a temporary beside it, streaming
@@ -61,8 +63,10 @@ public:
     const std::string& path() const { return path_; }
     std::size_t recordSize() const { return size_; }
 
-    // The number of whole records; 0 when the file cannot be opened.
-    std::uint32_t count() const;
+    // The number of whole records; 0 when the file cannot be opened. Then
+    // unreadable, when given, says why a file that is there was not opened
+    // (e.g. "rates.dat is a directory"); it is empty otherwise.
+    std::uint32_t count(std::string* unreadable = nullptr) const;
 
     // Reads record `number` into buffer (recordSize bytes). The buffer is
     // changed only on ok.

@@ -12,6 +12,23 @@ namespace {
 
 constexpr int CommHelpTopic = 111;
 
+// The six fields of one port, in the editor's order.
+struct CommPortRules {
+    FieldRule enabled, setupText, useDtr, useCts, inBufferSize, outBufferSize;
+};
+
+// COM1 to COM4 in file order (ports[0] is COM1).
+constexpr std::array<CommPortRules, CommPortCount> CommRules{{
+    {{" Enbable COM1 ", "Y"}, {" Com1 Setup ", "XXXX", 0, 4}, {" Use DTR-COM1 ", "Y"}, {" Use CTS-COM1 ", "Y"},
+     {" In. Buffer-COM1 ", "99999", 0, CommBufferLimit}, {" Out. Buffer-COM1 ", "99999", 0, CommBufferLimit}},
+    {{" Enbable COM2 ", "Y"}, {" Com2 Setup ", "XXXX", 0, 4}, {" Use DTR-COM2 ", "Y"}, {" Use CTS-COM2 ", "Y"},
+     {" In. Buffer-COM2 ", "99999", 0, CommBufferLimit}, {" Out. Buffer-COM2 ", "99999", 0, CommBufferLimit}},
+    {{" Enbable COM3 ", "Y"}, {" Com3 Setup ", "XXXX", 0, 4}, {" Use DTR-COM3 ", "Y"}, {" Use CTS-COM3 ", "Y"},
+     {" In. Buffer-COM3 ", "99999", 0, CommBufferLimit}, {" Out. Buffer-COM3 ", "99999", 0, CommBufferLimit}},
+    {{" Enbable COM4 ", "Y"}, {" Com4 Setup ", "XXXX", 0, 4}, {" Use DTR-COM4 ", "Y"}, {" Use CTS-COM4 ", "Y"},
+     {" In. Buffer-COM4 ", "99999", 0, CommBufferLimit}, {" Out. Buffer-COM4 ", "99999", 0, CommBufferLimit}},
+}};
+
 // Where one port's block stands and how its fields are padded. The screen
 // puts COM1 top left, COM3 top right, COM2 bottom left, COM4 bottom right.
 struct PortBlock {

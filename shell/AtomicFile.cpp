@@ -1,9 +1,9 @@
 #include "shell/AtomicFile.h"
 
+#include "shell/LinkRule.h"
+
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -23,151 +23,14 @@ namespace {
 
 std::string ErrorText(int err) { return std::strerror(err); }
 
-std::string DirectoryOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// A user by name where the system knows one, else by number.
-std::string UserName(uid_t uid) {
-    if (const passwd* pw = getpwuid(uid)) return pw->pw_name;
-    return "uid " + std::to_string(uid);
-}
-
 std::string ModeText(mode_t mode) {
     char text[8];
     std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
     return text;
 }
 
-// A file descriptor closed when it goes out of scope.
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { reset(); }
-    void reset(int fd = -1) {
-        if (fd_ >= 0) close(fd_);
-        fd_ = fd;
-    }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
-};
-
-// One symlink a save's name leads through: who made it and the folder it
-// lies in.
-struct LinkHop {
-    uid_t owner = 0;
-    struct stat folder {};
-};
-
-// Where a save lands once its name's symlinks are followed: the folder (held
-// open, so the checks and the rename act on the same folder whatever happens
-// to the names on the way) and the name inside it.
-struct SaveTarget {
-    Fd folder;
-    bool folderReadable = false;  // opened for reading: it can be locked, listed and flushed
-    std::string folderName;       // as the messages show it
-    std::string name;
-    bool exists = false;
-    struct stat file {};  // when it exists
-    std::vector<LinkHop> links;
-};
-
-bool StickyAndWorldWritable(const struct stat& folder) {
-    return (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
-}
-
-// The symlink rule of every save. A link is followed only when the user who
-// saves made it, or the owner of the file it leads to did (for a file not
-// made yet: the owner of the folder it will be made in), so a link that
-// someone else planted never turns a save into replacing a file its owner
-// did not choose. A link in a folder that everyone may write and that has
-// the sticky bit (like /tmp) is moreover followed only when it is the user's
-// own or that folder's owner's, as the kernel's protected-symlinks rule has
-// it. Returns why a link on the way may not be followed, or empty.
-std::string ForbiddenLink(const SaveTarget& t, const char* writer = "a save") {
-    uid_t me = geteuid();
-    uid_t targetOwner = t.file.st_uid;
-    if (!t.exists) {
-        struct stat folder;
-        targetOwner = fstat(t.folder.get(), &folder) == 0 ? folder.st_uid : me;
-    }
-    for (const LinkHop& hop : t.links) {
-        if (hop.owner == me) continue;
-        std::string made = "it is a symlink made by another user (" + UserName(hop.owner) + ")";
-        if (hop.owner != targetOwner) return made + " to a file that is not theirs; " + writer + " does not follow such a link";
-        if (StickyAndWorldWritable(hop.folder) && hop.owner != hop.folder.st_uid)
-            return made + " in a folder that everyone may write; " + writer + " does not follow such a link";
-    }
-    return "";
-}
-
-// Opens a folder for a save: for reading where it may (to lock, list and
-// flush it), else only as a place.
-bool OpenFolder(const std::string& dir, Fd& fd, bool& readable) {
-    fd.reset(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    readable = bool(fd);
-    if (!fd && errno == EACCES) fd.reset(open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    return bool(fd);
-}
-
-// Follows path's chain of symlinks to the file a save must replace (which
-// need not exist yet), remembering every link on the way. Each link is read
-// through a handle on the link itself, so its owner and its text belong
-// together. Returns false with errno on a loop or a failed step.
-bool FindSaveTarget(const std::string& path, SaveTarget& t) {
-    std::string current = path;
-    for (int hops = 0; hops <= 40; ++hops) {
-        t.folderName = DirectoryOf(current);
-        t.name = BaseOf(current);
-        if (!OpenFolder(t.folderName, t.folder, t.folderReadable)) return false;
-        struct stat st;
-        if (fstatat(t.folder.get(), t.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno != ENOENT) return false;
-            t.exists = false;
-            return true;
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            t.exists = true;
-            t.file = st;
-            return true;
-        }
-        Fd link(openat(t.folder.get(), t.name.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
-        LinkHop hop;
-        if (!link || fstat(link.get(), &st) != 0 || fstat(t.folder.get(), &hop.folder) != 0) return false;
-        hop.owner = st.st_uid;
-        std::string text(PATH_MAX + 1, '\0');
-        ssize_t n = readlinkat(link.get(), "", text.data(), text.size());
-        if (n < 0) return false;
-        if (static_cast<std::size_t>(n) >= text.size()) {
-            errno = ENAMETOOLONG;
-            return false;
-        }
-        text.resize(static_cast<std::size_t>(n));
-        t.links.push_back(hop);
-        current = !text.empty() && text[0] == '/' ? text : t.folderName + "/" + text;
-    }
-    errno = ELOOP;
-    return false;
-}
+// Where a save lands once its name's symlinks are followed (shell/LinkRule).
+using SaveTarget = LinkedName;
 
 // Why the file in place may not be replaced, or empty when it may. The new
 // file takes the old one's place, so a save needs what changing the old file
@@ -393,9 +256,10 @@ SaveResult SaveFileAtomically(const std::string& path, std::span<const std::uint
 
 SaveResult SaveFileAtomically(const std::string& path, const SaveWriter& writer, NewFileAccess access) {
     SaveTarget target;
-    if (!FindSaveTarget(path, target)) return SystemFailure("could not save " + path);
+    if (!FollowLinks(path, target)) return SystemFailure("could not save " + path);
     int refusalError = EPERM;
-    std::string refusal = ForbiddenLink(target);
+    std::string refusal = ForbiddenLink(target, "a save");
+    if (!refusal.empty()) refusal = "it " + refusal;
     if (refusal.empty() && target.exists) refusal = ReplaceRefusal(target, refusalError);
     if (!refusal.empty()) return Failure("could not save " + path + ": " + refusal, refusalError);
 
@@ -455,68 +319,6 @@ SaveResult SaveFileAtomically(const std::string& path, const SaveWriter& writer,
     if (fsync(target.folder.get()) != 0)
         return {SaveStatus::SavedUnconfirmed, path + " saved, but not confirmed on disk: " + ErrorText(errno)};
     return {};
-}
-
-ReadResult ReadFilePrefix(const std::string& path, std::size_t maxBytes) {
-    ReadResult r;
-    // O_NONBLOCK so that a FIFO under the name cannot hang the open.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        int err = errno;
-        r.status = (err == ENOENT || err == ENOTDIR) ? ReadStatus::Missing : ReadStatus::Unreadable;
-        r.message = "could not open " + path + ": " + ErrorText(err);
-        return r;
-    }
-    struct stat st;
-    if (fstat(fd, &st) != 0) {
-        r.status = ReadStatus::Unreadable;
-        r.message = "could not read " + path + ": " + ErrorText(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-        r.status = ReadStatus::Directory;
-        r.message = path + " is a directory";
-    } else if (!S_ISREG(st.st_mode)) {
-        r.status = ReadStatus::Unreadable;
-        r.message = path + " is not a regular file";
-    } else {
-        r.bytes.resize(maxBytes);
-        std::size_t got = 0;
-        while (got < maxBytes) {
-            ssize_t n = read(fd, r.bytes.data() + got, maxBytes - got);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                r.status = ReadStatus::Unreadable;
-                r.message = "could not read " + path + ": " + ErrorText(errno);
-                break;
-            }
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        r.bytes.resize(got);
-        if (r.message.empty()) r.status = got == maxBytes ? ReadStatus::Complete : ReadStatus::Short;
-    }
-    close(fd);
-    return r;
-}
-
-int OpenUnderLinkRule(const std::string& path, int flags, mode_t mode, const char* writer, std::string& refusal) {
-    refusal.clear();
-    SaveTarget target;
-    if (!FindSaveTarget(path, target)) {
-        refusal = ErrorText(errno);
-        return -1;
-    }
-    refusal = ForbiddenLink(target, writer);
-    if (!refusal.empty()) {
-        errno = EPERM;
-        return -1;
-    }
-    // The name in the folder the links led to, itself never followed: a link
-    // slipped in since the check is refused (ELOOP), not written through.
-    int fd;
-    do fd = openat(target.folder.get(), target.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) refusal = ErrorText(errno);
-    return fd;
 }
 
 }  // namespace vosk

@@ -1,5 +1,4 @@
-// Whole-file saves that never leave a half-written file, and bounded reads of
-// a file's first bytes.
+// Whole-file saves that never leave a half-written file.
 //
 // SaveFileAtomically writes the new file unnamed (O_TMPFILE) in the target's
 // folder, flushes it to disk, gives it a temporary name and renames it over
@@ -17,27 +16,21 @@
 // directory under the name; a file the user may not read (its contents would
 // be lost unseen) or may not write; a file whose mode lets nobody write it,
 // even when root saves. A symlink is followed (the file it leads to is
-// replaced and the link stays) only when the user made it or the owner of
-// that file did (for a new file: the owner of its folder), and a link in a
-// sticky folder that everyone may write only when the user or that folder's
-// owner made it. The new file keeps the old file's mode, owner and group
+// replaced and the link stays) only as shell/LinkRule allows: when the user
+// made it or the owner of that file did (for a new file: the owner of its
+// folder), and a link in a sticky folder that everyone may write only when
+// the user or that folder's owner made it. The new file keeps the old file's mode, owner and group
 // (the owner only where the user may set it: root may); a new file is made
 // 0600, readable by its owner alone, unless the caller says it holds nothing
 // private (the rate files, which the recorder may read as another user): then
 // 0666 less the umask, as any program makes its files.
-//
-// ReadFilePrefix never reads more than it is asked for and never blocks on a
-// FIFO or device: anything but a regular file is refused as unreadable.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
-#include <vector>
 
 namespace vosk {
 
@@ -107,31 +100,5 @@ SaveResult SaveFileAtomically(const std::string& path, const SaveWriter& writer,
 // Replaces the file at path with bytes: the streaming save with one write.
 SaveResult SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                               NewFileAccess access = NewFileAccess::OwnerOnly);
-
-enum class ReadStatus {
-    Complete,    // maxBytes bytes arrived (the file may hold more)
-    Short,       // the file ended before maxBytes
-    Missing,     // no such file
-    Directory,   // the name is a directory
-    Unreadable,  // no permission, not a regular file, or a read error
-};
-
-struct ReadResult {
-    ReadStatus status = ReadStatus::Missing;
-    std::vector<std::uint8_t> bytes;  // what was read, at most maxBytes
-    std::string message;              // empty for Complete and Short
-
-    bool complete() const { return status == ReadStatus::Complete; }
-};
-
-// Reads at most maxBytes from the start of the file at path.
-ReadResult ReadFilePrefix(const std::string& path, std::size_t maxBytes);
-
-// Opens path for a writer that writes in place (a printed list appended to a
-// plain file), following its symlinks by the same rule as a save. flags and
-// mode are open(2)'s; writer names who writes, for the refusal ("a print
-// job does not follow such a link"). Returns the descriptor, or -1 with
-// errno set and refusal saying why.
-int OpenUnderLinkRule(const std::string& path, int flags, mode_t mode, const char* writer, std::string& refusal);
 
 }  // namespace vosk

@@ -44,6 +44,8 @@ std::string HelpOpenFailureMessage(int result, std::string_view file) {
         case HelpResult::BadSignature: return "Help file has invalid format";
         case HelpResult::NoMemory: return "Insufficient heap space available";
         case HelpResult::NotRegular: return "Help file " + std::string(file) + " is not a regular file";
+        case HelpResult::LinkRefused:
+            return "Help file " + std::string(file) + " is a symlink made by another user; it is not followed";
         case HelpResult::TooLarge:
             return "Help file " + std::string(file) + " is larger than " + SizeText(HelpFileMaxBytes);
         default: return "Help initialization error " + std::to_string(result);
@@ -217,7 +219,9 @@ int HelpFile::open(std::string_view name, HelpWindowPlace place, int indexColumn
     switch (file.status) {
         case InputFileStatus::Read: break;
         case InputFileStatus::Missing: return HelpResult::NotFound;
+        case InputFileStatus::Directory:
         case InputFileStatus::NotRegular: return HelpResult::NotRegular;
+        case InputFileStatus::LinkRefused: return HelpResult::LinkRefused;
         case InputFileStatus::TooLarge: return HelpResult::TooLarge;
         case InputFileStatus::Unreadable:
         case InputFileStatus::ReadFailed: return file.error != 0 ? file.error : EIO;

@@ -61,11 +61,12 @@ inline constexpr std::uint8_t End = 0, Highlight1 = 1, Highlight2 = 2, Highlight
 }
 
 // Results of opening; any other value is the operating system's errno. The
-// file found may also be no regular file (a FIFO or device, never waited on)
-// or larger than any help file: those two are above every errno.
+// file found may also be no regular file (a FIFO or device, never waited on),
+// larger than any help file, or a symlink another user planted (never
+// followed): those three are above every errno.
 namespace HelpResult {
 inline constexpr int Ok = 0, NotFound = 2, ShortHeader = 100, BadSignature = 106, NoMemory = 203,
-                     NotRegular = 1001, TooLarge = 1002;
+                     NotRegular = 1001, TooLarge = 1002, LinkRefused = 1003;
 }
 
 // The largest help file read: far more than every topic a 16-bit topic count

@@ -12,12 +12,38 @@ namespace vosk {
 
 namespace {
 
-InputFileRead Refused(InputFileStatus status, std::size_t limit, int error = 0) {
+InputFileRead Refused(InputFileStatus status, int error = 0) {
     InputFileRead r;
     r.status = status;
-    r.limit = limit;
     r.error = error;
     return r;
+}
+
+// What a name that is no regular file is.
+InputFileStatus KindRefused(const struct stat& st) {
+    return S_ISDIR(st.st_mode) ? InputFileStatus::Directory : InputFileStatus::NotRegular;
+}
+
+// Reads from the file's current offset into text until it holds most bytes
+// or the file ends, growing text as it fills; false with errno on a failed
+// read.
+bool ReadInto(int fd, std::string& text, std::size_t most) {
+    std::size_t got = 0;
+    for (;;) {
+        if (got == text.size()) {
+            if (got >= most) break;
+            text.resize(std::min(most, std::max<std::size_t>(got * 2, 4096)));
+        }
+        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    return true;
 }
 
 }  // namespace
@@ -33,7 +59,9 @@ std::string InputFileRead::reason() const {
     switch (status) {
         case InputFileStatus::Read: return {};
         case InputFileStatus::Missing: return "could not be found";
+        case InputFileStatus::Directory: return "is a directory";
         case InputFileStatus::NotRegular: return "is not a regular file";
+        case InputFileStatus::LinkRefused: return refusal;
         case InputFileStatus::TooLarge: return "is larger than " + SizeText(limit);
         case InputFileStatus::Unreadable:
         case InputFileStatus::ReadFailed:
@@ -42,54 +70,54 @@ std::string InputFileRead::reason() const {
     return {};
 }
 
-OpenInputFile::OpenInputFile(const std::string& path) {
+InputFile::InputFile(const std::string& path) {
+    // "dir/" names the folder itself.
+    LinkedName t;
+    if (!FollowLinks(!path.empty() && path.back() == '/' ? path + "." : path, t)) {
+        const int err = errno;
+        opened_ = err == ENOENT || err == ENOTDIR ? Refused(InputFileStatus::Missing)
+                                                 : Refused(InputFileStatus::Unreadable, err);
+        return;
+    }
+    if (!t.exists) return;  // Missing
+    if (std::string why = ForbiddenLink(t, "a read"); !why.empty()) {
+        opened_ = Refused(InputFileStatus::LinkRefused);
+        opened_.refusal = std::move(why);
+        return;
+    }
+    // A device, FIFO or socket is never opened at all.
+    if (!S_ISREG(t.file.st_mode)) {
+        opened_ = Refused(KindRefused(t.file));
+        return;
+    }
+    // The last name itself is not followed: a link slipped in since the
+    // check fails the open (ELOOP) instead.
     int fd;
-    do fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    do fd = ::openat(t.folder.get(), t.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        int err = errno;
-        if (err == ENOENT || err == ENOTDIR) return;
-        // A socket cannot be opened at all, an unreadable directory not by
-        // us: say what the name is rather than why the open failed.
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            status_ = InputFileStatus::NotRegular;
-            return;
-        }
-        status_ = InputFileStatus::Unreadable;
-        error_ = err;
+        const int err = errno;
+        opened_ = err == ENOENT ? Refused(InputFileStatus::Missing) : Refused(InputFileStatus::Unreadable, err);
         return;
     }
-    fd_ = fd;
+    fd_.reset(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        status_ = InputFileStatus::ReadFailed;
-        error_ = errno;
+        opened_ = Refused(InputFileStatus::ReadFailed, errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        opened_ = Refused(KindRefused(st));  // the name changed since it was looked at
+    } else {
+        opened_.status = InputFileStatus::Read;
+        size_ = st.st_size < 0 ? 0 : static_cast<std::uint64_t>(st.st_size);
         return;
     }
-    if (!S_ISREG(st.st_mode)) {
-        status_ = InputFileStatus::NotRegular;
-        return;
-    }
-    status_ = InputFileStatus::Read;
-    size_ = st.st_size < 0 ? 0 : static_cast<std::uint64_t>(st.st_size);
+    fd_.reset();
 }
 
-OpenInputFile::~OpenInputFile() {
-    if (fd_ >= 0) ::close(fd_);
-}
-
-std::string OpenInputFile::reason() const {
-    InputFileRead r;
-    r.status = status_;
-    r.error = error_;
-    return r.reason();
-}
-
-long long OpenInputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
+long long InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
     std::size_t got = 0;
     while (got < into.size()) {
-        ssize_t n = ::pread(fd_, into.data() + got, into.size() - got, static_cast<off_t>(offset + got));
+        ssize_t n = ::pread(fd_.get(), into.data() + got, into.size() - got, static_cast<off_t>(offset + got));
         if (n < 0) {
             if (errno == EINTR) continue;
             return -1;
@@ -100,41 +128,51 @@ long long OpenInputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> in
     return static_cast<long long>(got);
 }
 
-long OpenInputFile::read(std::span<char> into) const {
+long InputFile::read(std::span<char> into) const {
     for (;;) {
-        ssize_t n = ::read(fd_, into.data(), into.size());
+        const ssize_t n = ::read(fd_.get(), into.data(), into.size());
         if (n >= 0 || errno != EINTR) return static_cast<long>(n);
     }
 }
 
 InputFileRead ReadInputFile(const std::string& path, std::size_t maxBytes) {
-    const OpenInputFile file(path);
-    if (!file.ok()) return Refused(file.status(), maxBytes, file.error());
-    // The size alone refuses a huge (or sparse) file before any byte is read.
-    if (file.size() > maxBytes) return Refused(InputFileStatus::TooLarge, maxBytes);
-
-    InputFileRead r;
+    InputFile file(path);
+    InputFileRead r = file.opened();
     r.limit = maxBytes;
+    if (!r.ok()) return r;
+    // The size alone refuses a huge (or sparse) file before any byte is read.
+    if (file.size() > maxBytes) {
+        r.status = InputFileStatus::TooLarge;
+        return r;
+    }
     // Room for the size fstat gave and one byte more, so that the end shows
     // at once; a file that grows (or reports no size) gets more room up to
     // one byte beyond the bound, which tells a file that is too large.
-    const std::size_t most = maxBytes + 1;
-    const std::size_t room = file.size() == 0 ? 4096 : static_cast<std::size_t>(file.size()) + 1;
-    r.text.resize(std::min(most, room));
-    std::size_t got = 0;
-    for (;;) {
-        if (got == r.text.size()) {
-            if (got == most) break;
-            r.text.resize(std::min(most, got * 2));
-        }
-        const long n = file.read(std::span(r.text.data() + got, r.text.size() - got));
-        if (n < 0) return Refused(InputFileStatus::ReadFailed, maxBytes, errno);
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+    r.text.resize(static_cast<std::size_t>(file.size()) + 1);
+    if (!ReadInto(file.fd(), r.text, maxBytes + 1)) {
+        r.status = InputFileStatus::ReadFailed;
+        r.error = errno;
+        r.text.clear();
+        return r;
     }
-    if (got > maxBytes) return Refused(InputFileStatus::TooLarge, maxBytes);
-    r.text.resize(got);
-    r.status = InputFileStatus::Read;
+    if (r.text.size() > maxBytes) {
+        r.status = InputFileStatus::TooLarge;
+        r.text.clear();
+    }
+    return r;
+}
+
+InputFileRead ReadInputPrefix(const std::string& path, std::size_t maxBytes) {
+    InputFile file(path);
+    InputFileRead r = file.opened();
+    r.limit = maxBytes;
+    if (!r.ok()) return r;
+    r.text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), maxBytes)));
+    if (!ReadInto(file.fd(), r.text, maxBytes)) {
+        r.status = InputFileStatus::ReadFailed;
+        r.error = errno;
+        r.text.clear();
+    }
     return r;
 }
 

@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "screen/Exit.h"
-#include "shell/AtomicFile.h"
+#include "shell/LinkRule.h"
 #include "shell/Settings.h"
 
 extern char** environ;

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <utility>
 
-#include "shell/AtomicFile.h"
+#include "shell/InputFile.h"
 
 namespace vosk::record {
 
@@ -68,9 +68,19 @@ inline void putText(std::span<std::uint8_t> b, std::size_t at, std::size_t max, 
 
 namespace vosk {
 
-// How loading a one-record file went: the reader's status and, for anything
-// but Complete and Short, its words (e.g. "could not open sup.dat:
-// Permission denied").
+// How loading a one-record file went.
+enum class ReadStatus {
+    Complete,    // the whole record arrived (the file may hold more)
+    Short,       // the file ended before the record did
+    Missing,     // no such file
+    Directory,   // the name is a directory
+    Unreadable,  // it is there but was not read: no permission, not a
+                 // regular file, another user's symlink, or a read error
+};
+
+// The status and, for anything but Complete and Short, the reader's words
+// after the file's name (e.g. "sup.dat could not be read (Permission
+// denied)").
 struct RecordLoad {
     ReadStatus status = ReadStatus::Missing;
     std::string message;
@@ -80,14 +90,22 @@ struct RecordLoad {
     bool existsUnread() const { return status == ReadStatus::Unreadable || status == ReadStatus::Directory; }
 };
 
-// Reads the first image.size() bytes of the file at path into image. The
-// image is changed only when that many bytes arrived (Complete); a missing,
-// unreadable or short file, a directory or anything but a regular file leaves
-// it as it was, and the caller makes its new record. Creates nothing on disk.
+// Reads the first image.size() bytes of the file at path into image
+// (shell/InputFile: the link rule, no FIFO or device). The image is changed
+// only when that many bytes arrived (Complete); a missing, unreadable or
+// short file, a directory or anything but a regular file leaves it as it
+// was, and the caller makes its new record. Creates nothing on disk.
 inline RecordLoad ReadRecordImage(const std::string& path, std::span<std::uint8_t> image) {
-    ReadResult read = ReadFilePrefix(path, image.size());
-    if (read.complete()) std::copy(read.bytes.begin(), read.bytes.end(), image.begin());
-    return {read.status, std::move(read.message)};
+    const InputFileRead read = ReadInputPrefix(path, image.size());
+    switch (read.status) {
+        case InputFileStatus::Read:
+            if (read.text.size() < image.size()) return {ReadStatus::Short, {}};
+            std::copy(read.text.begin(), read.text.end(), image.begin());
+            return {ReadStatus::Complete, {}};
+        case InputFileStatus::Missing: return {ReadStatus::Missing, path + " " + read.reason()};
+        case InputFileStatus::Directory: return {ReadStatus::Directory, path + " " + read.reason()};
+        default: return {ReadStatus::Unreadable, path + " " + read.reason()};
+    }
 }
 
 }  // namespace vosk

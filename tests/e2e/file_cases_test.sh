@@ -1,8 +1,9 @@
 # Files another user put in the way, on a real terminal (root ignores file
 # modes, so the unreadable case runs voskutil as nobody):
 # 1. nobody plants sup.dat as a symlink to root's file in a folder everyone
-#    may write; root's D, Edit, F9 is refused in the save window, the file
-#    and the link stay as they were.
+#    may write; root's D says on entry that sup.dat is not read through it,
+#    Edit, F9 is refused in the save window, the file and the link stay as
+#    they were.
 # 2. nobody opens a sup.dat only root may read: a window says it exists and
 #    could not be read, the editor shows a new record, F9 is refused with the
 #    reason and the file keeps its bytes.
@@ -34,6 +35,9 @@ runuser -u nobody -- ln -s "$E2E_TMP/victim" "$site/sup.dat"
 e2e_start "$site" "$build/voskutil" "$env"
 e2e_wait "The Vosk Utility Menu"
 e2e_keys d
+e2e_wait "sup.dat exists but could not be read:"
+e2e_wait "sup.dat is a symlink made by another user (nobody) to a"
+e2e_keys Space
 e2e_wait_row 9 " Exchg1 Trap  976"
 e2e_keys e
 e2e_wait_row 24 "ESC: Abort"
@@ -62,7 +66,7 @@ e2e_wait "The Vosk Utility Menu"
 e2e_keys d
 e2e_wait "WARNING"
 e2e_wait "sup.dat exists but could not be read:"
-e2e_wait "could not open sup.dat: Permission denied"
+e2e_wait "sup.dat could not be read (Permission denied)"
 e2e_wait "A new record is shown; a save will not replace that file."
 e2e_keys Space
 e2e_wait_row 9 " Exchg1 Trap  976"

@@ -1,12 +1,12 @@
-// Fuzzes vosktool's text of the data files from both sides: any bytes of any
-// file kind that hold a whole record dump to a text that loads back to
-// exactly those bytes (masked or not), and a file with no record to a text
-// that is refused; any text either loads or is refused with a reason; what it
-// loads dumps to a text that loads to the same bytes.
+// Fuzzes vosktool's text of the data files from the file side: any bytes of
+// any file kind that hold a whole record dump to a text that loads back to
+// exactly those bytes, passwords masked or not, and a file with no record to
+// a text that is refused. The first byte picks the kind and the masking, the
+// rest is the file. file_text_load_fuzz comes from the text side.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string_view>
+#include <string>
 
 #include "programs/FileText.h"
 
@@ -26,15 +26,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else if (!back.ok() || *back.bytes != bytes) {
         std::abort();
     }
-
-    const std::string_view asText(reinterpret_cast<const char*>(data + 1), size - 1);
-    const TextLoad load = LoadFileText(kind, asText, &bytes);
-    if (!load.ok()) {
-        if (load.line < 0 || load.reason.empty()) std::abort();
-        return 0;
-    }
-    const std::string again = DumpFileText(kind, *load.bytes, "fuzz", true);
-    const TextLoad reload = LoadFileText(kind, again, nullptr);
-    if (!reload.ok() || *reload.bytes != *load.bytes) std::abort();
     return 0;
 }

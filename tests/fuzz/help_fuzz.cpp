@@ -1,7 +1,10 @@
 // Fuzzes the help file reader with whole V.HLP files: the header, the name
 // records, the topic index, the index list, the unpacker and the page
-// splitter, in both help windows. Any input must give a result and never
-// read outside its buffers.
+// splitter as a file's topics reach them. The input's last byte picks the
+// window (the setup editors', the rate editors' or one of a single line),
+// the bytes before it are the file. Any input must give a result and never
+// read outside its buffers. help_text_fuzz runs the unpacker and splitter
+// on raw bytes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -10,28 +13,23 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vosk;
-    std::vector<std::uint8_t> bytes(data, data + size);
-    for (HelpWindowPlace place : {SetupHelpWindow, RateHelpWindow, HelpWindowPlace{1, 1, 2}}) {
-        HelpFile h;
-        if (h.load(bytes, place, HelpIndexColumns, SetupHelpColours) != HelpResult::Ok) return 0;
-        (void)h.indexList();
-        // The first topics and the last one: N may be 65535, and each topic
-        // is independent of the others.
-        const int n = h.topicCount();
-        for (int t = 0; t <= n && t <= 8; ++t) {
-            (void)h.topicName(t);
-            for (const HelpPage& p : h.topicPages(t))
-                for (const HelpRef& r : p.refs) (void)h.hasText(r.topic);
-        }
-        (void)h.topicPages(n);
-        (void)h.topicName(n);
+    if (size == 0) return 0;
+    constexpr HelpWindowPlace places[] = {SetupHelpWindow, RateHelpWindow, HelpWindowPlace{1, 1, 2}};
+    const HelpWindowPlace place = places[data[size - 1] % 3];
+    HelpFile h;
+    if (h.load(std::vector<std::uint8_t>(data, data + size - 1), place, HelpIndexColumns, SetupHelpColours) !=
+        HelpResult::Ok)
+        return 0;
+    (void)h.indexList();
+    // The first topics and the last one: N may be 65535, and each topic is
+    // independent of the others.
+    const int n = h.topicCount();
+    for (int t = 0; t <= n && t <= 8; ++t) {
+        (void)h.topicName(t);
+        for (const HelpPage& p : h.topicPages(t))
+            for (const HelpRef& r : p.refs) (void)h.hasText(r.topic);
     }
-    // The splitter and the unpacker on their own, on the raw input.
-    HelpPackTable table{};
-    for (std::size_t i = 0; i < table.size() && i < size; ++i) table[i] = data[i];
-    std::vector<std::uint8_t> text = UnpackHelpText(bytes, table, 65535);
-    (void)SplitHelpPages(text, 11, 68);
-    (void)SplitHelpPages(bytes, 1, 0);
-    (void)SplitHelpPages(bytes, 21, 3);
+    (void)h.topicPages(n);
+    (void)h.topicName(n);
     return 0;
 }

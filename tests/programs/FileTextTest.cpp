@@ -344,6 +344,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "10.00 is outside 0.00 to 9.99"},
         RefusalCase{"amount three decimals", FileKind::Setup, "Fed Tax", "Fed Tax = 0.041", "at most two decimals"},
         RefusalCase{"negative amount", FileKind::Setup, "Fed Tax", "Fed Tax = -0.04", "at most two decimals"},
+        // Units that fit a long but not as hundredths.
+        RefusalCase{"amount past a long in hundredths", FileKind::Setup, "1-900 CPM",
+                    "1-900 CPM = 8000110933333333339", "at most two decimals"},
         RefusalCase{"trace flag x", FileKind::Setup, "Trace Flag", "Trace Flag = X", "X is not one of C, N, P"},
         RefusalCase{"yes no", FileKind::Setup, "Use Printer", "Use Printer = maybe", "is not Y or N"},
         RefusalCase{"password of 11", FileKind::Setup, "Password", "Password = \"elevenchars\"", "longer than 10"},

@@ -280,6 +280,29 @@ TEST_F(RateFileMakerTest, AnEmptyListSkipsItsQuestionsAndTouchesTheirFiles) {
     EXPECT_NE(r.header(0).find("Occ rate table RATE5:"), std::string::npos);
 }
 
+// A source that is there but cannot be read (here a directory; another
+// user's symlink reads the same way) is said so in a "WARNING" window before
+// its questions, which it skips; its rate files stay as they were.
+TEST_F(RateFileMakerTest, AnUnreadableSourceIsSaidSoAndItsQuestionsSkipped) {
+    ASSERT_EQ(::mkdir("rates.dat", 0755), 0);
+    WriteBytes("rates2.dat", TwoBand);
+    WriteBytes("Rate1.dat", Bytes(267, 0x21));
+    RateFileMaker maker;
+    MakerRun r(maker);
+    r.type({Key::Space, Key::Esc});  // the window, then the band question
+    r.run();
+    ASSERT_EQ(r.dev.shots.size(), 2u);
+    const auto& w = r.dev.shots[0];
+    EXPECT_NE(w.text(10, 11, 61).find("WARNING"), std::string::npos) << w.text(10, 11, 61);
+    EXPECT_EQ(w.text(12, 12, 57), PadTo("rates.dat exists but could not be read:", 57));
+    EXPECT_EQ(w.text(12, 13, 57), PadTo("rates.dat is a directory", 57));
+    EXPECT_EQ(w.text(12, 14, 57), PadTo("Its tables are not listed; its rate files are unchanged.", 57));
+    EXPECT_EQ(w.attr(12, 12), 0x70);  // black on light grey
+    EXPECT_NE(r.header(1).find("Occ rate table RATE5:"), std::string::npos);
+    EXPECT_EQ(ReadBytes("Rate1.dat"), Bytes(267, 0x21));
+    for (const char* f : {"Rate2.dat", "Rate3.dat", "Rate5.dat"}) EXPECT_FALSE(Exists(f)) << f;
+}
+
 TEST_F(RateFileMakerTest, LastPickCarriesFromOneQuestionAndOneRunToTheNext) {
     WriteBytes("rates.dat", ThreeStandard);
     WriteBytes("rates2.dat", TwoBand);

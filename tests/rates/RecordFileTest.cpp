@@ -90,7 +90,7 @@ TEST(RecordFile, TellsNoFileFromNoRecordAndLeavesTheBuffer) {
         RecordReadStatus status;
         std::string message;  // a part of it
     } cases[] = {
-        {"missing", 1, RecordReadStatus::noFile, "No such file"},
+        {"missing", 1, RecordReadStatus::noFile, "missing could not be found"},
         {"dir", 1, RecordReadStatus::noFile, "is a directory"},
         {"empty", 1, RecordReadStatus::noRecord, "no record 1"},
         {"600", 3, RecordReadStatus::noRecord, "no record 3"},  // the fragment is no record

@@ -440,34 +440,5 @@ TEST(AtomicSave, AKilledSaveLeavesNoFileBehindAndNeverATornOne) {
     }
 }
 
-TEST(ReadPrefix, SaysWhatItFoundAndNeverReadsPastTheLimit) {
-    TempDir dir;
-    WriteBytes(dir.file("long"), Bytes(200, 7));
-    WriteBytes(dir.file("exact"), Bytes(109, 8));
-    WriteBytes(dir.file("short"), Bytes(108, 9));
-    WriteBytes(dir.file("empty"), {});
-    mkdir(dir.file("folder").c_str(), 0755);
-    ASSERT_EQ(mkfifo(dir.file("fifo").c_str(), 0644), 0);  // no writer: must not block
-    struct Case {
-        std::string name;
-        ReadStatus status;
-        std::size_t size;
-    } cases[] = {
-        {"long", ReadStatus::Complete, 109}, {"exact", ReadStatus::Complete, 109},
-        {"short", ReadStatus::Short, 108},   {"empty", ReadStatus::Short, 0},
-        {"none", ReadStatus::Missing, 0},    {"long/x", ReadStatus::Missing, 0},
-        {"folder", ReadStatus::Directory, 0}, {"fifo", ReadStatus::Unreadable, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ReadResult r = ReadFilePrefix(dir.file(c.name), 109);
-        EXPECT_EQ(r.status, c.status);
-        EXPECT_EQ(r.bytes.size(), c.size);
-        bool quiet = c.status == ReadStatus::Complete || c.status == ReadStatus::Short;
-        EXPECT_EQ(r.message.empty(), quiet) << r.message;
-    }
-    EXPECT_EQ(ReadFilePrefix(dir.file("long"), 109).bytes, Bytes(109, 7));
-}
-
 }  // namespace
 }  // namespace vosk

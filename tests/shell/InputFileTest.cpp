@@ -109,8 +109,8 @@ TEST_F(InputFiles, BoundedReadTakesRegularFilesUpToTheBoundAndSaysWhyNot) {
         {"missing", [](const fs::path&) {}, 64, InputFileStatus::Missing, "could not be found"},
         {"dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); }, 64,
          InputFileStatus::Missing, "could not be found"},
-        {"directory", [](const fs::path& p) { fs::create_directory(p); }, 64, InputFileStatus::NotRegular,
-         "is not a regular file"},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }, 64, InputFileStatus::Directory,
+         "is a directory"},
         {"FIFO without a writer", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, 64,
          InputFileStatus::NotRegular, "is not a regular file"},
         {"endless stream", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, 64,
@@ -127,6 +127,102 @@ TEST_F(InputFiles, BoundedReadTakesRegularFilesUpToTheBoundAndSaysWhyNot) {
         if (r.ok() && !fs::is_symlink(p)) {
             EXPECT_EQ(r.text.size(), fs::file_size(p)) << c.what;
         }
+    }
+}
+
+// A one-record file is read only as far as its record: what follows is never
+// read, and a short file gives what it holds.
+TEST_F(InputFiles, PrefixReadStopsAtItsBound) {
+    Write(dir / "long", std::string(200, '7'));
+    Write(dir / "exact", std::string(109, '8'));
+    Write(dir / "short", std::string(108, '9'));
+    Write(dir / "empty", "");
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);  // no writer: must not block
+    struct Case {
+        std::string name;
+        InputFileStatus status;
+        std::string text;
+    } cases[] = {
+        {"long", InputFileStatus::Read, std::string(109, '7')},
+        {"exact", InputFileStatus::Read, std::string(109, '8')},
+        {"short", InputFileStatus::Read, std::string(108, '9')},
+        {"empty", InputFileStatus::Read, ""},
+        {"none", InputFileStatus::Missing, ""},
+        {"long/x", InputFileStatus::Missing, ""},
+        {"folder", InputFileStatus::Directory, ""},
+        {"folder/", InputFileStatus::Directory, ""},
+        {"fifo", InputFileStatus::NotRegular, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputFileRead r = ReadInputPrefix((dir / c.name).string(), 109);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.text, c.text);
+    }
+}
+
+// The link rule on reads: a symlink is followed only when the reader made it
+// or the owner of the file it leads to did, and in a sticky folder that
+// everyone may write only when the reader or that folder's owner made it.
+// Each case plants, as root, a folder and a link in it to a file full of a
+// secret, and reads the link whole, by its first bytes and as an open file.
+TEST_F(InputFiles, LinksAreFollowedOnlyAsTheirMakersMayChoose) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant the links of other users";
+    constexpr uid_t Root = 0, Nobody = 65534, Stranger = 4242;
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner, linkOwner, targetOwner;
+        bool readByNobody;    // else by root
+        std::string refusal;  // empty when the link is followed
+    };
+    const std::string notTheirs = " to a file that is not theirs; a read does not follow such a link";
+    const std::string sticky = " in a folder that everyone may write; a read does not follow such a link";
+    const Case cases[] = {
+        {"another user's link in their own folder, to root's file", 0755, Nobody, Nobody, Root, false,
+         "is a symlink made by another user (nobody)" + notTheirs},
+        {"another user's link in a sticky folder, to their own file", 01777, Root, Nobody, Nobody, false,
+         "is a symlink made by another user (nobody)" + sticky},
+        {"a stranger's link in a sticky folder, read by nobody", 01777, Root, Stranger, Stranger, true,
+         "is a symlink made by another user (uid 4242)" + sticky},
+        {"root's own link in another user's folder", 0755, Nobody, Root, Root, false, ""},
+        {"the target's owner's link in their own folder", 0755, Nobody, Nobody, Nobody, false, ""},
+        {"the sticky folder's owner's link to their own file", 01777, Nobody, Nobody, Nobody, false, ""},
+        {"a link in a folder everyone may write, without the sticky bit", 0777, Root, Nobody, Nobody, false, ""},
+    };
+    const std::string secret(300, 'S');
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir / ("site" + std::to_string(n)), target = dir / ("target" + std::to_string(n));
+        ++n;
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+        Write(target, secret);
+        ASSERT_EQ(::chown(target.c_str(), c.targetOwner, c.targetOwner), 0);
+        const fs::path link = folder / "rates.dat";
+        fs::create_symlink(target, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+
+        // Each read: its status, its reason and what it gave, a line each.
+        auto reads = [&] {
+            std::string out;
+            for (const InputFileRead& r : {ReadInputFile(link.string(), 1 << 20), ReadInputPrefix(link.string(), 109),
+                                           InputFile(link.string()).opened()})
+                out += std::to_string(static_cast<int>(r.status)) + "|" + r.reason() + "|" + r.text + "\n";
+            return out;
+        };
+        const std::string got = c.readByNobody ? AsAnotherUser(reads) : reads();
+        const std::string status = std::to_string(static_cast<int>(
+            c.refusal.empty() ? InputFileStatus::Read : InputFileStatus::LinkRefused));
+        const std::string want = c.refusal.empty()
+                                     ? status + "||" + secret + "\n" + status + "||" + secret.substr(0, 109) + "\n" +
+                                           status + "||\n"
+                                     : status + "|" + c.refusal + "|\n" + status + "|" + c.refusal + "|\n" + status +
+                                           "|" + c.refusal + "|\n";
+        EXPECT_EQ(got, want);
     }
 }
 
@@ -151,7 +247,7 @@ TEST_F(InputFiles, EveryFileWeReadRefusesWhatIsNoFileOfItsKind) {
          {"The CCS data file (CCS.DAT) is not a regular file - system halting.", "VOSK_CONF names @, which is not a regular file",
           "Help file @ is not a regular file"}},
         {"directory", [](const fs::path& p) { fs::create_directory(p); }, false,
-         {"The CCS data file (CCS.DAT) is not a regular file - system halting.", "VOSK_CONF names @, which is not a regular file",
+         {"The CCS data file (CCS.DAT) is a directory - system halting.", "VOSK_CONF names @, which is a directory",
           "Help file @ is not a regular file"}},
         {"2 GB sparse", [](const fs::path& p) { Sparse(p, off_t{2} << 30); }, false,
          {"The CCS data file (CCS.DAT) is larger than 1 MB - system halting.", "VOSK_CONF names @, which is larger than 64 KB",
@@ -159,11 +255,27 @@ TEST_F(InputFiles, EveryFileWeReadRefusesWhatIsNoFileOfItsKind) {
         {"one byte over the largest bound", [](const fs::path& p) { Sparse(p, (16 << 20) + 1); }, false,
          {"The CCS data file (CCS.DAT) is larger than 1 MB - system halting.", "VOSK_CONF names @, which is larger than 64 KB",
           "Help file @ is larger than 16 MB"}},
+        // Needs root to plant it: as another user the row reads the file.
+        {"another user's link to root's file",
+         [](const fs::path& p) {
+             Write(p.parent_path() / "victim", "1\r\n");
+             fs::create_symlink(p.parent_path() / "victim", p);
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::lchown(p.c_str(), 65534, 65534), 0);
+             }
+         },
+         false,
+         {"The CCS data file (CCS.DAT) is a symlink made by another user (nobody) to a file that is not theirs; a "
+          "read does not follow such a link - system halting.",
+          "VOSK_CONF names @, which is a symlink made by another user (nobody) to a file that is not theirs; a read "
+          "does not follow such a link",
+          "Help file @ is a symlink made by another user; it is not followed"}},
         {"unreadable", [](const fs::path& p) { Write(p, "1\r\n"); fs::permissions(p, fs::perms::none); }, true,
          {"The CCS data file (CCS.DAT) could not be read (Permission denied) - system halting.",
           "VOSK_CONF names @, which could not be read (Permission denied)", "Help initialization error 13"}},
     };
     for (const Case& c : cases) {
+        if (std::string(c.what).find("link") != std::string::npos && ::geteuid() != 0) continue;
         const fs::path sub = dir / c.what;
         fs::create_directory(sub);
         fs::permissions(sub, fs::perms::all);

@@ -311,7 +311,7 @@ TEST_F(Ccsplan, CommandLineConventions) {
     EXPECT_EQ(run("--table missing.dat agents 10 3:00 0:30 10"), 1);
     EXPECT_EQ(err, "ccsplan: missing.dat: could not be found\n");
     EXPECT_EQ(run("--table . agents 10 3:00 0:30 10"), 1);
-    EXPECT_EQ(err, "ccsplan: .: is not a regular file\n");
+    EXPECT_EQ(err, "ccsplan: .: is a directory\n");
     write("bad.dat", "1\r\n7,5\r\n");
     EXPECT_EQ(run("--table bad.dat agents 10 3:00 0:30 10"), 1);
     EXPECT_NE(err.find("bad.dat: Runtime error 106"), std::string::npos) << err;
