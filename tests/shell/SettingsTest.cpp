@@ -139,7 +139,7 @@ TEST_F(SettingsFile, HelpAndVersionNameTheFileReadAndWhereItWasLookedFor) {
     {
         // There but unusable: still the file in use, and why it gives nothing.
         EnvVar confVar("VOSK_CONF", dir.string());
-        EXPECT_EQ(SettingsFileLines()[0], "settings file: " + dir.string() + ", which is not a regular file");
+        EXPECT_EQ(SettingsFileLines()[0], "settings file: " + dir.string() + ", which is a directory");
         EnvVar none("VOSK_CONF", "/dev/null");
         EXPECT_EQ(SettingsFileLines()[0], "settings file: /dev/null") << "asked for no settings: nothing wrong";
     }
