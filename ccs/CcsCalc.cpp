@@ -62,7 +62,7 @@ void ShowTitleScreen(Screen& screen) {
     screen.writeCentered(8, "  RAD Iravivavad ", yellow);
     screen.writeCentered(9, "     ver 1.0     ", yellow);
     for (int r = 0; r < 3; ++r) screen.writeCentered(10 + r, kTitleLines[r], cyan);
-    screen.pause(TitlePauseMs);
+    screen.pauseDroppingKeys(TitlePauseMs);  // keys typed at the title do not reach the menu
 }
 
 void ShowClosingScreen(Screen& screen) {

@@ -19,7 +19,7 @@ VoskutilActions MakeVoskutilActions() {
     // One maker for the whole run, so that its lastPick carries from one
     // run of entry C to the next.
     auto maker = std::make_shared<RateFileMaker>();
-    actions.makeRates = [maker](UtilityContext& context) { maker->run(context.screen); };
+    actions.makeRates = [maker](UtilityContext& context) { context.menuNotice = maker->run(context.screen); };
     return actions;
 }
 

@@ -46,7 +46,7 @@ std::string RateTableList::line(int n) const {
     return kept_[n] = text;
 }
 
-void RateFileMaker::run(Screen& screen) {
+std::string RateFileMaker::run(Screen& screen) {
     // The screen: blue text background, the pattern over all 25 rows, the
     // three lines from the top left corner in the current text colour.
     screen.setTextAttr(static_cast<std::uint8_t>((screen.textAttr() & 0x0F) | (Colour::Blue << 4)));
@@ -70,6 +70,14 @@ void RateFileMaker::run(Screen& screen) {
                                                      "Its tables are not listed; its rate files are unchanged."}));
         ask(screen, list, q);
     }
+    // An empty list is skipped without a word on this screen, which the menu
+    // covers at once: the menu says it (an unreadable one has had its window).
+    const bool noStandard = standard.size() == 0 && standard.unreadable().empty();
+    const bool noBand = band.size() == 0 && band.unreadable().empty();
+    if (noStandard && noBand) return std::string(NoRateTablesNotice);
+    if (noStandard) return std::string(NoStandardTablesNotice);
+    if (noBand) return std::string(NoBandTablesNotice);
+    return {};
 }
 
 void RateFileMaker::ask(Screen& screen, const RateTableList& list, const RateFileQuestion& question) {

@@ -59,6 +59,13 @@ inline constexpr std::array<RateFileQuestion, 4> RateFileQuestions = {{
 // three lines and the pick list's window.
 inline constexpr NoticePlace RateFileNoticePlace{1, 4, 75, MakeAttr(Colour::White, Colour::Blue)};
 
+// The menu's notice after a run that found no tables of a kind (a source
+// that could not be read has said so in its own window instead).
+inline constexpr std::string_view NoRateTablesNotice = "There are no rate tables yet: make them with A and B first";
+inline constexpr std::string_view NoStandardTablesNotice =
+    "There are no standard rate tables yet: make them with A first";
+inline constexpr std::string_view NoBandTablesNotice = "There are no band type rate tables yet: make them with B first";
+
 // Columns the table name takes at the start of a list line.
 inline constexpr int RateListNameWidth = 21;
 
@@ -99,8 +106,10 @@ private:
 // ended on (line 1 when that is 0 or beyond the standard list).
 class RateFileMaker {
 public:
-    // One run of the action, on the current directory's files.
-    void run(Screen& screen);
+    // One run of the action, on the current directory's files. Returns what
+    // the main menu should say afterwards: empty, or which kind of table
+    // there is none of yet (its lists were skipped) and how to make one.
+    std::string run(Screen& screen);
 
     int lastPick() const { return lastPick_; }
 

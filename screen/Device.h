@@ -60,6 +60,11 @@ public:
     // Wait ms milliseconds (opening effects, start-up pauses).
     virtual void pause(int ms) = 0;
 
+    // Throws away every key typed and not yet read: what was typed during a
+    // start-up pause was typed at a screen that takes no keys, and must not
+    // act on the screen that follows it.
+    virtual void dropTypedKeys() = 0;
+
     // Time of day and date, for the status clock and the list headers.
     virtual std::time_t now() = 0;
 

@@ -640,6 +640,9 @@ EntryCommand EntryScreen::edit(int firstField, bool readOnly) {
             case Key::Up:
                 if (current_ > 0) next = current_ - 1;
                 break;
+            case Key::PastedControl:
+                if (!readOnly) refused = true;  // pasted text stays in its field
+                break;
             case Key::F1:
                 if (help_) help_(f.place.helpIndex);
                 changed = true;

@@ -49,6 +49,7 @@ std::string KeyName(KeyWord k) {
         {Key::PgDn, "PgDn"}, {Key::Ins, "Ins"}, {Key::Del, "Del"}, {Key::CtrlLeft, "Ctrl-Left"},
         {Key::CtrlRight, "Ctrl-Right"}, {Key::CtrlL, "Ctrl-L"}, {Key::CtrlZ, "Ctrl-Z"}, {Key::MouseLeft, "mouse left"},
         {Key::MouseRight, "mouse right"}, {Key::MouseUp, "mouse up"}, {Key::MouseDown, "mouse down"},
+        {Key::PastedControl, "pasted control character"},
     };
     for (const auto& n : names)
         if (n.k == k) return n.name;

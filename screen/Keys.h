@@ -2,7 +2,8 @@
 // scan code x 256 + character (F9 = 0x4300, Enter = 0x1C0D). Devices turn
 // terminal input into these words in one place; nothing else sees terminal
 // key codes. Mouse events get words of their own above the keyboard's range
-// of scan codes (0xF0xx), so they can never collide with a real key.
+// of scan codes (0xF0xx), so they can never collide with a real key; so does
+// the word for a control character in pasted text (0xF1FE).
 #pragma once
 
 #include <cstdint>
@@ -53,6 +54,12 @@ inline constexpr KeyWord CtrlEnd = 0x7500;
 // Ctrl-Z suspends the program (in raw mode they arrive as bytes 12 and 26).
 inline constexpr KeyWord CtrlL = 0x260C;
 inline constexpr KeyWord CtrlZ = 0x2C1A;
+
+// A control character inside pasted text (a Tab, a line end, an Esc): not a
+// key, so a paste can neither move between fields nor end a screen; where
+// text is typed it is refused as any character the field cannot take. Its
+// low byte is no letter, so no letter-chosen command takes it either.
+inline constexpr KeyWord PastedControl = 0xF1FE;
 
 // Mouse events (the main menu uses them).
 inline constexpr KeyWord MouseLeft = 0xF001;

@@ -6,6 +6,17 @@ void MemoryDevice::typeText(const std::string& text) {
     for (unsigned char c : text) type(CharKey(c));
 }
 
+void MemoryDevice::typeAhead(const std::string& text) {
+    for (unsigned char c : text) script_.push_back({CharKey(c), false, 0, 0, false, true});
+}
+
+void MemoryDevice::dropTypedKeys() {
+    while (!script_.empty() && script_.front().ahead) {
+        script_.pop_front();
+        ++dropped_;
+    }
+}
+
 std::string MemoryDevice::text(int row, int col, int width) const {
     std::string s;
     for (int c = col; c < col + width && c <= ScreenCols; ++c) s += static_cast<char>(cell(c, row).ch);

@@ -38,6 +38,9 @@ public:
     }
     // Each character as the key word a PC keyboard gives for it.
     void typeText(const std::string& text);
+    // Keys typed ahead, during a pause: dropTypedKeys() throws away those at
+    // the front of the script; any other wait reads them as typed.
+    void typeAhead(const std::string& text);
     // One idle step: a timed wait times out once.
     void idle(int count = 1) {
         for (int i = 0; i < count; ++i) script_.push_back({0, true});
@@ -87,6 +90,8 @@ public:
     bool keyWaiting() override { return !script_.empty() && !script_.front().idle && !script_.front().resize; }
     void beep(int hz, int ms) override { beeps_.push_back({hz, ms}); }
     void pause(int ms) override { pauses_.push_back(ms); }
+    void dropTypedKeys() override;
+    int droppedKeys() const { return dropped_; }
     std::time_t now() override { return now_; }
     int msToNextSecond() override { return 1000; }
     bool monochrome() const override { return mono_; }
@@ -97,6 +102,7 @@ private:
         bool idle;
         int col = 0, row = 0;  // a click's position, or a resize's size
         bool resize = false;
+        bool ahead = false;  // typed ahead, during a pause
     };
     std::deque<Step> script_;
     CellGrid shown_{};  // what the terminal shows
@@ -105,6 +111,7 @@ private:
     int shows_ = 0;
     int redraws_ = 0;
     int suspends_ = 0;
+    int dropped_ = 0;
     int cols_ = ScreenCols, rows_ = ScreenRows;
     MousePosition mouse_;
     std::vector<Beep> beeps_;

@@ -52,6 +52,13 @@ constexpr const char* kMotionOn = "\033[?1003h";
 constexpr const char* kMotionOff = "\033[?1003l";
 // Every xterm mouse mode off, for the fatal-signal restore (no curses there).
 constexpr const char* kMouseOff = "\033[?1003l\033[?1002l\033[?1000l\033[?1006l";
+// Bracketed paste, where terminfo has no BE and BD of its own for a terminal
+// that knows the xterm requests: pasted text then comes between 200~ and
+// 201~, so it can be told from typing.
+constexpr const char* kPasteOn = "\033[?2004h";
+constexpr const char* kPasteOff = "\033[?2004l";
+constexpr const char* kPasteStart = "[200~";  // what follows the Esc
+constexpr const char* kPasteEnd = "[201~";
 // The standard window-size request (as `resize -s 25 80` sends it).
 constexpr const char* kAskForScreenSize = "\033[8;25;80t";
 // How long start-up waits for the terminal to answer that request.
@@ -279,6 +286,8 @@ struct NcursesDevice::Impl {
     bool mono = false;
     int colours = 0;
     bool motionReports = false;
+    std::string pasteOn, pasteOff;  // bracketed paste mode; empty: not offered
+    bool inPaste = false;           // between the start and end of a paste
 
     CellGrid last{};            // the cells of the latest show
     CursorState lastCursor{};
@@ -447,22 +456,37 @@ struct NcursesDevice::Impl {
             wtimeout(stdscr, 0);
             wint_t next = 0;
             if (wget_wch(stdscr, &next) == ERR) {
-                out = Key::Esc;  // a lone Esc: curses already waited ESCDELAY
+                out = inPaste ? Key::PastedControl : Key::Esc;  // a lone Esc: curses already waited ESCDELAY
                 return Read::Key;
             }
             if (next != '[' && next != 'O') {
                 // Esc typed ahead of another key (or Alt + a key): both count.
                 unget_wch(static_cast<wchar_t>(next));
-                out = Key::Esc;
+                out = inPaste ? Key::PastedControl : Key::Esc;
                 return Read::Key;
             }
             const std::string seq = readSequence(next);
+            if (seq == kPasteStart || seq == kPasteEnd) {
+                inPaste = seq == kPasteStart;
+                return Read::Consumed;
+            }
+            if (inPaste) {  // an escape sequence inside the pasted text is no key
+                out = Key::PastedControl;
+                return Read::Key;
+            }
             for (const auto& f : kFallbackSequences)
                 if (seq == f.rest) {
                     out = f.key;
                     return Read::Key;
                 }
             return Read::Consumed;
+        }
+        // Pasted text is typed as characters: Tab, a line end or any other
+        // control character in it (or a key curses decoded from it) is none
+        // of the keys it would be when typed.
+        if (inPaste && (kind == KEY_CODE_YES || c < 0x20 || c == 0x7F)) {
+            out = Key::PastedControl;
+            return Read::Key;
         }
         // Characters and key codes share the table; only ASCII characters
         // are looked up, so a typed code point never passes for a KEY_ code.
@@ -518,12 +542,15 @@ struct NcursesDevice::Impl {
         gTerminalTaken = 0;
         endwin();
         if (motionReports) WriteAll(outFd, kMotionOff);
+        if (!pasteOff.empty()) WriteAll(outFd, pasteOff.c_str());
+        inPaste = false;
     }
 
     // Back from the shell: curses mode again, and the whole screen.
     void comeBack() {
         repaintAll();  // the refresh puts the terminal back in program mode
         if (motionReports) WriteAll(outFd, kMotionOn);
+        if (!pasteOn.empty()) WriteAll(outFd, pasteOn.c_str());
         gTerminalTaken = ownsTerminal ? 1 : 0;
     }
 
@@ -639,6 +666,18 @@ std::unique_ptr<NcursesDevice::Impl> Start(std::FILE* in, std::FILE* out, const 
     impl->mono = MonochromeWanted(impl->colours, std::getenv("NO_COLOR"));
     impl->unicode = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
     impl->buildKeyTable();
+    // Bracketed paste where the terminal offers it: by terminfo's BE and BD,
+    // else the xterm requests for a terminal that knows them.
+    const char* pasteOn = tigetstr("BE");
+    const char* pasteOff = tigetstr("BD");
+    if (ValidCap(pasteOn) && ValidCap(pasteOff)) {
+        impl->pasteOn = WithoutPadding(pasteOn);
+        impl->pasteOff = WithoutPadding(pasteOff);
+    } else if (tigetflag("XT") > 0) {
+        impl->pasteOn = kPasteOn;
+        impl->pasteOff = kPasteOff;
+    }
+    if (!impl->pasteOn.empty()) WriteAll(impl->outFd, impl->pasteOn.c_str());
     // Too small a window: where the terminal knows the xterm requests, ask
     // it once for 80 x 25 before the request to the user goes up.
     if (impl->tooSmall() && tigetflag("XT") > 0) WriteAll(impl->outFd, kAskForScreenSize);
@@ -675,6 +714,7 @@ void PrepareFatalRestore(const NcursesDevice::Impl& d) {
     };
     add("sgr0");
     if (d.motionReports) bytes += kMouseOff;
+    bytes += d.pasteOff;
     add("rmkx");
     add("cnorm");
     add("rmcup");
@@ -892,6 +932,15 @@ void NcursesDevice::pause(int ms) {
             else if (!IsMouse(k)) ::beep();
         }
     }
+}
+
+void NcursesDevice::dropTypedKeys() {
+    Impl& d = *impl_;
+    d.pending.reset();
+    d.select();
+    flushinp();  // what curses holds and what the terminal has sent
+    d.mayHaveInput = true;
+    d.inPaste = false;
 }
 
 int NcursesDevice::msToNextSecond() {

@@ -94,6 +94,7 @@ public:
     bool keyWaiting() override;
     void beep(int hz, int ms) override;
     void pause(int ms) override;
+    void dropTypedKeys() override;
     std::time_t now() override;
     int msToNextSecond() override;
     bool monochrome() const override;

@@ -61,8 +61,11 @@ void DrawRows(Screen& screen, const PickList& list, const PickState& s) {
 
 }  // namespace
 
-PickResult PickFromList(Screen& screen, const PickList& list, std::function<KeyWord()> readKey) {
-    if (list.itemCount <= 0) return {0, true};
+PickResult PickFromList(Screen& screen, const PickList& asked, std::function<KeyWord()> readKey) {
+    if (asked.itemCount <= 0) return {0, true};
+    PickList shown = asked;
+    if (screen.monochrome()) shown.colours = MonochromePickListColours;
+    const PickList& list = shown;
     if (!readKey) readKey = [&screen] { return screen.waitKey(); };
 
     // The list's frame characters are used for this window only.

@@ -31,6 +31,13 @@ struct PickListColours {
                                    // show items above or below the rows in view
 };
 
+// On a monochrome display the caller's colours give way to these, so that a
+// list looks as the main menu does there: rows, blank rows and frame plain,
+// the highlight bar reversed, the header and the scroll arrows bright. (The
+// colours of a colour display, mapped by their backgrounds, would show every
+// row reversed and the bar barely apart.)
+inline constexpr PickListColours MonochromePickListColours{0x07, 0x07, 0x0F, 0x07, 0x70, 0x0F};
+
 struct PickList {
     int left = 5, top = 5, right = 75, bottom = 20;  // frame corners, inclusive
     FrameSet frame = DefaultFrame;
@@ -48,7 +55,8 @@ struct PickResult {
     bool escaped = false;  // Esc (rather than Enter) ended the list
 };
 
-// Shows the list and waits for Enter or Esc. Keys: Up, Down, Home, End, PgUp,
+// Shows the list and waits for Enter or Esc (in MonochromePickListColours on
+// a monochrome display). Keys: Up, Down, Home, End, PgUp,
 // PgDn move the highlight (no wrapping); others are ignored. An empty list is
 // not shown at all and comes back as {0, escaped}. readKey defaults to
 // Screen::waitKey; the cursor is hidden while the list waits.

@@ -241,4 +241,9 @@ void Screen::pause(int ms) {
     if (ms > 0) device_.pause(ms);
 }
 
+void Screen::pauseDroppingKeys(int ms) {
+    pause(ms);
+    device_.dropTypedKeys();
+}
+
 }  // namespace vosk

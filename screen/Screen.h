@@ -107,6 +107,10 @@ public:
     bool keyWaiting() { return device_.keyWaiting(); }
     void beep(int hz = 700, int ms = 100) { device_.beep(hz, ms); }
     void pause(int ms);
+    // A pause that takes no keys (a start-up line): what is typed during it
+    // is dropped when it ends, as a terminal's pause drops it, so it cannot
+    // act on the screen that follows. It still ends on its clock or a signal.
+    void pauseDroppingKeys(int ms);
     std::time_t now() { return device_.now(); }
     int msToNextSecond() { return device_.msToNextSecond(); }
     // Hand the cells to the device now.

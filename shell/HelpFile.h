@@ -36,6 +36,11 @@ struct HelpColours {
 inline constexpr HelpColours SetupHelpColours{0x1B, 0x17, 0x1E, 0x5E, 0x1A, 0x1E, 0x1F, 0x1B};
 // The standard and band type rate table editors.
 inline constexpr HelpColours RateHelpColours{0x1D, 0x1B, 0x5F, 0x5F, 0x3F, 0x1E, 0x1F, 0x1B};
+// What the viewer shows instead of either on a monochrome display, where the
+// rate editors' colours would show the selected and the other references
+// alike (both reversed): plain frame and text, a bright header and
+// highlights, references underlined, the selected one reversed.
+inline constexpr HelpColours MonochromeHelpColours{0x07, 0x07, 0x0F, 0x70, 0x01, 0x0F, 0x0F, 0x0F};
 
 // Where the help window goes: its left column, top row and bottom row; the
 // file gives its width.

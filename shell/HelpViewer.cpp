@@ -23,6 +23,11 @@ HelpFrame FrameOf(const HelpFile& help) {
     return HelpFrame{p.left, p.top, std::max(right, p.left + 1), std::max(p.bottom, p.top + 1)};
 }
 
+// The help file's colours, or the monochrome set on a monochrome display.
+const HelpColours& ShownColours(const Screen& screen, const HelpFile& help) {
+    return screen.monochrome() ? MonochromeHelpColours : help.colours();
+}
+
 // Opens a help window at once (no opening effect, whatever the program's
 // windows do), with the cursor hidden; closing the window brings both back.
 void OpenHelpWindow(Screen& screen, const HelpFile& help, const std::string& header) {
@@ -31,7 +36,7 @@ void OpenHelpWindow(Screen& screen, const HelpFile& help, const std::string& hea
     screen.windowSettings().sound = false;
     screen.windowSettings().shadow = true;
     HelpFrame f = FrameOf(help);
-    const HelpColours& c = help.colours();
+    const HelpColours& c = ShownColours(screen, help);
     screen.openWindow(WindowSpec{f.left, f.top, f.right, f.bottom, c.text, c.frame, c.header, header, true});
     screen.windowSettings() = saved;
     screen.showCursor(false);
@@ -42,7 +47,7 @@ void OpenHelpWindow(Screen& screen, const HelpFile& help, const std::string& hea
 void DrawBottomNotes(Screen& screen, const HelpFile& help, std::uint8_t horizontal, int pageCount, int page,
                      bool canGoBack) {
     HelpFrame f = FrameOf(help);
-    std::uint8_t attr = help.colours().frame;
+    std::uint8_t attr = ShownColours(screen, help).frame;
     for (int c = f.left + 1; c < f.right; ++c) screen.put(c, f.bottom, horizontal, attr);
     int width = f.right - f.left + 1;
     int indicatorCol = f.right;
@@ -72,7 +77,7 @@ std::uint8_t AttrOf(const HelpColours& c, HelpRole role) {
 
 void DrawPage(Screen& screen, const HelpFile& help, const HelpPage& page, int selected) {
     HelpFrame f = FrameOf(help);
-    const HelpColours& c = help.colours();
+    const HelpColours& c = ShownColours(screen, help);
     screen.fillRect(f.left + 1, f.top + 1, f.right - 1, f.bottom - 1, ' ', c.text);
     int rows = f.bottom - f.top - 1;
     for (int i = 0; i < static_cast<int>(page.lines.size()) && i < rows; ++i) {
@@ -135,7 +140,7 @@ IndexOutcome RunIndexList(Screen& screen, HelpFile& help, int current, int& chos
     }
     OpenHelpWindow(screen, help, " Topics ");
     HelpFrame f = FrameOf(help);
-    const HelpColours& c = help.colours();
+    const HelpColours& c = ShownColours(screen, help);
     const int columns = std::max(help.indexColumns(), 1);
     const int colWidth = std::max((f.right - f.left - 3) / columns, 1);
     const int rows = std::max(f.bottom - f.top - 1, 1);

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/TextWrap.h"
+
 namespace vosk {
 
 namespace {
@@ -11,25 +13,14 @@ namespace {
 constexpr int MaxTextWidth = 70;
 constexpr std::string_view AnyKeyText = "Press any key to continue";
 
-// The message in lines of at most MaxTextWidth, broken at blanks where it can.
+// The message in lines of at most MaxTextWidth, at most four of them.
 std::vector<std::string> WrapMessage(std::string_view message) {
-    std::vector<std::string> lines;
-    while (!message.empty()) {
-        if (message.size() <= MaxTextWidth) {
-            lines.emplace_back(message);
-            break;
-        }
-        std::size_t cut = message.rfind(' ', MaxTextWidth);
-        if (cut == std::string_view::npos || cut < MaxTextWidth / 2) cut = MaxTextWidth;
-        lines.emplace_back(message.substr(0, cut));
-        message = message.substr(cut);
-        if (!message.empty() && message.front() == ' ') message.remove_prefix(1);
-        if (lines.size() == 4) {  // room enough for any printer message
-            lines.back() = lines.back().substr(0, MaxTextWidth - 3) + "...";
-            break;
-        }
+    std::vector<std::string> lines = WrapText(message, MaxTextWidth);
+    if (lines.size() > 4) {  // room enough for any printer message
+        lines.resize(4);
+        lines.back() = lines.back().substr(0, MaxTextWidth - 3) + "...";
     }
-    if (lines.empty()) lines.emplace_back("Printing failed");
+    if (message.empty()) lines = {"Printing failed"};
     return lines;
 }
 

@@ -1,6 +1,7 @@
 #include "shell/RefusalWindow.h"
 
 #include "shell/FramedWindow.h"
+#include "shell/TextWrap.h"
 
 namespace vosk {
 
@@ -10,22 +11,6 @@ namespace {
 constexpr int OutcomeLeft = 10;
 constexpr int OutcomeRight = 70;
 constexpr int OutcomeTextWidth = OutcomeRight - OutcomeLeft - 3;
-
-// Splits text into lines of at most width, at blanks where it can.
-std::vector<std::string> Wrap(const std::string& text, int width) {
-    std::vector<std::string> out;
-    std::string rest = text;
-    auto w = static_cast<std::size_t>(width);
-    while (rest.size() > w) {
-        std::size_t cut = rest.rfind(' ', w);
-        if (cut == std::string::npos || cut == 0) cut = w;
-        out.push_back(rest.substr(0, cut));
-        rest.erase(0, cut);
-        while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
-    }
-    out.push_back(rest);
-    return out;
-}
 
 }  // namespace
 
@@ -42,7 +27,7 @@ std::optional<RefusalWindow> saveOutcomeWindow(const SaveResult& result) {
     if (result.status == SaveStatus::Saved) return std::nullopt;
     RefusalWindow w;
     bool failed = result.status == SaveStatus::Failed;
-    std::vector<std::string> reason = Wrap(result.message, OutcomeTextWidth);
+    std::vector<std::string> reason = WrapText(result.message, OutcomeTextWidth);
     if (reason.size() > 4) reason.resize(4);  // a path that long is cut, the window stays on screen
     w.left = OutcomeLeft;
     w.right = OutcomeRight;
@@ -84,7 +69,7 @@ RefusalWindow WarningAt(int top, const std::vector<std::string>& lines) {
 
 RefusalWindow unreadFileWindow(const std::string& fileName, const std::string& reason) {
     std::vector<std::string> text = {fileName + " exists but could not be read:"};
-    std::vector<std::string> why = Wrap(reason, OutcomeTextWidth);
+    std::vector<std::string> why = WrapText(reason, OutcomeTextWidth);
     if (why.size() > 3) why.resize(3);
     text.insert(text.end(), why.begin(), why.end());
     text.push_back("A new record is shown; a save will not replace that file.");
@@ -94,7 +79,7 @@ RefusalWindow unreadFileWindow(const std::string& fileName, const std::string& r
 RefusalWindow warningWindow(const std::vector<std::string>& text) {
     std::vector<std::string> lines;
     for (const std::string& t : text)
-        for (std::string& l : Wrap(t, OutcomeTextWidth)) lines.push_back(std::move(l));
+        for (std::string& l : WrapText(t, OutcomeTextWidth)) lines.push_back(std::move(l));
     if (lines.size() > 12) lines.resize(12);
     return WarningAt(12 - static_cast<int>(lines.size()) / 2, lines);
 }

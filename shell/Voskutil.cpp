@@ -1,5 +1,7 @@
 #include "shell/Voskutil.h"
 
+#include <utility>
+
 #include "shell/ListPrinter.h"
 #include "shell/StatusClock.h"
 
@@ -41,9 +43,9 @@ int RunVoskutil(Screen& screen, const VoskutilActions& actions, const Installati
     // 3. The clock's start position.
     StatusClock clock(screen);
     clock.moveHome();
-    // 4. The start-up line and its pause.
+    // 4. The start-up line and its pause; keys typed at it are dropped.
     screen.writeLine(StartupLine);
-    screen.pause(StartupPauseMs);
+    screen.pauseDroppingKeys(StartupPauseMs);
     // 5. The printer, open for the whole run.
     std::unique_ptr<Printer> printer = openPrinter(settings);
     if (!printer) printer = OpenPrinter(settings);
@@ -59,6 +61,7 @@ int RunVoskutil(Screen& screen, const VoskutilActions& actions, const Installati
     int choice = VoskutilEntry::EditStandardRates;
     for (;;) {
         DrawVoskutilBackground(screen);
+        if (!context.menuNotice.empty()) ShowNotice(screen, MenuNoticePlace, std::exchange(context.menuNotice, {}));
         int chosen = ShowMainMenu(screen, menu, choice);
         if (chosen == VoskutilEntry::Quit) break;
         if (chosen < 1 || chosen > VoskutilEntry::EditComm) continue;

@@ -13,6 +13,7 @@
 
 #include "screen/MainMenu.h"
 #include "screen/Screen.h"
+#include "shell/Notice.h"
 #include "shell/Printer.h"
 #include "shell/Settings.h"
 #include "shell/UtilityContext.h"
@@ -37,6 +38,10 @@ namespace VoskutilEntry {
 inline constexpr int EditStandardRates = 1, EditBandRates = 2, MakeRates = 3, EditSetup = 4,
                      EditComm = 5, Quit = 6;
 }
+
+// Where the menu shows an action's notice (UtilityContext::menuNotice): row
+// 25, which the menu leaves blank.
+inline constexpr NoticePlace MenuNoticePlace{1, 25, 80, MakeAttr(Colour::White, Colour::Blue)};
 
 // The main menu's settings for the display kind.
 MainMenu VoskutilMenu(bool monochrome);

@@ -15,6 +15,7 @@
 
 #include "rates/RateFileMaker.h"
 #include "screen/Exit.h"
+#include "screen/NcursesDevice.h"
 #include "screen/Screen.h"
 #include "tests/setup/TestFiles.h"
 #include "tests/support/EditorTestKit.h"
@@ -72,12 +73,15 @@ const Bytes TwoBand = Concat({Table(BandSize, "OCC EAST", "Eastern carrier", 4),
 // the maker object is the test's, so several runs share its lastPick. The
 // text attribute is the one the main menu leaves (light grey on black).
 struct MakerRun {
-    explicit MakerRun(RateFileMaker& maker) : maker(maker) { screen.setTextAttr(0x07); }
+    explicit MakerRun(RateFileMaker& maker, bool mono = false) : maker(maker), dev(mono) {
+        screen.setTextAttr(0x07);
+    }
     RateFileMaker& maker;
     RecordingDevice dev;
     Screen screen{dev};
     void type(std::initializer_list<KeyWord> keys) { dev.type(keys); }
-    void run() { maker.run(screen); }
+    std::string notice;  // what the run left for the main menu
+    void run() { notice = maker.run(screen); }
     // The pick list row of line `row` (1 = first row in view), columns 6 to 74.
     std::string row(std::size_t shot, int r) const { return dev.shots.at(shot).text(6, 5 + r, 69); }
     // The row of the highlight bar in a shot (1 = first row in view), 0 for none.
@@ -148,6 +152,32 @@ TEST_F(RateFileMakerTest, ScreenLinesWindowAndColoursOfTheFirstQuestion) {
     EXPECT_EQ(r.header(1).find("For Inter Lata, Intra State  Rate2: ") != std::string::npos, true);
     EXPECT_EQ(r.header(2).find("For Inter Lata, Inter State  Rate3: ") != std::string::npos, true);
     EXPECT_EQ(r.row(2, 3), PadTo(" " + RateListLine("INTERSTATE", "Across state lines"), 69));
+}
+
+// In monochrome the list looks as the main menu does: the lines plain, the
+// highlight reversed (not a bolder reverse among reversed lines), blank rows
+// and frame plain, the header bright; the screen's lines and pattern as the
+// device maps them.
+TEST_F(RateFileMakerTest, MonochromeListShowsPlainLinesAndAReversedHighlight) {
+    WriteBytes("rates.dat", ThreeStandard);
+    RateFileMaker maker;
+    MakerRun r(maker, true);
+    r.type({Key::Down, Key::Esc, Key::Esc, Key::Esc});
+    r.run();
+    ASSERT_EQ(r.dev.shots.size(), 4u);
+    auto look = [&](int col, int row) { return LookForAttr(r.dev.shots[1].attr(col, row), 0, true); };
+    const TerminalLook plain = LookForAttr(0x07, 0, true);
+    EXPECT_EQ(r.row(1, 2), PadTo(" " + RateListLine("INTRASTATE", "Within the state"), 69));
+    for (int col : {6, 40, 74}) {
+        EXPECT_TRUE(look(col, 7).reverse) << "the highlight, column " << col;
+        EXPECT_EQ(look(col, 6), plain) << "the line above it";
+        EXPECT_EQ(look(col, 8), plain) << "the line below it";
+        EXPECT_EQ(look(col, 9), plain) << "a blank row";
+    }
+    EXPECT_EQ(look(5, 10), plain) << "the frame";
+    const std::string header = "For Intra Lata, Intra State  Rate1: ";
+    EXPECT_TRUE(look(6 + (69 - static_cast<int>(header.size())) / 2, 5).bold) << "the header";
+    EXPECT_FALSE(look(1, 1).reverse) << "the maker's three lines";
 }
 
 TEST_F(RateFileMakerTest, ListLinesPutTheNameInTwentyOneColumns) {
@@ -242,7 +272,7 @@ TEST_F(RateFileMakerTest, TheBandQuestionCopiesWholeBandTablesIntoRate5) {
     EXPECT_EQ(r.row(3, 2), PadTo(" " + RateListLine("OCC WEST", "Western carrier"), 69));
 }
 
-TEST_F(RateFileMakerTest, AnEmptyListSkipsItsQuestionsAndTouchesTheirFiles) {
+TEST_F(RateFileMakerTest, AnEmptyListSkipsItsQuestionsAndTheMenuIsToldWhy) {
     const Bytes oldRate = Bytes(267, 0x21);
     struct Case {
         const char* what;
@@ -250,10 +280,15 @@ TEST_F(RateFileMakerTest, AnEmptyListSkipsItsQuestionsAndTouchesTheirFiles) {
         int questions;                // pick lists shown, each answered with Enter
         Bytes rate1, rate5;           // afterwards; empty: missing
         int lastPick;
+        std::string notice;
     } cases[] = {
-        {"rates2.dat missing", true, false, 3, Slice(ThreeStandard, 0, 267), {}, 0},
-        {"rates.dat missing", false, true, 1, oldRate, Slice(TwoBand, 0, 1115), 1},
-        {"both missing", false, false, 0, oldRate, {}, 0},
+        {"both there", true, true, 4, Slice(ThreeStandard, 0, 267), Slice(TwoBand, 0, 1115), 1, ""},
+        {"rates2.dat missing", true, false, 3, Slice(ThreeStandard, 0, 267), {}, 0,
+         "There are no band type rate tables yet: make them with B first"},
+        {"rates.dat missing", false, true, 1, oldRate, Slice(TwoBand, 0, 1115), 1,
+         "There are no standard rate tables yet: make them with A first"},
+        {"both missing", false, false, 0, oldRate, {}, 0,
+         "There are no rate tables yet: make them with A and B first"},
     };
     for (const Case& c : cases) {
         for (const char* f : {"rates.dat", "rates2.dat", "Rate5.dat"}) std::filesystem::remove(f);
@@ -268,6 +303,7 @@ TEST_F(RateFileMakerTest, AnEmptyListSkipsItsQuestionsAndTouchesTheirFiles) {
         EXPECT_EQ(ReadBytes("Rate1.dat"), c.rate1) << c.what;
         EXPECT_EQ(Exists("Rate5.dat") ? ReadBytes("Rate5.dat") : Bytes{}, c.rate5) << c.what;
         EXPECT_EQ(maker.lastPick(), c.lastPick) << c.what;
+        EXPECT_EQ(r.notice, c.notice) << c.what;
     }
     // An empty rates.dat is no list either: only the band question is asked.
     WriteBytes("rates.dat", {});
@@ -301,6 +337,7 @@ TEST_F(RateFileMakerTest, AnUnreadableSourceIsSaidSoAndItsQuestionsSkipped) {
     EXPECT_NE(r.header(1).find("Occ rate table RATE5:"), std::string::npos);
     EXPECT_EQ(ReadBytes("Rate1.dat"), Bytes(267, 0x21));
     for (const char* f : {"Rate2.dat", "Rate3.dat", "Rate5.dat"}) EXPECT_FALSE(Exists(f)) << f;
+    EXPECT_EQ(r.notice, "") << "the window said why; the menu does not say there are no tables";
 }
 
 TEST_F(RateFileMakerTest, LastPickCarriesFromOneQuestionAndOneRunToTheNext) {

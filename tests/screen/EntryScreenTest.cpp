@@ -529,6 +529,23 @@ TEST(EntryScreenEdit, CheckingEveryFieldOnFinishCatchesUnvisitedValues) {
     }
 }
 
+// A paste of "x<Tab>y<newline>z" into the first field: its characters are
+// typed there, its Tab and line end refused with the beep, so nothing lands
+// in the next field and the screen does not end; View refuses nothing.
+TEST(EntryScreenEdit, PastedTextStaysInItsFieldAndItsControlsAreRefused) {
+    for (bool readOnly : {false, true}) {
+        Form f;
+        f.r.es.draw();
+        f.r.dev.type({Key::F5, CharKey('x'), Key::PastedControl, CharKey('y'), Key::PastedControl});
+        f.r.dev.type(Key::F9);
+        EXPECT_EQ(f.r.es.edit(0, readOnly), EntryCommand::Done) << readOnly;
+        EXPECT_EQ(f.entered, std::vector<int>{0}) << "never left the first field";
+        EXPECT_EQ(f.a, readOnly ? "aa" : "xy");
+        EXPECT_EQ(f.b, "bb");
+        EXPECT_EQ(f.r.beeps(), readOnly ? 0u : 2u);
+    }
+}
+
 TEST(EntryScreenEdit, ReadOnlyIgnoresTypingAndChecksNothing) {
     Rig r;
     r.es.options().numeric = true;

@@ -371,6 +371,67 @@ TEST(NcursesKeys, TimeoutAndKeyWaiting) {
     EXPECT_FALSE(dev->keyWaiting());
 }
 
+// A paste comes between 200~ and 201~: its characters are typed, its Tab,
+// line ends and escape sequences (F9 here) are no keys; after it, Tab is Tab.
+TEST(NcursesKeys, BracketedPasteTypesItsControlsAsNoKeys) {
+    Utf8Locale utf8;
+    PtyTerminal pty;
+    auto dev = Open(pty);
+    ASSERT_TRUE(dev);
+    pty.send("\x1b[200~a\tb\r\n\x1b[20~c\x1b[201~\t");
+    const std::optional<KeyWord> want[] = {CharKey('a'),       Key::PastedControl, CharKey('b'),
+                                           Key::PastedControl, Key::PastedControl, Key::PastedControl,
+                                           CharKey('c'),       Key::Tab};
+    for (const auto& w : want) {
+        auto k = dev->readKey(10000);
+        EXPECT_EQ(k, w) << "got " << (k ? KeyName(*k) : "nothing") << ", not " << KeyName(*w);
+    }
+    EXPECT_FALSE(dev->keyWaiting());
+}
+
+// The paste mode is asked for where terminfo offers it (or the terminal knows
+// the xterm requests) and turned off again at every restore: the end, and
+// each suspend, after which it is asked for again.
+TEST(NcursesKeys, BracketedPasteIsAskedForAndGivenBack) {
+    Utf8Locale utf8;
+    for (const char* term : {"xterm-256color", "tmux-256color", "linux"}) {
+        SCOPED_TRACE(term);
+        PtyTerminal pty;
+        std::string error;
+        auto dev = NcursesDevice::openOn(pty.in(), pty.out(), term, error);
+        if (!dev) continue;  // no terminfo entry for it here
+        const bool offered = std::string(term) != "linux";
+        dev->show(Filled(' ', 0x07), CursorState{});
+        const std::string started = pty.output();
+        EXPECT_EQ(started.find("\x1b[?2004h") != std::string::npos, offered);
+        dev->suspend();
+        const std::string suspended = pty.output().substr(started.size());
+        if (offered) {
+            EXPECT_NE(suspended.find("\x1b[?2004l"), std::string::npos);
+            EXPECT_GT(suspended.rfind("\x1b[?2004h"), suspended.find("\x1b[?2004l")) << "asked for again";
+        }
+        dev->restore();
+        const std::string all = pty.output();
+        if (offered) EXPECT_GT(all.rfind("\x1b[?2004l"), all.rfind("\x1b[?2004h")) << "off at the end";
+        else EXPECT_EQ(all.find("2004"), std::string::npos);
+    }
+}
+
+// What was typed before dropTypedKeys (some of it already read into curses)
+// is gone; what comes after is read.
+TEST(NcursesKeys, DroppedKeysAreGoneAndLaterOnesCome) {
+    Utf8Locale utf8;
+    PtyTerminal pty;
+    auto dev = Open(pty);
+    ASSERT_TRUE(dev);
+    pty.send("hello\x1b[20~");
+    EXPECT_TRUE(dev->keyWaiting());
+    dev->dropTypedKeys();
+    EXPECT_FALSE(dev->keyWaiting());
+    pty.send("#");
+    EXPECT_EQ(dev->readKey(10000), CharKey('#'));
+}
+
 // ---------------------------------------------------------------- drawing
 
 TEST(NcursesShow, CharactersAndColoursInAUtf8Locale) {

@@ -18,6 +18,7 @@
 
 #include "tests/support/EditorTestKit.h"
 #include "screen/MemoryDevice.h"
+#include "screen/NcursesDevice.h"
 #include "screen/Screen.h"
 #include "setup/SetupEditor.h"
 #include "setup/SetupRecord.h"
@@ -34,7 +35,7 @@ using namespace testkit;
 
 // One run of the editor under test.
 struct EditorRun : testkit::EditorRun {
-    EditorRun() : testkit::EditorRun(runSetupEditor) {}
+    explicit EditorRun(bool mono = false) : testkit::EditorRun(runSetupEditor, mono) {}
 };
 
 using SetupEditorTest = SiteFolderTest;
@@ -112,6 +113,28 @@ TEST_F(SetupEditorTest, ShowsANewRecordAsTheFieldTableLaysItOutAndWritesNothing)
     EXPECT_EQ(all.find("Tin Marvel"), std::string::npos);
     EXPECT_NE(all.find("SYSTEM SET UP FILE"), std::string::npos);
     EXPECT_FALSE(fs::exists("sup.dat"));
+}
+
+// The editor screen in monochrome, as the device shows it: the bar's current
+// choice reversed among plain ones, fields reversed beside bright prompts,
+// the help band reversed, the window plain, the clock bright in it.
+TEST_F(SetupEditorTest, MonochromeKeepsTheBarChoiceFieldsAndHelpBandApart) {
+    EditorRun r(true);
+    const std::size_t bar = r.mark();
+    r.type({Key::Enter});  // View
+    const std::size_t viewing = r.mark();
+    r.type({Key::Esc, Key::Esc});
+    r.run();
+    auto look = [&](std::size_t shot, int col, int row) { return LookForAttr(r.shot(shot).attr(col, row), 0, true); };
+    const TerminalLook plain = LookForAttr(0x07, 0, true);
+    EXPECT_TRUE(look(bar, 2, 24).reverse) << "the current choice, View";
+    EXPECT_EQ(look(bar, 9, 24), plain) << "Edit beside it";
+    EXPECT_EQ(look(bar, 2, 25), plain) << "the description";
+    EXPECT_TRUE(look(bar, 7, 8).bold) << "a prompt";
+    EXPECT_TRUE(look(bar, 19, 8).reverse) << "a field";
+    EXPECT_EQ(look(bar, 3, 7), plain) << "the window";
+    EXPECT_TRUE(look(viewing, 65, 2).bold) << "the clock";
+    EXPECT_TRUE(look(viewing, 40, 23).reverse) << "the help band while viewing";
 }
 
 TEST_F(SetupEditorTest, EachFieldShowsItsHelpLineByPositionAndTheLastFourABlankBand) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "screen/MemoryDevice.h"
+#include "screen/NcursesDevice.h"
 #include "screen/Screen.h"
 #include "shell/HelpViewer.h"
 
@@ -177,6 +178,37 @@ TEST(HelpViewerDevice, DefaultKeyReaderIsTheScreensWait) {
     EXPECT_EQ(dev.text(8, 10, 1), "X");
     EXPECT_EQ(dev.attr(10, 8), RateHelpColours.text);
     EXPECT_EQ(dev.attr(8, 7), RateHelpColours.frame);
+}
+
+// On a monochrome display both editors' help looks the same, and as a
+// monochrome adapter shows help: plain text and frame, a bright header and
+// highlight, references underlined and the selected one reversed. (The rate
+// editors' colours would show every reference reversed, selected or not.)
+TEST(HelpViewerMonochrome, ReferencesAreUnderlinedAndTheSelectedOneReversed) {
+    auto mono = [](std::uint8_t a) { return LookForAttr(a, 0, true); };
+    std::vector<CellGrid> pictures;
+    for (const HelpColours& colours : {SetupHelpColours, RateHelpColours}) {
+        MemoryDevice dev(true);
+        Screen screen(dev);
+        HelpFile help;
+        ASSERT_EQ(help.load(Fixture(), {2, 3, 6}, 2, colours), 0);
+        dev.type(Key::Esc);
+        help.keyReader = [&] {
+            pictures.push_back(screen.cells());
+            return screen.waitKey();
+        };
+        ShowHelp(screen, help, 1);
+    }
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0], pictures[1]);
+    const CellGrid& g = pictures[0];
+    EXPECT_EQ(mono(Attr(g, 2, 3)), mono(0x07)) << "frame";
+    EXPECT_TRUE(mono(Attr(g, 10, 3)).bold) << "header";
+    EXPECT_EQ(mono(Attr(g, 4, 4)), mono(0x07)) << "text";
+    EXPECT_TRUE(mono(Attr(g, 6, 4)).bold) << "highlight";
+    EXPECT_TRUE(mono(Attr(g, 4, 5)).reverse) << "the selected reference";
+    EXPECT_TRUE(mono(MonochromeHelpColours.ref).underline) << "a reference not selected";
+    EXPECT_FALSE(mono(MonochromeHelpColours.ref).reverse);
 }
 
 }  // namespace

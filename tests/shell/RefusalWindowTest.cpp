@@ -1,11 +1,14 @@
 // The save outcome window: none for a clean save, a red "ERROR" window with
 // the reason and "Record not saved " for a failed one, a "WARNING" for a save
-// not confirmed on disk, and a long reason wrapped inside the window.
+// not confirmed on disk, and a long reason wrapped inside the window: at
+// blanks, else between the folders of a path.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "shell/RefusalWindow.h"
+#include "shell/Settings.h"
+#include "shell/TextWrap.h"
 
 namespace vosk {
 namespace {
@@ -43,6 +46,53 @@ TEST(SaveOutcome, ALongReasonIsWrappedInsideTheWindow) {
         EXPECT_LT(line.row, w->bottom);
     }
     EXPECT_LE(w->bottom, 25);
+}
+
+TEST(WrapText, BreaksAtBlanksElseAfterASlashAndKeepsTheIndent) {
+    struct Case {
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"short", 10, {"short"}},
+        {"", 10, {""}},
+        {"could not write sup.dat", 12, {"could not", "write", "sup.dat"}},
+        {"in /home/someone/sites/east/vosk.conf", 20, {"in", "/home/someone/sites/", "east/vosk.conf"}},
+        // An indented path: no line of only the indent, each line indented.
+        {"  /usr/local/etc/vosk/vosk.conf", 16, {"  /usr/local/", "  etc/vosk/", "  vosk.conf"}},
+        {"  /a-name-with-no-slash-in-it", 12, {"  /a-name-wi", "  th-no-slas", "  h-in-it"}},
+        {"word   and   more", 8, {"word", "and", "more"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WrapText(c.text, c.width), c.lines) << c.text;
+}
+
+// The settings files looked for, when none was found and a new setup record
+// has no initial passwords: long paths broken at a "/", the lines one under
+// another with no blank line between, each within the window.
+TEST(WarningWindow, LongPathsBreakAtASlashAndKeepTheirLinesTogether) {
+    InstallationSettings none;
+    const std::string deep = "/home/installer/a-rather-long-folder-name/another-long-folder-name/vosk-site/";
+    none.lookedFor = {deep + "vosk.conf", "/usr/local/etc/vosk.conf"};
+    const RefusalWindow w = warningWindow(UnsetPasswordsText(none));
+    std::vector<std::string> texts;
+    for (std::size_t i = 0; i < w.lines.size(); ++i) {
+        const WindowLine& line = w.lines[i];
+        texts.push_back(line.text);
+        EXPECT_NE(line.text.find_first_not_of(' '), std::string::npos) << "a blank line at " << i;
+        if (i > 0) {
+            EXPECT_EQ(line.row, w.lines[i - 1].row + 1);
+        }
+        EXPECT_LT(line.col + static_cast<int>(line.text.size()) - 1, w.right) << line.text;
+    }
+    const std::vector<std::string> want = {
+        "The initial system and switch passwords are not set,",
+        "so this new record has empty passwords.",
+        "No settings file was found; looked for:",
+        "  /home/installer/a-rather-long-folder-name/",
+        "  another-long-folder-name/vosk-site/vosk.conf",
+        "  /usr/local/etc/vosk.conf",
+    };
+    EXPECT_EQ(texts, want);
 }
 
 }  // namespace

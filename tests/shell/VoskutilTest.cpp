@@ -69,6 +69,41 @@ TEST_F(Voskutil, StartupLineAndPauseComeBeforeThePrinterOnEveryStart) {
     EXPECT_EQ(device.pauses(), std::vector<int>({3000, 3000})) << "no pause but the start-up's";
 }
 
+// `hello` typed at the start-up line would open the comm editor (e) once
+// the menu shows: what is typed during the pause is dropped when it ends.
+TEST_F(Voskutil, KeysTypedDuringTheStartupPauseAreDropped) {
+    MemoryDevice device;
+    Screen screen(device);
+    std::string ran;
+    VoskutilActions actions;
+    actions.editComm = [&](UtilityContext&) { ran += 'E'; };
+    actions.editSetup = [&](UtilityContext&) { ran += 'D'; };
+    device.typeAhead("hello");
+    device.type({CharKey('d'), CharKey('f')});
+    EXPECT_EQ(RunVoskutil(screen, actions, settings_), 0);
+    EXPECT_EQ(ran, "D") << "only what was typed at the menu acts";
+    EXPECT_EQ(device.droppedKeys(), 5);
+}
+
+// An action that did nothing says why on the menu's row 25, which keeps the
+// notice until the next key; the next pass of the menu shows none.
+TEST_F(Voskutil, AnActionsNoticeShowsOnTheMenusLastRowUntilTheNextKey) {
+    testkit::RecordingDevice device;
+    Screen screen(device);
+    VoskutilActions actions;
+    actions.makeRates = [&](UtilityContext& ctx) { ctx.menuNotice = "There are no rate tables yet"; };
+    device.type({CharKey('c'), Key::Down, CharKey('a'), CharKey('f')});
+    EXPECT_EQ(RunVoskutil(screen, actions, settings_), 0);
+    ASSERT_EQ(device.shots.size(), 4u);
+    const std::string notice = " There are no rate tables yet ";
+    EXPECT_EQ(device.shots[1].text(1, 25, 80), notice + std::string(80 - notice.size(), ' '));
+    EXPECT_EQ(device.shots[1].attr(2, 25), 0x1F);
+    EXPECT_EQ(device.shots[1].text(26, 10, 18), "C    Make Rate tab") << "the menu is drawn with it";
+    EXPECT_EQ(device.shots[2].text(1, 25, 80), std::string(80, ' ')) << "gone at the next key";
+    EXPECT_EQ(device.shots[2].attr(2, 25), 0x07);
+    EXPECT_EQ(device.shots[3].text(1, 25, 80), std::string(80, ' ')) << "said once";
+}
+
 TEST_F(Voskutil, EachLetterRunsItsActionAndEmptyEntriesReturnToTheMenu) {
     MemoryDevice device;
     Screen screen(device);

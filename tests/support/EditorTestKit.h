@@ -34,6 +34,7 @@ namespace fs = std::filesystem;
 // step n is read by the n-th key wait).
 class RecordingDevice : public MemoryDevice {
 public:
+    using MemoryDevice::MemoryDevice;  // RecordingDevice(true): a monochrome display
     struct Shot {
         CellGrid cells;
         CursorState cursor;
@@ -106,7 +107,8 @@ struct SiteFolderTest : ::testing::Test {
 // One run of an editor: a device with its script, and the context voskutil
 // hands its actions.
 struct EditorRun {
-    explicit EditorRun(std::function<void(UtilityContext&)> editor) : editor(std::move(editor)) {
+    explicit EditorRun(std::function<void(UtilityContext&)> editor, bool mono = false)
+        : editor(std::move(editor)), dev(mono) {
         dev.setTime(10 * 3600);
     }
     std::function<void(UtilityContext&)> editor;

@@ -96,6 +96,41 @@ TEST(HelpCompiler, TheUtilitysHelpTextReadsBackWhole) {
     EXPECT_GE(refsFrom111, 5);
 }
 
+// Every editor opens topic 111 on F1; its first page leads to the topic of
+// each editor's own action bar, and each says what that bar does: four
+// commands where PgDn saves (setup, comm), six where PgDn saves (standard
+// rate tables), six where PgDn turns the page (band type rate tables).
+TEST(HelpCompiler, EachEditorsBarHasATopicOfItsOwnFromTheFirstPage) {
+    HelpCompileResult r = CompileHelp(ReadText(fs::path(VOSK_SOURCE_DIR) / "data" / "vhelp.txt"));
+    ASSERT_TRUE(r.ok) << r.message;
+    HelpFile h;
+    ASSERT_EQ(h.load(r.bytes, SetupHelpWindow, HelpIndexColumns, SetupHelpColours), HelpResult::Ok);
+    auto text = [&](int topic) {
+        std::string all;
+        for (const HelpPage& p : h.topicPages(topic))
+            for (const auto& cells : p.lines) all += HelpLineText(cells) + "\n";
+        return all;
+    };
+    std::vector<int> firstPageRefs;
+    const std::vector<HelpPage> usingTheEditors = h.topicPages(111);
+    for (const HelpRef& ref : usingTheEditors.at(0).refs) firstPageRefs.push_back(ref.topic);
+    struct Case {
+        int topic;
+        std::vector<std::string> says, saysNot;
+    } cases[] = {
+        {112, {"View", "Edit", "List", "Quit", "F9, PgDn or PgUp"}, {"Next", "ADD"}},
+        {115, {"View", "Edit", "Next", "Previous", "Quit", "ADD", "F9, PgDn or PgUp"}, {"  List"}},
+        {116, {"View", "Edit", "Next", "Previous", "Quit", "ADD", "PgDn and PgUp turn the page"}, {"  List"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_NE(std::find(firstPageRefs.begin(), firstPageRefs.end(), c.topic), firstPageRefs.end()) << c.topic;
+        const std::string t = text(c.topic);
+        for (const std::string& s : c.says) EXPECT_NE(t.find(s), std::string::npos) << c.topic << ": " << s;
+        for (const std::string& s : c.saysNot) EXPECT_EQ(t.find(s), std::string::npos) << c.topic << ": " << s;
+    }
+    EXPECT_EQ(text(111).find("Only F9 saves"), std::string::npos);
+}
+
 // The help text's tables (a key or field name, then its description, and
 // lines that carry a description on) line up on the screen, where the
 // highlight marks and the reference numbers take no room.
