@@ -99,6 +99,13 @@ struct Run {
     }
 };
 
+// Who may read a file that load makes: as the editors make it. The rate
+// files hold nothing private and the recorder may read them as another
+// user; sup.dat and vcomm.dat hold passwords.
+NewFileAccess NewFileAccessOf(FileKind kind) {
+    return kind == FileKind::Setup || kind == FileKind::Comm ? NewFileAccess::OwnerOnly : NewFileAccess::Shared;
+}
+
 std::string Unknown(const std::string& path) {
     return "cannot tell what '" + path +
            "' holds from its name or size; name the kind with --kind (setup, comm, rates, rates2, rate, rate5)";
@@ -243,6 +250,8 @@ int Load(const Run& run, const std::string& textPath, const std::string& file) {
     if (!loader.kind()) return run.usage(Unknown(file));
     bool textRefused = false;
     const SaveResult saved = SaveFileAtomically(file, [&](SaveSink& sink) -> std::string {
+        // Read under the save's writer's lock, so no editor's save falls
+        // between this read and the rename.
         const InputFile existing(file);
         if (!existing.ok() && existing.status() != InputFileStatus::Missing)
             return file + " " + existing.reason() + "; nothing written";
@@ -261,7 +270,7 @@ int Load(const Run& run, const std::string& textPath, const std::string& file) {
         if (read || loader.reason().empty()) return {};  // a failed write is the sink's to tell
         textRefused = true;
         return loader.reason();
-    });
+    }, NewFileAccessOf(*loader.kind()));
     if (textRefused) return refused();
     if (!saved.saved()) return run.fail(saved.message);
     if (saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';

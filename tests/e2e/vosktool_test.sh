@@ -2,8 +2,8 @@
 # a rate changed in its text, loaded back (two bytes change), diffed, and the
 # check naming the active rate file that no longer matches; a refused text
 # writes nothing, nor does an empty, comment-only or cut text; masked
-# passwords; a file's kind by its size; the command-line conventions and a
-# table of exit codes.
+# passwords; the modes of new files; a file's kind by its size; the
+# command-line conventions and a table of exit codes.
 # Usage: bash vosktool_test.sh BUILD_DIR SOURCE_DIR
 set -u
 build=$1
@@ -89,6 +89,19 @@ echo "$err" | grep -qF -- "--show-passwords" || fail "masked refusal: $err"
 "$tool" load shown.txt "$tmp/new-sup.dat" || fail "load of shown passwords"
 cmp -s "$tmp/new-sup.dat" sup.dat || fail "a dump with passwords loaded into a new file differs"
 [ "$(stat -c %a "$tmp/new-sup.dat")" = 600 ] || fail "a new file is readable by others"
+
+# A new rate file is made as voskutil makes it, 0666 less the umask (the
+# recorder may read it as another user); sup.dat and vcomm.dat stay 0600.
+for mask in 022 027; do
+  mkdir "$tmp/new$mask"
+  for f in sup.dat vcomm.dat rates.dat rates2.dat Rate1.dat Rate5.dat; do
+    "$tool" dump --show-passwords "$f" >"$tmp/new.txt" || fail "dump of $f"
+    (umask $mask; "$tool" load "$tmp/new.txt" "$tmp/new$mask/$f") || fail "load into a new $f"
+    case $f in sup.dat | vcomm.dat) want=600 ;; *) want=$(printf '%o' $((0666 & ~0$mask))) ;; esac
+    got=$(stat -c %a "$tmp/new$mask/$f")
+    [ "$got" = "$want" ] || fail "a new $f under umask $mask is $got, not $want"
+  done
+done
 
 # Conventions.
 "$tool" --version | grep -qx 'vosktool [0-9.]*' || fail "--version"
