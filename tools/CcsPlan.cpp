@@ -303,14 +303,25 @@ std::string TargetWords(const StaffingTarget& t) {
 
 }  // namespace
 
-bool PlanResult::fullySized() const {
-    if (sizing.outcome != SizingOutcome::Sized) return false;
+bool PlanResult::fullySized() const { return notSizedInFull().empty(); }
+
+std::string PlanResult::notSizedInFull() const {
+    const std::string table = sizing.tableEnd == 0 ? std::string("the traffic table holds (it holds no entries)")
+                                                   : "the traffic table holds (it ends at entry " +
+                                                         std::to_string(sizing.tableEnd) + ")";
+    switch (sizing.outcome) {
+        case SizingOutcome::Sized: break;
+        case SizingOutcome::BeyondTable: return "it needs more trunks than " + table;
+        case SizingOutcome::ZeroDivisor:
+        case SizingOutcome::OutOfRange: return "its figures are out of range";
+    }
     if (kind == SizingKind::GivenTrunks && sizing.tableEnd != NoTableEnd && sizing.trunks > sizing.tableEnd)
-        return false;
-    if (staffing && staffing->trunksBeyondTable) return false;
-    for (const QueueRow& q : given)
-        if (q.trunksBeyondTable) return false;
-    return true;
+        return "its " + Whole(sizing.trunks) + " trunks are more than " + table + ", and were sized as " +
+               std::to_string(sizing.tableEnd);
+    bool queueBeyond = staffing && staffing->trunksBeyondTable;
+    for (const QueueRow& q : given) queueBeyond = queueBeyond || q.trunksBeyondTable;
+    if (queueBeyond) return "its trunks with queue time are more than " + table;
+    return {};
 }
 
 std::optional<PlanResult> SizeGroup(const PlanGroup& group, const PlanSettings& settings, TableSource& tables,
@@ -944,7 +955,8 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
             refuse(sizeError);
             continue;
         }
-        if (!r->fullySized()) status = 1;
+        if (std::string missing = r->notSizedInFull(); !missing.empty())
+            report(recordLine, "not fully sized: " + missing);
         for (PlanRow& out : GroupRows(group, *r, row)) {
             out.cells[ColGroup] = cells[ColGroup];
             out.cells[ColStart] = start;

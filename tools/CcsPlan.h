@@ -132,6 +132,8 @@ struct PlanResult {
     // Sized in full: the trunks inside the table, a given count of trunks
     // not cut to its last entry, every trunks-with-queue figure sized.
     bool fullySized() const;
+    // What was not sized, in a few words; empty when sized in full.
+    std::string notSizedInFull() const;
 };
 
 // Sizes a group: by the table (loaded from tables if needed) or by formula;

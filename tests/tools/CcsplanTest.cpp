@@ -301,8 +301,12 @@ TEST_F(Ccsplan, CsvSizesEveryGroupIntoOneLine) {
     EXPECT_EQ(rows[2]["finding"],
               "You will need 85 agents to answer 1307 calls with a blockage factor of  1 out of 100 calls. "
               "The traffic table ends at entry 80, so 95 trunks are sized as 80.");
-    EXPECT_EQ(
-        err, "ccsplan: groups.csv:6: the average duration '3:75' is out of range (minutes and seconds 0 to 60 each)\n");
+    // Both are said on standard error, each at its line: the refused group
+    // and the one not fully sized, so a script knows which rows fell short.
+    EXPECT_EQ(err,
+              "ccsplan: groups.csv:5: not fully sized: its 95 trunks are more than the traffic table holds (it ends "
+              "at entry 80), and were sized as 80\n"
+              "ccsplan: groups.csv:6: the average duration '3:75' is out of range (minutes and seconds 0 to 60 each)\n");
 
     // The same groups from standard input, at a grade for all of them: all
     // fully sized but the bad one.
@@ -312,6 +316,16 @@ TEST_F(Ccsplan, CsvSizesEveryGroupIntoOneLine) {
     EXPECT_EQ(Columns(rows[0], {"agents", "trunks", "calls", "grade"}), "10,15,154,0.01");
     EXPECT_EQ(rows[2]["trunks"], "95");
     EXPECT_NE(err.find("standard input:6: "), std::string::npos) << err;
+    EXPECT_EQ(err.find("not fully sized"), std::string::npos) << err;
+    // Trunks with queue time beyond the table, and a group beyond it.
+    write("big.csv", "sizing,count,duration,wrap\ncalls,1300,3:00,0:00\ncalls,5000,3:00,0:00\n");
+    EXPECT_EQ(run("--service-level 80/20 --csv big.csv"), 1);
+    EXPECT_EQ(CsvRecords(out).size(), 2u);
+    EXPECT_EQ(err,
+              "ccsplan: big.csv:2: not fully sized: its trunks with queue time are more than the traffic table "
+              "holds (it ends at entry 80)\n"
+              "ccsplan: big.csv:3: not fully sized: it needs more trunks than the traffic table holds (it ends at "
+              "entry 80)\n");
 }
 
 TEST_F(Ccsplan, CsvRecordsAsRfc4180AndCellsNoSpreadsheetRuns) {
