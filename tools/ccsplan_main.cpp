@@ -171,6 +171,8 @@ Arguments ReadArguments(int argc, char** argv) {
     else if (!a.settings.service && (a.settings.withAgents || (a.settings.patience && !a.csv)))
         a.exitCode = Usage(std::string(a.settings.withAgents ? "--with-agents" : "--patience") +
                            " gives service level figures: give --service-level P/S as well");
+    else if (a.plot && !a.csv && !a.settings.service)
+        a.exitCode = Usage("--plot draws one group's service level: give --service-level P/S as well");
     else if (a.plot && a.csv && a.settings.withAgents)
         a.exitCode = Usage("--plot draws one group's agents or a day plan: not --with-agents with --csv");
     return a;

@@ -806,12 +806,9 @@ TEST_F(Ccsplan, PlotsAreWellFormedSvgThatRendersOnce) {
     ASSERT_GT(png.size(), 1000u);
     EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
 
-    // A picture that cannot be saved is a failure; one group needs a
-    // service level to have a picture.
+    // A picture that cannot be saved is a failure.
     EXPECT_EQ(run("--service-level 80/20 --plot no/such/dir/x.svg calls 200 3:00 0:00 0"), 1);
     EXPECT_NE(err.find("x.svg"), std::string::npos) << err;
-    EXPECT_EQ(run("--plot x.svg calls 200 3:00 0:00 0"), 1);
-    EXPECT_NE(err.find("no picture"), std::string::npos) << err;
 }
 
 TEST_F(Ccsplan, CsvFilesThatCannotBeSizedSayWhy) {
@@ -857,6 +854,8 @@ TEST_F(Ccsplan, CommandLineConventions) {
           "--grade 0.01 --table CCS.DAT agents 10 3:00 0:30 10", "--service-level 100/20 calls 10 3:00 0:30 10",
           "--service-level 80 calls 10 3:00 0:30 10", "--shrinkage 10 calls 10 3:00 0:30 10",
           "--csv f.csv agents 10 3:00 0:30 10", "--colour agents 10 3:00 0:30 10", "--table",
+          // One group's picture is its service level.
+          "--plot x.svg calls 200 3:00 0:00 0",
           // Staffing no planner asks for, whose agents would outgrow any count.
           "--service-level 80/20 --shrinkage 99.99999 calls 65535 60:60 60:60 0",
           "--service-level 80/20 --max-occupancy 0.0001 calls 65535 60:60 60:60 0"}) {
