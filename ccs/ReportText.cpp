@@ -33,15 +33,16 @@ std::string LeftIn(std::string_view s, int width) {
 namespace {
 
 // The blocked share as a number of calls out of a whole: "1" out of "100"
-// for 0.01, "0.5" out of "100" for 0.005; a grade below 1 in 1000 out of
-// the power of ten that makes it a number of calls, 1e-5 as "1" out of
-// "100000", so the sentence never needs an exponent.
+// for 0.01, "0.5" out of "100" for 0.005; a grade of 1 in 1000 or below
+// out of the power of ten that makes it a number of calls, 1e-3 as "1" out
+// of "1000" and 1e-5 as "1" out of "100000", so the sentence never needs an
+// exponent nor a tenth of a call.
 struct BlockedShare {
     std::string calls, outOf;
 };
 BlockedShare CallsOutOf(double grade) {
     double whole = 100;
-    while (grade * 100 < 0.1 && grade * whole < 1 - 1e-9 && whole < 1e15) whole *= 10;
+    while (grade * 1000 < 1 + 1e-9 && grade * whole < 1 - 1e-9 && whole < 1e15) whole *= 10;
     char calls[32], outOf[32];
     std::snprintf(calls, sizeof calls, "%.6g", grade * whole);
     std::snprintf(outOf, sizeof outOf, "%.0f", whole);

@@ -173,8 +173,28 @@ TEST_F(Ccsplan, GradeSizesByErlangBWithoutTableOrLimit) {
               std::string::npos)
         << out;
     EXPECT_EQ(out.find("traffic table"), std::string::npos) << "no table, no note about one";
-    ASSERT_EQ(run("--grade 0.005 agents 10 3:00 0:30 10"), 0);
-    EXPECT_NE(out.find("with a blockage factor of 0.5 out of 100 calls."), std::string::npos) << out;
+    // The grade in the sentences: calls out of 100, or from 1 in 1000 down
+    // out of the power of ten that makes it whole calls.
+    const struct {
+        const char* grade;
+        const char* perCalls;   // agents and trunks given
+        const char* perTrunks;  // calls given
+    } grades[] = {
+        {"0.005", "0.5 out of 100 calls.", "0.5 of 100."},
+        {"0.0015", "0.15 out of 100 calls.", "0.15 of 100."},
+        {"1e-3", " 1 out of 1000 calls.", "1 of 1000."},
+        {"0.0009", " 9 out of 10000 calls.", "9 of 10000."},
+        {"2.5e-4", "2.5 out of 10000 calls.", "2.5 of 10000."},
+        {"1e-6", " 1 out of 1000000 calls.", "1 of 1000000."},
+    };
+    for (const auto& g : grades) {
+        ASSERT_EQ(run(std::string("--grade ") + g.grade + " agents 10 3:00 0:30 10"), 0) << g.grade;
+        EXPECT_NE(out.find(std::string("with a blockage factor of ") + g.perCalls + "\n"), std::string::npos)
+            << g.grade << "\n" << out;
+        ASSERT_EQ(run(std::string("--grade ") + g.grade + " calls 300 3:00 0:30 0"), 0) << g.grade;
+        EXPECT_NE(out.find(std::string(" trunks with a blockage factor of ") + g.perTrunks + "\n"), std::string::npos)
+            << g.grade << "\n" << out;
+    }
 }
 
 TEST_F(Ccsplan, ServiceLevelAddsTheErlangCFigures) {
