@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 namespace vosk {
 
@@ -154,24 +155,57 @@ std::string DayPlanSvg(const std::vector<DayPoint>& points, const std::string& t
     const double yStep = NiceStep(top, 8);
     const double yMax = std::ceil(top / yStep) * yStep;
     s += Axes(yMax, yStep, "", "Interval start", "Agents, trunks (count)");
-    const std::size_t n = std::max<std::size_t>(points.size(), 1);
+    // The intervals and the groups, each in the order it first comes.
+    std::vector<std::string> labels, series;
+    auto indexIn = [](std::vector<std::string>& list, const std::string& item) {
+        auto it = std::find(list.begin(), list.end(), item);
+        if (it == list.end()) it = list.insert(list.end(), item);
+        return static_cast<std::size_t>(it - list.begin());
+    };
+    for (const DayPoint& p : points) {
+        indexIn(labels, p.label);
+        indexIn(series, p.series);
+    }
+    const std::size_t n = std::max<std::size_t>(labels.size(), 1);
     auto xOf = [&](std::size_t i) { return kLeft + (i + 0.5) / static_cast<double>(n) * (kRight - kLeft); };
     auto yOf = [&](double v) { return kBottom - v / yMax * (kBottom - kTop); };
     // At most about 12 labels under the axis.
-    const std::size_t every = std::max<std::size_t>(1, (points.size() + 11) / 12);
-    for (std::size_t i = 0; i < points.size(); i += every) {
+    const std::size_t every = std::max<std::size_t>(1, (labels.size() + 11) / 12);
+    for (std::size_t i = 0; i < labels.size(); i += every) {
         s += Line(xOf(i), kBottom, xOf(i), kBottom + 5, "stroke=\"#000000\"");
-        s += Text(xOf(i), kBottom + 20, points[i].label);
+        s += Text(xOf(i), kBottom + 20, labels[i]);
     }
-    std::vector<std::pair<double, double>> agents, trunks;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        agents.emplace_back(xOf(i), yOf(points[i].agents));
-        trunks.emplace_back(xOf(i), yOf(points[i].trunks));
+    // One group: blue agents, orange trunks. Several: a colour for each
+    // group, its agents solid and its trunks dashed.
+    static const char* const kColours[] = {"#1565c0", "#c62828", "#2e7d32", "#6a1b9a", "#ef6c00", "#00838f"};
+    const bool one = series.size() <= 1;
+    for (std::size_t g = 0; g < series.size(); ++g) {
+        const std::string colour = kColours[g % std::size(kColours)];
+        const std::string agentsStyle = "stroke=\"" + colour + "\" stroke-width=\"2.5\"";
+        const std::string trunksStyle = "stroke=\"" + std::string(one ? "#ef6c00" : colour) +
+                                        "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"";
+        std::vector<std::pair<double, double>> agents, trunks;
+        for (const DayPoint& p : points)
+            if (p.series == series[g]) {
+                const std::size_t i = indexIn(labels, p.label);
+                agents.emplace_back(xOf(i), yOf(p.agents));
+                trunks.emplace_back(xOf(i), yOf(p.trunks));
+            }
+        s += Polyline(trunks, trunksStyle.c_str());
+        s += Polyline(agents, agentsStyle.c_str());
     }
-    s += Polyline(trunks, "stroke=\"#ef6c00\" stroke-width=\"2\" stroke-dasharray=\"6 3\"");
-    s += Polyline(agents, "stroke=\"#1565c0\" stroke-width=\"2.5\"");
-    s += LegendEntry(0, "stroke=\"#1565c0\" stroke-width=\"2.5\"", agentsName);
-    s += LegendEntry(1, "stroke=\"#ef6c00\" stroke-width=\"2\" stroke-dasharray=\"6 3\"", trunksName);
+    if (one) {
+        s += LegendEntry(0, "stroke=\"#1565c0\" stroke-width=\"2.5\"", agentsName);
+        s += LegendEntry(1, "stroke=\"#ef6c00\" stroke-width=\"2\" stroke-dasharray=\"6 3\"", trunksName);
+    } else {
+        s += LegendEntry(0, "stroke=\"#000000\" stroke-width=\"2.5\"", agentsName);
+        s += LegendEntry(1, "stroke=\"#000000\" stroke-width=\"2\" stroke-dasharray=\"6 3\"", trunksName);
+        for (std::size_t g = 0; g < series.size(); ++g) {
+            const std::string style =
+                "stroke=\"" + std::string(kColours[g % std::size(kColours)]) + "\" stroke-width=\"6\"";
+            s += LegendEntry(static_cast<int>(g) + 2, style.c_str(), series[g].empty() ? "(no group)" : series[g]);
+        }
+    }
     return s + "</svg>\n";
 }
 

@@ -22,12 +22,14 @@ std::string ServiceLevelSvg(const std::vector<LevelPoint>& points, double target
                             int answer, bool withAbandoned, const std::string& title);
 
 struct DayPoint {
-    std::string label;  // the interval's start (or the group)
+    std::string label;   // the interval's start (or the group)
     double agents = 0;
     double trunks = 0;
+    std::string series;  // a day plan's group: each group its own lines
 };
 
-// One point per interval, in order.
+// One point per interval and group, in order: the intervals along the axis
+// in the order they first come, each group's lines in a colour of its own.
 std::string DayPlanSvg(const std::vector<DayPoint>& points, const std::string& title, const std::string& agentsName,
                        const std::string& trunksName);
 

@@ -275,10 +275,13 @@ std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& nam
     for (const PlanRow& r : rows) {
         const auto& c = r.cells;
         if (c[ColStart] == "total" || !c[ColError].empty()) continue;
-        std::string label = c[ColStart].empty() ? c[ColGroup] : c[ColStart];
+        // A day plan's intervals along the axis, a line for each group;
+        // other groups are the points of one line.
+        const bool interval = !c[ColStart].empty();
         const std::string& agents = scheduled ? c[ColScheduled] : c[ColAgents];
         const std::string& trunks = withQueue ? c[ColTrunksWithQueue] : c[ColTrunks];
-        points.push_back({label, std::strtod(agents.c_str(), nullptr), std::strtod(trunks.c_str(), nullptr)});
+        points.push_back({interval ? c[ColStart] : c[ColGroup], std::strtod(agents.c_str(), nullptr),
+                          std::strtod(trunks.c_str(), nullptr), interval ? c[ColGroup] : std::string()});
     }
     return DayPlanSvg(points, "Day plan: " + name, scheduled ? "Agents to schedule" : "Agents",
                       withQueue ? "Trunks with queue time" : "Trunks");

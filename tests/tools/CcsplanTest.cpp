@@ -817,6 +817,29 @@ TEST_F(Ccsplan, PlotsAreWellFormedSvgThatRendersOnce) {
             EXPECT_NE(std::find(names.begin(), names.end(), shape), names.end()) << shape;
         for (const std::string& t : c.texts) EXPECT_NE(svg.find(t), std::string::npos) << c.args << ": " << t;
     }
+    // A day plan of two groups: one axis of intervals, a pair of lines for
+    // each group, never one group's day drawn on after the other's.
+    write("two.csv",
+          "group,start,sizing,count,duration,wrap\n"
+          "Sales,08:00,calls,50,3:00,0:30\n"
+          "Sales,08:30,calls,150,3:00,0:30\n"
+          "Help,08:00,calls,20,3:00,0:30\n"
+          "Help,08:30,calls,60,3:00,0:30\n");
+    ASSERT_EQ(run("--interval 30 --service-level 80/20 --plot two.svg --csv two.csv"), 0) << err;
+    {
+        const std::string svg = read(dir / "two.svg");
+        auto count = [&](const std::string& what) {
+            std::size_t n = 0;
+            for (std::size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1)) ++n;
+            return n;
+        };
+        EXPECT_EQ(count(">08:00<"), 1u) << svg;
+        EXPECT_EQ(count(">08:30<"), 1u) << svg;
+        EXPECT_EQ(count("<polyline"), 4u) << svg;
+        EXPECT_EQ(count(">Sales<"), 1u) << svg;
+        EXPECT_EQ(count(">Help<"), 1u) << svg;
+    }
+
     // Rendered once, as a viewer would: rsvg-convert draws it to a PNG.
     if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "rsvg-convert (Debian: librsvg2-bin) is not installed: the SVG was parsed but not rendered";
