@@ -324,6 +324,14 @@ std::string PlanResult::notSizedInFull() const {
     return {};
 }
 
+std::string IntervalCallsOutOfRange(const PlanGroup& group, int intervalMinutes) {
+    const int perHour = intervalMinutes > 0 ? 60 / intervalMinutes : 1;
+    const long hourly = static_cast<long>(group.inputs.calls) * perHour;
+    if (group.kind != SizingKind::GivenCalls || hourly <= 65535) return {};
+    return "the " + std::to_string(group.inputs.calls) + " calls in " + std::to_string(intervalMinutes) +
+           " minutes are " + std::to_string(hourly) + " calls an hour, more than 65535";
+}
+
 std::optional<PlanResult> SizeGroup(const PlanGroup& group, const PlanSettings& settings, TableSource& tables,
                                     std::string& error) {
     PlanResult r;
@@ -332,14 +340,9 @@ std::optional<PlanResult> SizeGroup(const PlanGroup& group, const PlanSettings& 
     r.intervalMinutes = settings.intervalMinutes;
     const int perHour = settings.intervalMinutes > 0 ? 60 / settings.intervalMinutes : 1;
     if (group.kind == SizingKind::GivenCalls && perHour > 1) {
-        const long hourly = static_cast<long>(group.inputs.calls) * perHour;
-        if (hourly > 65535) {
-            error = "the " + std::to_string(group.inputs.calls) + " calls in " +
-                    std::to_string(settings.intervalMinutes) + " minutes are " + std::to_string(hourly) +
-                    " calls an hour, more than 65535";
-            return std::nullopt;
-        }
-        r.inputs.calls = static_cast<std::uint16_t>(hourly);
+        error = IntervalCallsOutOfRange(group, settings.intervalMinutes);
+        if (!error.empty()) return std::nullopt;
+        r.inputs.calls = static_cast<std::uint16_t>(group.inputs.calls * perHour);
     }
     std::unique_ptr<TrunkSide> side;
     if (settings.grade) {

@@ -136,6 +136,10 @@ struct PlanResult {
     std::string notSizedInFull() const;
 };
 
+// Why the calls of a calls group's interval are more than a count holds in
+// an hour (65535); empty when they are not, or the group is not of calls.
+std::string IntervalCallsOutOfRange(const PlanGroup& group, int intervalMinutes);
+
 // Sizes a group: by the table (loaded from tables if needed) or by formula;
 // nothing with why in error when the table cannot be had or the calls of an
 // interval come to more than a count holds in an hour.

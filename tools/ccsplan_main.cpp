@@ -339,6 +339,7 @@ int main(int argc, char** argv) {
         PlanGroup group;
         const auto& o = a.operands;
         std::string why = ReadGroup(o[0], o[1], o[2], o[3], o[4], group);
+        if (why.empty()) why = IntervalCallsOutOfRange(group, a.settings.intervalMinutes);
         if (!why.empty()) return Usage(why);
         std::optional<PlanResult> r = SizeGroup(group, a.settings, tables, why);
         if (!r) {

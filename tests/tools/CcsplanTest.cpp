@@ -703,10 +703,17 @@ TEST_F(Ccsplan, DayPlanSizesEachIntervalAndTotalsTheDay) {
     EXPECT_EQ(CsvRecords(out).size(), 3u);
     EXPECT_EQ(run("--service-level 80/20 --with-agents 5-6 --csv day.csv"), 1);
     EXPECT_NE(err.find("--with-agents is for one group"), std::string::npos) << err;
-    // An interval's calls that come to more than a count holds in an hour.
-    EXPECT_EQ(run("--interval 15 calls 20000 3:00 0:00 0"), 1);
-    EXPECT_NE(err.find("the 20000 calls in 15 minutes are 80000 calls an hour, more than 65535"), std::string::npos)
+    // An interval's calls that come to more than a count holds in an hour:
+    // on the command line an input out of range, bad usage as any other;
+    // in a CSV that group's row is refused.
+    EXPECT_EQ(run("--interval 15 calls 20000 3:00 0:00 0"), 2);
+    EXPECT_EQ(err.rfind("ccsplan: the 20000 calls in 15 minutes are 80000 calls an hour, more than 65535\n", 0), 0u)
         << err;
+    EXPECT_NE(err.find("usage: ccsplan"), std::string::npos) << err;
+    EXPECT_EQ(out, "");
+    write("day.csv", "start,sizing,count,duration,wrap\n08:00,calls,16384,3:00,0:00\n");
+    EXPECT_EQ(run("--interval 15 --csv day.csv"), 1);
+    EXPECT_NE(err.find("day.csv:2: the 16384 calls in 15 minutes are 65536 calls an hour"), std::string::npos) << err;
 }
 
 // ---- Pictures ---------------------------------------------------------------
