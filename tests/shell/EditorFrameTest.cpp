@@ -43,13 +43,13 @@ struct FrameFixture : SiteFolderTest {
         dev.setTime(9 * 3600 + 30 * 60);
     }
 
-    EditorFrameSettings Settings() {
+    EditorFrameSettings frameSettings() {
         EditorFrameSettings s;
         s.helpLines = {" The name ", " The number "};
         s.listHeader = "Test list ";
         return s;
     }
-    EditorHooks Hooks() {
+    EditorHooks frameHooks() {
         EditorHooks h;
         h.load = [this] { ++loads; };
         h.buildFields = [this](EntryScreen& e) {
@@ -73,9 +73,9 @@ TEST_F(FrameFixture, DrawsTheFrameAndShowsTheHelpBandWhileViewing) {
     dev.type(Key::Esc);  // ends View
     dev.type(Key::Esc);  // leaves the bar
     // Capture the screen as it was shown for the first key of View.
-    EditorHooks hooks = Hooks();
+    EditorHooks hooks = frameHooks();
     bool seen = false;
-    auto settings = Settings();
+    auto settings = frameSettings();
     hooks.buildFields = [&, build = hooks.buildFields](EntryScreen& e) {
         build(e);
         e.setPreEdit([&](int field) {
@@ -127,8 +127,8 @@ TEST_F(FrameFixture, RowTwentyThreeIsPatternAfterViewAndEditAndLegendsShowWhileE
     // View (Esc), then Edit: the legends are up while the field waits.
     std::string legendTop, legendBottom, row23BeforeEdit;
     int passes = 0;
-    EditorHooks hooks = Hooks();
-    auto settings = Settings();
+    EditorHooks hooks = frameHooks();
+    auto settings = frameSettings();
     hooks.buildFields = [&, build = hooks.buildFields](EntryScreen& e) {
         build(e);
         e.setPreEdit([&](int field) {
@@ -173,7 +173,7 @@ TEST_F(FrameFixture, EscOnTheBarLeavesLikeQuitAndShutsDownInOrder) {
         dev.type(Key::Right);
         dev.type(Key::Right);
         dev.type(leave);
-        RunEditorFrame(ctx, Settings(), Hooks());
+        RunEditorFrame(ctx, frameSettings(), frameHooks());
         EXPECT_EQ(loads, 2) << KeyName(leave);  // on entry and on leaving
         EXPECT_EQ(screen.windowCount(), 0) << KeyName(leave);
         EXPECT_EQ(clock.col(), StatusClock::HomeCol);
@@ -188,7 +188,7 @@ TEST_F(FrameFixture, EscInEditSkipsTheSaveButStillRunsAfterEdit) {
     dev.typeText("Q");
     dev.type(Key::Esc);
     dev.type(Key::Esc);
-    RunEditorFrame(ctx, Settings(), Hooks());
+    RunEditorFrame(ctx, frameSettings(), frameHooks());
     EXPECT_EQ(accepts, 0);
     EXPECT_EQ(afterEdits, 1);
     EXPECT_EQ(name, "ABC");
@@ -197,7 +197,7 @@ TEST_F(FrameFixture, EscInEditSkipsTheSaveButStillRunsAfterEdit) {
 TEST_F(FrameFixture, ListPrintsHeaderBodyAndFormFeed) {
     dev.type('L');
     dev.type(Key::Esc);
-    RunEditorFrame(ctx, Settings(), Hooks());
+    RunEditorFrame(ctx, frameSettings(), frameHooks());
     EXPECT_EQ(printer.printed,
               "Test list 03/07/91         page 1\r\n\r\nline one\r\n\f\r\n");
 }
