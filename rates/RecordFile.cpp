@@ -116,6 +116,13 @@ RecordSaveResult RecordFile::save(std::uint32_t number, bool appending, std::spa
     if (record.size() != size_ || size_ == 0)
         return SaveFailure(failed + "a record is " + std::to_string(size_) + " bytes");
 
+    // No other writer may change the file between the copy and the rename.
+    SaveLock lock = LockForSaving(path_);
+    if (!lock.ok()) {
+        RecordSaveResult refused;
+        static_cast<SaveResult&>(refused) = lock.failure;
+        return refused;
+    }
     InputFile old(path_);
     const bool exists = old.ok();
     if (!exists && old.opened().status != InputFileStatus::Missing) return SaveFailure(failed + Unopened(path_, old));

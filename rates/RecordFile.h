@@ -19,7 +19,8 @@
 // records: the whole file is rebuilt into a temporary beside it, streaming
 // (the old bytes are copied in chunks, holes as holes, the new record goes
 // in at its offset), and renamed over the old one (shell/AtomicFile). The
-// copy is of the file as it was measured when the save began. A save that
+// copy is of the file as it was measured when the save began, under the
+// file's writer's lock, so no other writer's save falls between the two. A save that
 // fails for any reason (a read-only file or directory, a full disk, a
 // record number past the end, the file shrinking meanwhile) leaves the file
 // exactly as it was and says why in its message, naming the file.

@@ -215,7 +215,49 @@ mode_t NewFileMode(NewFileAccess access) {
     return 0666 & ~mask;
 }
 
+bool SameFolder(const SaveTarget& a, const SaveTarget& b) {
+    struct stat sa, sb;
+    return fstat(a.folder.get(), &sa) == 0 && fstat(b.folder.get(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+SaveResult LinkRefusal(const std::string& path, const SaveTarget& t) {
+    const std::string refusal = ForbiddenLink(t, "a save");
+    if (refusal.empty()) return {};
+    return Failure("could not save " + path + ": it " + refusal, EPERM);
+}
+
+// Finds the file a save of path replaces and takes its writer's lock (in
+// the folder its links lead to, and only when the symlink rule lets a save
+// follow them, so that no lock file is made through a planted link). Then
+// finds it again: while this writer waited, another may have replaced the
+// file or the links on the way. A folder that takes no new file is not
+// locked; the save fails there when it makes its temporary, saying why.
+SaveResult LockTarget(const std::string& path, SaveTarget& target, WriterLock& lock) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        SaveTarget first;
+        if (!FollowLinks(path, first)) return SystemFailure("could not save " + path);
+        if (SaveResult refused = LinkRefusal(path, first); !refused.saved()) return refused;
+        lock = LockForWriting(first.folder.get(), first.name);
+        if (lock.status() == WriterLockStatus::Busy)
+            return Failure(path + " is being saved by another program; not saved", EBUSY);
+        if (lock.status() == WriterLockStatus::Failed)
+            return Failure("could not save " + path + ": " + lock.reason(), lock.error());
+        if (!FollowLinks(path, target)) return SystemFailure("could not save " + path);
+        if (SameFolder(first, target) && first.name == target.name) return LinkRefusal(path, target);
+        lock.release();
+    }
+    return Failure("could not save " + path + ": its links kept changing while it was saved", EAGAIN);
+}
+
 }  // namespace
+
+SaveLock LockForSaving(const std::string& path) {
+    SaveLock held;
+    SaveTarget target;
+    held.failure = LockTarget(path, target, held.lock);
+    return held;
+}
 
 bool SaveSink::write(std::span<const std::uint8_t> bytes) {
     if (failed()) return false;
@@ -255,12 +297,14 @@ SaveResult SaveFileAtomically(const std::string& path, std::span<const std::uint
 }
 
 SaveResult SaveFileAtomically(const std::string& path, const SaveWriter& writer, NewFileAccess access) {
+    // Held until the new file is in place (or the save has failed), so that
+    // the old file the writer copies is still the one the rename replaces.
     SaveTarget target;
-    if (!FollowLinks(path, target)) return SystemFailure("could not save " + path);
+    WriterLock lock;
+    if (SaveResult locked = LockTarget(path, target, lock); !locked.saved()) return locked;
     int refusalError = EPERM;
-    std::string refusal = ForbiddenLink(target, "a save");
-    if (!refusal.empty()) refusal = "it " + refusal;
-    if (refusal.empty() && target.exists) refusal = ReplaceRefusal(target, refusalError);
+    std::string refusal;
+    if (target.exists) refusal = ReplaceRefusal(target, refusalError);
     if (!refusal.empty()) return Failure("could not save " + path + ": " + refusal, refusalError);
 
     // The folder stays locked until this save's temporary is gone (the lock

@@ -7,7 +7,12 @@
 // temporary name, for the two system calls between naming and renaming;
 // where unnamed files are refused, a named temporary is written instead.
 // Each save first removes the temporaries that killed saves of the same name
-// left (under a lock on the folder, so never a live one). Until the rename
+// left (under a lock on the folder, so never a live one). Each save holds
+// the file's writer's lock (shell/WriterLock) from before its writer reads
+// the old file until the rename is done, so two writers of one file take
+// turns and neither loses the other's change; one that finds the lock held
+// for WriterLockWait is refused ("rates.dat is being saved by another
+// program; not saved"). Until the rename
 // succeeds the old file is untouched; once it has succeeded the save counts
 // as done even if the directory could not be flushed (that case is a
 // warning).
@@ -31,6 +36,8 @@
 #include <functional>
 #include <span>
 #include <string>
+
+#include "shell/WriterLock.h"
 
 namespace vosk {
 
@@ -100,5 +107,21 @@ SaveResult SaveFileAtomically(const std::string& path, const SaveWriter& writer,
 // Replaces the file at path with bytes: the streaming save with one write.
 SaveResult SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                               NewFileAccess access = NewFileAccess::OwnerOnly);
+
+// The writer's lock of the file at path (shell/WriterLock), for a writer
+// that reads the file it is about to replace before the save: taken before
+// that read and held until the save is done, which shares it. The symlinks
+// are followed by the save's rule, and the wait is the save's. failure holds
+// the save's refusal when the lock could not be had (a forbidden link;
+// "rates.dat is being saved by another program; not saved"); in a folder
+// that takes no new file the lock is not held, and the save itself fails,
+// saying why.
+struct SaveLock {
+    WriterLock lock;
+    SaveResult failure;
+
+    bool ok() const { return failure.saved(); }
+};
+SaveLock LockForSaving(const std::string& path);
 
 }  // namespace vosk

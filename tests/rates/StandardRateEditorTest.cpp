@@ -3,8 +3,11 @@
 // and help band, Edit changing only the bytes of the field typed into, Esc
 // keeping the buffer, Next and Previous at the ends, ADD with F9 and with
 // Esc, the loading rule's beeps, failed saves shown in a window with the
-// file left as it was, and rates.dat files of any bytes.
+// file left as it was (another program's save among them), and rates.dat
+// files of any bytes.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -367,6 +370,44 @@ TEST_F(StandardRateEditorTest, AFailedWriteOrAppendIsShownAndTheBufferStaysOnScr
     EXPECT_EQ(r.shot(afterAppend).text(1, 23, 80).find("Saved"), std::string::npos);
     EXPECT_TRUE(fs::is_directory("rates.dat"));
     EXPECT_EQ(FileBytes("rates.dat/keep"), (Bytes{'o', 'l', 'd'}));
+    EXPECT_EQ(testing::Listing("."), (std::set<std::string>{"V.HLP", "rates.dat"}));
+}
+
+// Another program saving rates.dat for longer than the wait: the save is
+// refused in the same window, the buffer stays on screen, and the next F9,
+// once the other program is done, saves it.
+TEST_F(StandardRateEditorTest, ASaveRefusedWhileAnotherProgramSavesIsSavedByTheNextF9) {
+    const Bytes before = NamedRecords(Size, 2);
+    WriteFileBytes("rates.dat", before);
+    const int other = open(".rates.dat.lock", O_RDONLY | O_CREAT | O_CLOEXEC, 0444);
+    ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+    EditorRun r;
+    r.type({CharKey('E')});
+    r.text("KEPT");
+    r.type({Key::F9});
+    const std::size_t window = r.mark();
+    r.type({Key::Space});
+    const std::size_t afterWindow = r.mark();
+    r.dev.probes[afterWindow] = [&] {
+        EXPECT_EQ(FileBytes("rates.dat"), before);
+        close(other);
+    };
+    r.type({CharKey('E'), Key::F9});
+    const std::size_t saved = r.mark();
+    r.type({Key::Esc});
+    r.run();
+
+    const std::string shown = WindowText(r.shot(window));
+    EXPECT_NE(shown.find("ERROR"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("rates.dat is being saved by another program; not"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Record not saved "), std::string::npos) << shown;
+    EXPECT_EQ(r.shot(afterWindow).text(15, 4, 4), "KEPT");
+    EXPECT_EQ(r.shot(afterWindow).text(1, 23, 80).find("Saved"), std::string::npos);
+    EXPECT_NE(r.shot(saved).text(1, 23, 80).find("Saved rates.dat"), std::string::npos) << r.shot(saved).text(1, 23, 80);
+    const Bytes kept = FileBytes("rates.dat");
+    ASSERT_EQ(kept.size(), before.size());
+    EXPECT_EQ(Bytes(kept.begin() + Size, kept.end()), Bytes(before.begin() + Size, before.end()));
+    EXPECT_EQ(std::string(kept.begin() + 1, kept.begin() + 1 + kept[0]), "KEPTTABLE 1");
     EXPECT_EQ(testing::Listing("."), (std::set<std::string>{"V.HLP", "rates.dat"}));
 }
 

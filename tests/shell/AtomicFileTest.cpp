@@ -364,9 +364,10 @@ TEST(AtomicSave, FilesOfOtherUsersAreReplacedOnlyAsTheirOwnersChose) {
 }
 
 // A save killed at any instant leaves the old file or the new one, whole,
-// and no file of its own: with an unnamed temporary there is nothing to
-// leave but for the instant between naming it and the rename, and the next
-// save removes what a killed one left. The other rows take /proc away (a
+// and no file of its own but its lock file, which holds no lock: with an
+// unnamed temporary there is nothing else to leave but for the instant
+// between naming it and the rename, and the next save removes what a killed
+// one left. The other rows take /proc away (a
 // tmpfs over it in a mount namespace of the saving child), so the saves
 // fall back to named temporaries, which a kill often leaves; the last saves
 // as root a file of another user, whose temporaries take that user's name.
@@ -425,7 +426,9 @@ TEST(AtomicSave, AKilledSaveLeavesNoFileBehindAndNeverATornOne) {
             Bytes now = ReadBytes(target);
             ASSERT_TRUE(now == a || now == b) << "torn: " << now.size() << " bytes";
             for (const std::string& n : Listing(dir.path())) {
-                if (n == "sup.dat") continue;
+                // A killed writer's lock file is left unlocked (its lock died
+                // with it): the next save takes it and removes it.
+                if (n == "sup.dat" || n == ".sup.dat.lock") continue;
                 ++left;
                 EXPECT_EQ(n.rfind(".sup.dat.tmp", 0), 0u) << n;
             }

@@ -1,0 +1,81 @@
+// The writer's lock of one file we write: while a writer holds it, no other
+// writer of that file (in this program or another) reads the file to copy it
+// or renames a new one over it, so two saves never both start from the same
+// old file and one of them lost.
+//
+// The lock is a kernel lock (flock) on a lock file beside the data file,
+// ".rates.dat.lock", which the holder removes before it lets go: a folder
+// keeps no lock files, and a writer killed while it holds the lock loses it
+// with its process, so the file it leaves is only reused, never in the way.
+// A writer that locked a lock file checks that the name still holds it (the
+// one before it may have just removed it) and else starts again. The lock
+// file is never read or written, is made 0444 so that every writer can open
+// it (a lock needs only a descriptor), and is opened without following a
+// symlink; a name that holds anything but a plain file with one name is not
+// a lock file and is left alone. Readers take no lock: the recorder is never
+// held up.
+//
+// A writer that finds the lock held waits for it, sleeping between tries
+// (1 ms doubling to 50 ms), at most a bounded time; then it gives up. Within
+// one process the lock is shared: a save made while its caller holds the
+// lock of the same file (the caller read the old file under it) uses it
+// instead of waiting for itself.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace vosk {
+
+// How long a writer waits for another one's save of the same file: many
+// times the longest save (a 27 MB rate table file with its flushes).
+inline constexpr std::chrono::milliseconds WriterLockWait{2000};
+
+enum class WriterLockStatus {
+    Held,
+    Busy,        // another writer held it for the whole wait
+    NoNewFile,   // the folder takes no new file (read-only, full, not ours to
+                 // write), so no save can be made there either: not held
+    Failed,      // anything else; reason() says why
+};
+
+class WriterLock {
+public:
+    WriterLock() = default;
+    WriterLock(WriterLock&& other) noexcept { *this = std::move(other); }
+    WriterLock& operator=(WriterLock&& other) noexcept;
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+    ~WriterLock() { release(); }
+
+    WriterLockStatus status() const { return status_; }
+    bool held() const { return status_ == WriterLockStatus::Held; }
+    // The system's error behind a lock not held (EBUSY when Busy).
+    int error() const { return error_; }
+    // Plain words for Failed, e.g. ".rates.dat.lock is not a plain file".
+    const std::string& reason() const { return reason_; }
+
+    // Lets go before the lock goes out of scope.
+    void release();
+
+private:
+    friend WriterLock LockForWriting(int, const std::string&, std::chrono::milliseconds);
+
+    WriterLockStatus status_ = WriterLockStatus::Failed;
+    int error_ = 0;
+    std::string reason_;
+    std::uint64_t holding_ = 0;  // the held lock's entry in this process, when held
+};
+
+// The lock file's name for a data file's name: "rates.dat" -> ".rates.dat.lock".
+std::string LockFileName(const std::string& name);
+
+// Takes the writer's lock of the file called name in folder (a descriptor
+// of the folder, as a save holds it), waiting up to wait for a writer that
+// holds it.
+WriterLock LockForWriting(int folder, const std::string& name, std::chrono::milliseconds wait = WriterLockWait);
+
+}  // namespace vosk
