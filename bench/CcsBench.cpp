@@ -120,15 +120,14 @@ VOSK_BENCH(plan_sizing_per_model) {
         const std::string at = std::to_string(static_cast<int>(erlangs)) + " Erlangs";
         const double calls = erlangs * 3600 / 180;
         ErlangBTrunks side(0.01);
-        int trunks = 0;
-        Report("Erlang B trunks, " + at, MicrosPerCall([&] { trunks = side.findTrunks(erlangs * CcsPerErlang); }),
-               "us (" + std::to_string(trunks) + " trunks)");
+        int trunks = 0, agents = 0;
+        double us = MicrosPerCall([&] { trunks = side.findTrunks(erlangs * CcsPerErlang); });
+        Report("Erlang B trunks, " + at, us, "us (" + std::to_string(trunks) + " trunks)");
         StaffingTarget t;
-        int agents = 0;
-        Report("Erlang C staffing, " + at, MicrosPerCall([&] { agents = StaffForServiceLevel(calls, 180, t).agents; }),
-               "us (" + std::to_string(agents) + " agents)");
-        Report("Erlang A staffing, " + at, MicrosPerCall([&] { agents = ErlangAStaffing(calls, 180, 120, t).agents; }),
-               "us (" + std::to_string(agents) + " agents)");
+        us = MicrosPerCall([&] { agents = StaffForServiceLevel(calls, 180, t).agents; });
+        Report("Erlang C staffing, " + at, us, "us (" + std::to_string(agents) + " agents)");
+        us = MicrosPerCall([&] { agents = ErlangAStaffing(calls, 180, 120, t).agents; });
+        Report("Erlang A staffing, " + at, us, "us (" + std::to_string(agents) + " agents)");
     }
 }
 

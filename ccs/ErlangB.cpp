@@ -10,12 +10,18 @@ double ErlangBReciprocal(double erlangs, int trunks) {
     if (!(erlangs > 0)) return INFINITY;
     const double perErlang = 1 / erlangs;
     double r = 1;
-    for (int k = 1; k <= trunks; ++k) {
-        r = 1 + r * k * perErlang;
+    // Two steps at a time: R(k+1) = (1 + a') + R(k-1) a a' with a = k / A,
+    // a' = (k + 1) / A, so each pair waits for one product and one sum of
+    // the last R, and every term stays positive.
+    int k = 1;
+    for (; k < trunks; k += 2) {
+        const double a1 = k * perErlang, a2 = (k + 1) * perErlang;
+        r = (1 + a2) + r * (a1 * a2);
         // Past the traffic R only grows: once beyond any blocking a double
         // holds, the rest of the loop would change nothing.
         if (r > 1e300) return INFINITY;
     }
+    if (k == trunks) r = 1 + r * (k * perErlang);
     return r;
 }
 
@@ -46,7 +52,7 @@ int ErlangBTrunks::findTrunks(double trafficCcs) const {
     const double perErlang = CcsPerErlang / trafficCcs, enough = 1 / grade_;
     double r = 1;
     for (int n = 1; n <= kMostTrunks; ++n) {
-        r = 1 + r * n * perErlang;
+        r = 1 + r * (n * perErlang);
         if (r > enough) return n;
     }
     return TrunksBeyondTable;

@@ -5,7 +5,8 @@
 // The blocking is computed on its reciprocal, R = 1 / B: R(0) = 1,
 // R(k) = 1 + R(k-1) k / A. Every step adds positive terms (no cancellation)
 // and multiplies by the one reciprocal of A taken before the loop, so the
-// loop divides nothing; R grows past the largest double only where B is
+// loop divides nothing (k / A is its own product, off the chain of steps
+// that each wait for the last R); R grows past the largest double only where B is
 // below any representable blocking, and then reads as infinity (B = 0). The
 // traffic for a grade is found by bisection: the blocking rises strictly
 // with the traffic, so the bracket always holds the answer.

@@ -77,7 +77,7 @@ Staffing StaffForServiceLevel(double callsPerHour, double handleSeconds, const S
             break;
         }
         ++n;
-        r = 1 + r * n * perErlang;
+        r = 1 + r * (n * perErlang);
     }
     s.scheduled = ScheduledAgents(s.agents, target.shrinkage);
     return s;
