@@ -13,6 +13,7 @@
 #include "screen/NcursesDevice.h"
 #include "screen/Screen.h"
 #include "shell/HelpViewer.h"
+#include "tests/support/Picture.h"
 
 namespace vosk {
 namespace {
@@ -75,10 +76,11 @@ TEST_F(Viewer, FirstPageHeaderIndicatorAndColours) {
     run(1, {Key::Esc});
     ASSERT_EQ(shots.size(), 1u);
     const CellGrid& g = shots[0];
-    EXPECT_EQ(Row(g, 3, 2, 20), "\xC9\xCD\xCD\xCD\xCD\xCD Intro \xCD\xCD\xCD\xCD\xCD\xCD\xBB");
-    EXPECT_EQ(Row(g, 4, 2, 20), "\xBA ashe             \xBA");
-    EXPECT_EQ(Row(g, 5, 2, 20), "\xBA no               \xBA");
-    EXPECT_EQ(Row(g, 6, 2, 20), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD PgDn \xCD\xBC");
+    EXPECT_EQ(testkit::Picture(g, 3, 6, 2, 21),
+              "╔═════ Intro ══════╗\n"
+              "║ ashe             ║\n"
+              "║ no               ║\n"
+              "╚═══════════ PgDn ═╝\n");
     EXPECT_EQ(Attr(g, 2, 3), c.frame);
     EXPECT_EQ(Attr(g, 10, 3), c.header);
     EXPECT_EQ(Attr(g, 4, 4), c.text);
