@@ -237,16 +237,17 @@ private:
             path = *found;
         }
         HelpFile help;
-        const int result = help.open(path, SetupHelpWindow, HelpIndexColumns, SetupHelpColours);
-        if (result != HelpResult::Ok) {
+        const HelpFileOpen opened = help.open(path);
+        if (!opened.ok()) {
+            const int result = opened.status;
             // The open gives the system's error number when the file could not be read.
             const bool unread = result != HelpResult::NotFound && result != HelpResult::ShortHeader &&
                                 result != HelpResult::BadSignature && result != HelpResult::NotRegular &&
                                 result != HelpResult::TooLarge;
             if (unread)
-                trouble(path, HelpOpenFailureMessage(result, path));
+                trouble(path, opened.reason);
             else
-                finding(path, HelpOpenFailureMessage(result, path));
+                finding(path, opened.reason);
             return;
         }
         int refs = 0, bad = 0, topics = 0;

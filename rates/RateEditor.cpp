@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "shell/ActionBar.h"
-#include "shell/HelpFile.h"
+#include "shell/HelpViewer.h"
 #include "shell/Notice.h"
 #include "shell/RefusalWindow.h"
 

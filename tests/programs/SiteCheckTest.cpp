@@ -20,7 +20,7 @@
 #include "setup/SetupRecord.h"
 #include "shell/FilePlaces.h"
 #include "tests/setup/TestFiles.h"
-#include "tools/HelpCompiler.h"
+#include "shell/HelpCompiler.h"
 
 namespace vosk {
 namespace {

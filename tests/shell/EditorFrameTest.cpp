@@ -1,7 +1,8 @@
 // The editor frame driven through the in-memory device with a small editor
 // of two fields: the background, status window, title rule and its joints,
 // the help band, the legends, row 23 after View and Edit, the clock ticking
-// while a field waits, and Esc on the bar leaving like Quit.
+// while a field waits, Esc on the bar leaving like Quit, and opening the help
+// file (a fresh viewer, or the line and exit code 1 when it will not open).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "screen/Exit.h"
 #include "screen/MemoryDevice.h"
 #include "tests/support/EditorTestKit.h"
 #include "screen/Screen.h"
@@ -200,6 +202,39 @@ TEST_F(FrameFixture, ListPrintsHeaderBodyAndFormFeed) {
     RunEditorFrame(ctx, frameSettings(), frameHooks());
     EXPECT_EQ(printer.printed,
               "Test list 03/07/91         page 1\r\n\r\nline one\r\n\f\r\n");
+}
+
+// Each opening of the help file starts the viewer afresh: its history
+// empty, at the editor's help place and in its colours.
+TEST_F(FrameFixture, OpeningHelpEmptiesTheHistoryAndTakesTheEditorsPlace) {
+    EditorFrameSettings s = Settings();
+    s.helpPlace = RateHelpWindow;
+    s.helpColours = RateHelpColours;
+    EditorFrame frame(ctx, s);
+    frame.openHelp();
+    frame.helpViewer().history.push({1, 0, 0});
+    frame.openHelp();
+    EXPECT_EQ(frame.helpViewer().history.size(), 0);
+    EXPECT_EQ(frame.helpViewer().place.left, 8);
+    EXPECT_EQ(frame.helpViewer().colours.ref, 0x3F);
+    frame.close();
+}
+
+TEST(EditorFrameHelp, FailedOpenWritesTheLineAndEndsWithCodeOne) {
+    MemoryDevice dev;
+    Screen screen(dev);
+    screen.gotoXY(5, 10);
+    SetExitHandler([](const ProgramExit& e) { throw e; });
+    HelpFile h;
+    try {
+        OpenHelpOrExit(screen, h, "VOSK-NO-SUCH-HELP.HLP");
+        ADD_FAILURE() << "the program went on";
+    } catch (const ProgramExit& e) {
+        EXPECT_EQ(e.code, 1);
+        EXPECT_EQ(e.message, "Help file V.HLP not found");
+    }
+    SetExitHandler(nullptr);
+    EXPECT_EQ(dev.text(10, 5, 25), "Help file V.HLP not found");
 }
 
 TEST(EditorKeyReader, TicksTheClockWhileWaitingAndTurnsF9IntoCtrlEnter) {
