@@ -207,7 +207,7 @@ TEST_F(FrameFixture, ListPrintsHeaderBodyAndFormFeed) {
 // Each opening of the help file starts the viewer afresh: its history
 // empty, at the editor's help place and in its colours.
 TEST_F(FrameFixture, OpeningHelpEmptiesTheHistoryAndTakesTheEditorsPlace) {
-    EditorFrameSettings s = Settings();
+    EditorFrameSettings s = frameSettings();
     s.helpPlace = RateHelpWindow;
     s.helpColours = RateHelpColours;
     EditorFrame frame(ctx, s);
