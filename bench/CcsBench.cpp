@@ -1,9 +1,10 @@
 // Calculator benchmarks: the time to load a CCS.DAT of 80 entries from disk,
 // and the time to run all three sizings over every input of a coarse grid
 // (1 to 99 agents x 10 durations x 5 wrap times x 5 percentages lost; the
-// same counts serve as trunks, and as calls x 10). The planner's: Erlang C
-// staffing for groups from 10 to 10,000 Erlangs, trunks by Erlang B far
-// beyond the table, and ccsplan's CSV path over 10,000 groups in memory.
+// same counts serve as trunks, and as calls x 10). The planner's: the
+// Erlang B recursion in its reciprocal form against the dividing one, one
+// sizing per model (Erlang B, C and A) at 10, 1,000 and 10,000 Erlangs, and
+// ccsplan's CSV path over 10,000 groups and over a 10,000-interval day plan.
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "ccs/CcsTable.h"
 #include "ccs/Sizing.h"
 #include "ccs/ErlangB.h"
+#include "ccs/ErlangA.h"
 #include "ccs/ErlangC.h"
 #include "tools/CcsPlan.h"
 
@@ -73,35 +75,89 @@ VOSK_BENCH(ccs_sizing_grid) {
     if (checksum <= 0) std::printf("  (unexpected: no figures)\n");
 }
 
-VOSK_BENCH(plan_erlang_c_staffing) {
-    for (double erlangs : {10.0, 100.0, 1000.0, 10000.0}) {
-        const int runs = erlangs >= 10000 ? 20 : erlangs >= 1000 ? 200 : 2000;
-        StaffingTarget t;  // 80 % within 20 s
-        long long agents = 0;
+// Erlang B as it ran before its reciprocal form: one division a step.
+double ErlangBDividing(double erlangs, int trunks) {
+    double b = 1.0;
+    for (int k = 1; k <= trunks; ++k) {
+        double ab = erlangs * b;
+        b = ab / (k + ab);
+    }
+    return b;
+}
+
+// A run of calls for at least a few milliseconds; the time per call.
+template <typename F>
+double MicrosPerCall(F&& f) {
+    int runs = 1;
+    for (;;) {
         auto start = Clock::now();
-        for (int i = 0; i < runs; ++i) agents += StaffForServiceLevel(erlangs * 3600 / 180, 180, t).agents;
-        Report("Erlang C staffing, " + std::to_string(static_cast<int>(erlangs)) + " Erlangs (" +
-                   std::to_string(agents / runs) + " agents)",
-               MicrosSince(start) / runs, "us");
+        for (int i = 0; i < runs; ++i) f();
+        const double us = MicrosSince(start);
+        if (us > 20000 || runs >= (1 << 24)) return us / runs;
+        runs *= 4;
     }
 }
 
-VOSK_BENCH(plan_erlang_b_trunks) {
+volatile double gSink = 0;
+
+VOSK_BENCH(plan_erlang_b_recursion) {
+    // The recursion itself at 1,000 and 10,000 trunks, both forms.
+    for (int trunks : {1000, 10000}) {
+        const double a = trunks * 0.95;
+        const double dividing = MicrosPerCall([&] { gSink = gSink + ErlangBDividing(a, trunks); });
+        const double reciprocal = MicrosPerCall([&] { gSink = gSink + ErlangB(a, trunks); });
+        Report("Erlang B, " + std::to_string(trunks) + " trunks, dividing form", dividing, "us");
+        Report("Erlang B, " + std::to_string(trunks) + " trunks, reciprocal form", reciprocal, "us");
+        Report("  reciprocal form faster by", dividing / reciprocal, "times");
+    }
+}
+
+// One sizing per model at 10, 1,000 and 10,000 Erlangs (calls of 180 s,
+// 80 % within 20 s; Erlang A with a mean patience of 120 s): Erlang B the
+// trunks at 1 in 100, Erlang C and Erlang A the agents.
+VOSK_BENCH(plan_sizing_per_model) {
+    for (double erlangs : {10.0, 1000.0, 10000.0}) {
+        const std::string at = std::to_string(static_cast<int>(erlangs)) + " Erlangs";
+        const double calls = erlangs * 3600 / 180;
+        ErlangBTrunks side(0.01);
+        int trunks = 0, agents = 0;
+        double us = MicrosPerCall([&] { trunks = side.findTrunks(erlangs * CcsPerErlang); });
+        Report("Erlang B trunks, " + at, us, "us (" + std::to_string(trunks) + " trunks)");
+        StaffingTarget t;
+        us = MicrosPerCall([&] { agents = StaffForServiceLevel(calls, 180, t).agents; });
+        Report("Erlang C staffing, " + at, us, "us (" + std::to_string(agents) + " agents)");
+        us = MicrosPerCall([&] { agents = ErlangAStaffing(calls, 180, 120, t).agents; });
+        Report("Erlang A staffing, " + at, us, "us (" + std::to_string(agents) + " agents)");
+    }
+}
+
+VOSK_BENCH(plan_erlang_b_capacity) {
     for (int trunks : {80, 500, 5000}) {
         ErlangBTrunks side(0.01);
-        const double ccs = side.capacity(trunks) * (1 - 1e-9);
-        const int runs = trunks >= 5000 ? 20 : 200;
-        long long found = 0;
-        auto start = Clock::now();
-        for (int i = 0; i < runs; ++i) found += side.findTrunks(ccs);
-        Report("Erlang B trunks for the traffic of " + std::to_string(found / runs) + " trunks", MicrosSince(start) / runs,
-               "us");
-        start = Clock::now();
         double carried = 0;
-        for (int i = 0; i < runs; ++i) carried += side.capacity(trunks);
-        Report("what " + std::to_string(trunks) + " trunks carry (bisection)", MicrosSince(start) / runs, "us");
+        Report("what " + std::to_string(trunks) + " trunks carry (bisection)",
+               MicrosPerCall([&] { carried += side.capacity(trunks); }), "us");
         if (carried <= 0) std::printf("  (unexpected: nothing carried)\n");
     }
+}
+
+// ccsplan's CSV path in memory, every row to CSV text.
+void RunCsv(const std::vector<std::string>& lines, const PlanSettings& settings, const std::string& what, int rows) {
+    TableSource tables;
+    std::size_t next = 0, bytes = 0;
+    PlanSink sink{[] {}, [&](const PlanRow& r) { bytes += CsvLine(r).size(); }, [](const std::string&) {}};
+    auto start = Clock::now();
+    int status = PlanCsv(
+        [&](std::string& line, std::string&) {
+            if (next == lines.size()) return false;
+            line = lines[next++];
+            return true;
+        },
+        "bench", settings, tables, sink);
+    double us = MicrosSince(start);
+    Report(what, us / 1000, "ms");
+    Report("  per row", us / rows, "us");
+    if (status != 0 || bytes == 0) std::printf("  (unexpected: status %d, %zu bytes)\n", status, bytes);
 }
 
 VOSK_BENCH(plan_csv_groups) {
@@ -112,20 +168,26 @@ VOSK_BENCH(plan_csv_groups) {
                         ",3:00,0:30,10,80/20");
     PlanSettings settings;
     settings.grade = 0.01;  // no table: every group sized by formula
-    TableSource tables;
-    std::size_t next = 0, bytes = 0;
-    auto start = Clock::now();
-    int status = PlanCsv(
-        [&](std::string& line, std::string&) {
-            if (next == lines.size()) return false;
-            line = lines[next++];
-            return true;
-        },
-        "bench", settings, tables, [&](const std::string& s) { bytes += s.size(); }, [](const std::string&) {});
-    double us = MicrosSince(start);
-    Report("CSV, 10,000 groups at 1 in 100 with Erlang C 80/20", us / 1000, "ms");
-    Report("per group", us / 10000, "us");
-    if (status != 0 || bytes == 0) std::printf("  (unexpected: status %d, %zu bytes)\n", status, bytes);
+    RunCsv(lines, settings, "CSV, 10,000 groups at 1 in 100 with Erlang C 80/20", 10000);
+}
+
+VOSK_BENCH(plan_day_plan) {
+    // 10,000 half-hour intervals (a long run of days) of 20 to 2,000 calls,
+    // with a mean patience of 120 s: Erlang A for each, then the totals.
+    std::vector<std::string> lines{"start,sizing,count,duration,wrap,lost"};
+    for (int i = 0; i < 10000; ++i) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%02d:%02d,calls,%d,3:00,0:30,10", (i / 2) % 24, i % 2 ? 30 : 0,
+                      20 + (i * 37) % 1981);
+        lines.push_back(line);
+    }
+    PlanSettings settings;
+    settings.grade = 0.01;
+    settings.service = StaffingTarget{};
+    settings.intervalMinutes = 30;
+    RunCsv(lines, settings, "day plan, 10,000 intervals of 30 minutes, Erlang C 80/20", 10001);
+    settings.patience = 120;
+    RunCsv(lines, settings, "day plan, 10,000 intervals of 30 minutes, Erlang A 80/20, patience 120 s", 10001);
 }
 
 }  // namespace

@@ -1,17 +1,31 @@
 #include "ccs/ErlangB.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace vosk {
 
-double ErlangB(double erlangs, int trunks) {
-    double b = 1.0;
-    for (int k = 1; k <= trunks; ++k) {
-        double ab = erlangs * b;
-        b = ab / (k + ab);
+double ErlangBReciprocal(double erlangs, int trunks) {
+    if (trunks < 1) return 1;
+    if (!(erlangs > 0)) return INFINITY;
+    const double perErlang = 1 / erlangs;
+    double r = 1;
+    // Two steps at a time: R(k+1) = (1 + a') + R(k-1) a a' with a = k / A,
+    // a' = (k + 1) / A, so each pair waits for one product and one sum of
+    // the last R, and every term stays positive.
+    int k = 1;
+    for (; k < trunks; k += 2) {
+        const double a1 = k * perErlang, a2 = (k + 1) * perErlang;
+        r = (1 + a2) + r * (a1 * a2);
+        // Past the traffic R only grows: once beyond any blocking a double
+        // holds, the rest of the loop would change nothing.
+        if (r > 1e300) return INFINITY;
     }
-    return b;
+    if (k == trunks) r = 1 + r * (k * perErlang);
+    return r;
 }
+
+double ErlangB(double erlangs, int trunks) { return 1 / ErlangBReciprocal(erlangs, trunks); }
 
 double ErlangCapacity(int trunks, double grade) {
     if (trunks < 1 || !(grade > 0 && grade < 1)) return 0;
@@ -33,12 +47,13 @@ int ErlangBTrunks::findTrunks(double trafficCcs) const {
     // Traffic from any inputs the sizings take needs far fewer trunks than
     // the bound, which only keeps a nonsense grade from running for ever.
     constexpr int kMostTrunks = 10'000'000;
-    const double a = trafficCcs > 0 ? trafficCcs / CcsPerErlang : 0;
-    double b = 1.0;
+    // B < grade exactly when 1 / B > 1 / grade: the reciprocal recursion.
+    if (!(trafficCcs > 0)) return 1;
+    const double perErlang = CcsPerErlang / trafficCcs, enough = 1 / grade_;
+    double r = 1;
     for (int n = 1; n <= kMostTrunks; ++n) {
-        double ab = a * b;
-        b = ab / (n + ab);
-        if (b < grade_) return n;
+        r = 1 + r * (n * perErlang);
+        if (r > enough) return n;
     }
     return TrunksBeyondTable;
 }

@@ -2,10 +2,14 @@
 // the table is the traffic, in CCS (1 Erlang = 36 CCS), that n trunks carry
 // at a given grade of service (the blocked fraction, 0.01 = 1 call in 100).
 //
-// The blocking is computed with the recursion B(0) = 1,
-// B(k) = A B(k-1) / (k + A B(k-1)), which stays between 0 and 1 and never
-// overflows, and the traffic for a grade is found by bisection: the blocking
-// rises strictly with the traffic, so the bracket always holds the answer.
+// The blocking is computed on its reciprocal, R = 1 / B: R(0) = 1,
+// R(k) = 1 + R(k-1) k / A. Every step adds positive terms (no cancellation)
+// and multiplies by the one reciprocal of A taken before the loop, so the
+// loop divides nothing (k / A is its own product, off the chain of steps
+// that each wait for the last R); R grows past the largest double only where B is
+// below any representable blocking, and then reads as infinity (B = 0). The
+// traffic for a grade is found by bisection: the blocking rises strictly
+// with the traffic, so the bracket always holds the answer.
 #pragma once
 
 #include <string>
@@ -19,6 +23,10 @@ inline constexpr int TrafficTableTrunks = 80;
 
 // The blocking of trunks trunks offered erlangs of traffic.
 double ErlangB(double erlangs, int trunks);
+
+// 1 / ErlangB(erlangs, trunks), from 1 up, infinity where the blocking is
+// too small for a double; infinity without traffic and with trunks.
+double ErlangBReciprocal(double erlangs, int trunks);
 
 // The traffic in Erlangs that trunks trunks carry at blocking grade
 // (0 < grade < 1), to within 1e-9 Erlang.

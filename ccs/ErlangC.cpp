@@ -9,11 +9,11 @@ namespace vosk {
 
 namespace {
 
-// C from B for the same traffic and agents.
-double WaitFromBlocking(double a, int n, double b) {
+// C from R = 1 / B for the same traffic and agents.
+double WaitFromReciprocal(double a, int n, double r) {
     if (a <= 0) return 0;
     if (n <= a) return 1;
-    return n * b / (n - a * (1 - b));
+    return n / (a + r * (n - a));
 }
 
 double SlFromWait(double a, int n, double c, double handleSeconds, double seconds) {
@@ -31,7 +31,11 @@ int CeilWhole(double x) {
 
 }  // namespace
 
-double ErlangC(double erlangs, int agents) { return WaitFromBlocking(erlangs, agents, ErlangB(erlangs, agents)); }
+double ErlangC(double erlangs, int agents) {
+    return WaitFromReciprocal(erlangs, agents, ErlangBReciprocal(erlangs, agents));
+}
+
+int ScheduledAgents(int agents, double shrinkage) { return CeilWhole(agents / (1 - shrinkage)); }
 
 double ServiceLevel(double erlangs, int agents, double handleSeconds, double seconds) {
     if (erlangs <= 0) return 1;
@@ -57,10 +61,10 @@ Staffing StaffForServiceLevel(double callsPerHour, double handleSeconds, const S
         int byOccupancy = CeilWhole(a / target.maxOccupancy);
         if (byOccupancy > n) n = byOccupancy;
     }
-    double b = ErlangB(a, n);
-    const double wanted = target.percent / 100;
+    double r = ErlangBReciprocal(a, n);
+    const double wanted = target.percent / 100, perErlang = 1 / a;
     for (;;) {
-        double c = WaitFromBlocking(a, n, b);
+        double c = WaitFromReciprocal(a, n, r);
         double sl = SlFromWait(a, n, c, handleSeconds, target.seconds);
         // The level rises towards 1 with every agent; at a level the last
         // bits of a double cannot tell from 1, more agents change nothing.
@@ -73,10 +77,22 @@ Staffing StaffForServiceLevel(double callsPerHour, double handleSeconds, const S
             break;
         }
         ++n;
-        double ab = a * b;
-        b = ab / (n + ab);
+        r = 1 + r * (n * perErlang);
     }
-    s.scheduled = CeilWhole(s.agents / (1 - target.shrinkage));
+    s.scheduled = ScheduledAgents(s.agents, target.shrinkage);
+    return s;
+}
+
+Staffing StaffingWithAgents(double callsPerHour, double handleSeconds, int agents, const StaffingTarget& target) {
+    Staffing s;
+    s.erlangs = callsPerHour > 0 && handleSeconds > 0 ? callsPerHour * handleSeconds / 3600 : 0;
+    s.agents = agents;
+    const double a = s.erlangs;
+    s.waitProbability = ErlangC(a, agents);
+    s.serviceLevel = ServiceLevel(a, agents, handleSeconds, target.seconds);
+    s.averageSpeedOfAnswer = AverageSpeedOfAnswer(a, agents, handleSeconds);
+    s.occupancy = agents > 0 ? a / agents : INFINITY;
+    s.scheduled = ScheduledAgents(agents, target.shrinkage);
     return s;
 }
 

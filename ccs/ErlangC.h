@@ -2,12 +2,12 @@
 // every agent busy wait in line (none is lost), and the group is staffed so
 // that a share of the calls is answered within a number of seconds.
 //
-// The waiting probability comes from Erlang B's recursion,
-// C = N B / (N - A (1 - B)), which stays between 0 and 1 at any size, so a
-// group of thousands of agents neither overflows nor loses precision (no
-// powers or factorials). The staffing search then adds one agent at a time,
-// carrying the recursion on, until the service level and the occupancy cap
-// are both met.
+// The waiting probability comes from Erlang B's reciprocal recursion
+// (R = 1 / B): C = N B / (N - A (1 - B)) = N / (A + R (N - A)), which stays
+// between 0 and 1 at any size, so a group of thousands of agents neither
+// overflows nor loses precision (no powers or factorials). The staffing
+// search then adds one agent at a time, carrying the recursion on, until the
+// service level and the occupancy cap are both met.
 #pragma once
 
 namespace vosk {
@@ -43,11 +43,22 @@ struct Staffing {
     double averageSpeedOfAnswer = 0;  // seconds
     double occupancy = 0;             // share of the agents' time busy
     int scheduled = 0;                // agents / (1 - shrinkage), rounded up
+    double abandoned = 0;             // share of calls that hang up (Erlang A; 0 in Erlang C)
 };
+
+// The agents to schedule for agents on the phones: agents / (1 - shrinkage),
+// rounded up, forgiving the last bits of a quotient that is whole on paper
+// (10 / (1 - 0.5) gives 20, not 21); held at the largest int.
+int ScheduledAgents(int agents, double shrinkage);
 
 // The fewest agents that answer callsPerHour calls of handleSeconds each
 // (talk plus wrap) at the target, with the occupancy at most its cap, and
 // the agents to schedule once shrinkage takes its share.
 Staffing StaffForServiceLevel(double callsPerHour, double handleSeconds, const StaffingTarget& target);
+
+// The figures of exactly agents agents on the phones (at least 1) for the
+// same calls: with no more agents than the traffic (occupancy 100 % or more)
+// the queue never clears, the service level is 0 and the wait infinite.
+Staffing StaffingWithAgents(double callsPerHour, double handleSeconds, int agents, const StaffingTarget& target);
 
 }  // namespace vosk

@@ -32,12 +32,20 @@ std::string LeftIn(std::string_view s, int width) {
 
 namespace {
 
-// The blocked share as a number of calls in 100: "1" for 0.01, "0.5" for
-// 0.005.
-std::string CallsInHundred(double grade) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", grade * 100);
-    return buf;
+// The blocked share as a number of calls out of a whole: "1" out of "100"
+// for 0.01, "0.5" out of "100" for 0.005; a grade below 1 in 1000 out of
+// the power of ten that makes it a number of calls, 1e-5 as "1" out of
+// "100000", so the sentence never needs an exponent.
+struct BlockedShare {
+    std::string calls, outOf;
+};
+BlockedShare CallsOutOf(double grade) {
+    double whole = 100;
+    while (grade * 100 < 0.1 && grade * whole < 1 - 1e-9 && whole < 1e15) whole *= 10;
+    char calls[32], outOf[32];
+    std::snprintf(calls, sizeof calls, "%.6g", grade * whole);
+    std::snprintf(outOf, sizeof outOf, "%.0f", whole);
+    return {calls, outOf};
 }
 
 // A sentence of our own cut into lines of at most width characters at its
@@ -96,9 +104,10 @@ ReportTexts MakeReportTexts(SizingKind kind, const SizingResult& result, const S
 
     // The calculator's grade reads "1 out of 100"; a planner's other grade
     // is written the same way.
-    const std::string inHundred = CallsInHundred(result.grade);
-    const std::string perCalls = " calls with a blockage factor of " + RightIn(inHundred, 2) + " out of 100 calls.";
-    const std::string perTrunks = " trunks with a blockage factor of " + inHundred + " of 100.";
+    const BlockedShare share = CallsOutOf(result.grade);
+    const std::string perCalls =
+        " calls with a blockage factor of " + RightIn(share.calls, 2) + " out of " + share.outOf + " calls.";
+    const std::string perTrunks = " trunks with a blockage factor of " + share.calls + " of " + share.outOf + ".";
     switch (result.outcome) {
         case SizingOutcome::Sized:
             switch (kind) {

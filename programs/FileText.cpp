@@ -871,7 +871,7 @@ public:
                 blank_ = true;
                 continue;
             }
-            const int v = Digit(c);
+            const int v = digit(c);
             if (v < 0 || blank_) return false;
             if (high_ < 0) {
                 high_ = v;
@@ -886,7 +886,7 @@ public:
     bool complete() const { return high_ < 0; }
 
 private:
-    static int Digit(char c) {
+    static int digit(char c) {
         if (c >= '0' && c <= '9') return c - '0';
         if (c >= 'a' && c <= 'f') return c - 'a' + 10;
         if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -1281,10 +1281,10 @@ std::vector<std::string> DiffFiles(FileKind kind, std::span<const std::uint8_t> 
     return lines;
 }
 
-std::vector<std::string> RecordFindings(FileKind kind, std::span<const std::uint8_t> record) {
+std::vector<RecordFinding> RecordFindings(FileKind kind, std::span<const std::uint8_t> record) {
     const KindLayout& k = Layout(kind);
     const Image im(record.begin(), record.end());
-    std::vector<std::string> findings;
+    std::vector<RecordFinding> findings;
     for (std::size_t fi = 0; fi < k.fields.size(); ++fi) {
         const Field& f = k.fields[fi];
         for (std::size_t i = 0; i < f.count; ++i) {
@@ -1294,23 +1294,38 @@ std::vector<std::string> RecordFindings(FileKind kind, std::span<const std::uint
             const std::vector<std::size_t>& bytes = k.regions[fi][i];
             const bool text = f.kind == ValueKind::Text || f.kind == ValueKind::Password;
             if (text && !bytes.empty() && im[bytes.front()] > bytes.size() - 1)
-                findings.push_back(f.name + ": length byte " + std::to_string(im[bytes.front()]) + " is above the " +
-                                   std::to_string(bytes.size() - 1) + " characters the record holds");
+                findings.push_back({f.name, f.name + ": length byte " + std::to_string(im[bytes.front()]) + " is above the " +
+                                                std::to_string(bytes.size() - 1) + " characters the record holds"});
             if (f.kind == ValueKind::YesNo && !bytes.empty() && im[bytes.front()] > 1)
-                findings.push_back(f.name + ": byte " + std::to_string(im[bytes.front()]) +
-                                   " is neither 0 (N) nor 1 (Y)");
+                findings.push_back(
+                    {f.name, f.name + ": byte " + std::to_string(im[bytes.front()]) + " is neither 0 (N) nor 1 (Y)"});
             const Value v = Current(f, im, i);
             if (std::optional<std::string> why = RuleRefusal(f, v))
-                findings.push_back(f.name + ": " +
+                findings.push_back({f.name, f.name + ": " +
                                    (f.kind == ValueKind::Password
                                         ? "longer than " + std::to_string(f.rule.highest) + " characters"
                                         : *why) +
-                                   (f.count > 1 ? " (value " + std::to_string(i + 1) + ")" : ""));
-            if (f.kind == ValueKind::Password && v.text.empty()) findings.push_back(f.name + " is empty");
+                                                (f.count > 1 ? " (value " + std::to_string(i + 1) + ")" : "")});
+            if (f.kind == ValueKind::Password && v.text.empty()) findings.push_back({f.name, f.name + " is empty"});
         }
     }
-    if (std::optional<std::string> why = SaveCheckRefusal(kind, im)) findings.push_back(*why);
+    if (std::optional<std::string> why = SaveCheckRefusal(kind, im)) findings.push_back({"", *why});
     return findings;
+}
+
+std::optional<FileKind> KindFromFileSize(std::uint64_t size) {
+    std::optional<FileKind> fits;
+    int count = 0;
+    auto fit = [&](FileKind kind) {
+        fits = kind;
+        ++count;
+    };
+    if (size == SetupRecord::Size) fit(FileKind::Setup);
+    if (size == CommRecord::Size) fit(FileKind::Comm);
+    if (size % RateTable::Size == 0) fit(FileKind::Rates);
+    if (size % BandRateTable::Size == 0) fit(FileKind::BandRates);
+    if (count != 1) return std::nullopt;
+    return fits;
 }
 
 }  // namespace vosk

@@ -156,10 +156,25 @@ TextLoad LoadFileText(FileKind kind, std::string_view text, const FileBytes* exi
 std::vector<std::string> DiffFiles(FileKind kind, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
                                    bool showPasswords);
 
+// One thing the editors would not let a user enter: the line that says it,
+// and the field it is about (empty for the record as a whole).
+struct RecordFinding {
+    std::string field;
+    std::string text;
+    bool operator==(const RecordFinding&) const = default;
+};
+
 // What the editors would not let a user enter in one record of kind, one
 // line each ("Exchg1 Trap: 1000 is outside 111 to 999", a text's length byte
 // above what the record holds, a yes/no byte other than 0 and 1), the save
 // checks of the setup and comm editors, and empty passwords.
-std::vector<std::string> RecordFindings(FileKind kind, std::span<const std::uint8_t> record);
+std::vector<RecordFinding> RecordFindings(FileKind kind, std::span<const std::uint8_t> record);
+
+// The kind of a file that its name does not tell, from its size: the one
+// layout whose records it holds exactly (109 bytes a setup record, 48 a comm
+// record, whole 267-byte standard tables, whole 1115-byte band tables; a
+// file of one table is taken as rates or rates2, whose records a Rate file
+// holds). None when no kind or more than one fits (an empty file fits all).
+std::optional<FileKind> KindFromFileSize(std::uint64_t size);
 
 }  // namespace vosk

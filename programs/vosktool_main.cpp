@@ -1,7 +1,8 @@
 // vosktool: a site's data files as text and back, compared, and checked
-// before the recorder starts. Exit status: 0 done (files equal, site clean),
-// 1 a finding or a failure (files differ, a refused text, a file that could
-// not be read or written), 2 bad usage.
+// before the recorder starts. Exit status as diff and cmp give it: 0 done
+// (files equal, site clean), 1 files differ or a finding (and for dump and
+// load a failure: a refused text, a file that could not be read or written),
+// 2 bad usage, or trouble that kept diff or check from answering.
 #include <unistd.h>
 
 #include <cerrno>
@@ -41,9 +42,35 @@ struct Run {
         std::cerr << syntax.name << ": " << what << '\n';
         return 1;
     }
+    // Trouble that keeps diff or check from answering: a file not read, an
+    // answer not written.
+    int trouble(const std::string& what) const {
+        std::cerr << syntax.name << ": " << what << '\n';
+        return 2;
+    }
 
     // The kind of the file at path: --kind, else its name.
-    std::optional<FileKind> kindOf(const std::string& path) const { return kind ? kind : KindFromFileName(path); }
+    std::optional<FileKind> kindByName(const std::string& path) const {
+        return kind ? kind : KindFromFileName(path);
+    }
+
+    // The one kind the size of the file at path fits, said on standard error
+    // since the name did not tell; none for standard input.
+    std::optional<FileKind> kindBySize(const std::string& path) const {
+        if (path == "-") return std::nullopt;
+        const InputFile file(path);
+        if (!file.ok()) return std::nullopt;
+        const std::optional<FileKind> k = KindFromFileSize(file.size());
+        if (k)
+            std::cerr << syntax.name << ": " << path << ": taken as " << KindWord(*k) << " (" << KindFileNames(*k)
+                      << "), the one kind its " << file.size() << " bytes fit; --kind names another\n";
+        return k;
+    }
+
+    std::optional<FileKind> kindOf(const std::string& path) const {
+        std::optional<FileKind> k = kindByName(path);
+        return k ? k : kindBySize(path);
+    }
 
     // The whole file ("-": standard input), or nothing with the reason in why.
     static std::optional<FileBytes> read(const std::string& path, std::string& why) {
@@ -81,7 +108,7 @@ NewFileAccess NewFileAccessOf(FileKind kind) {
 
 std::string Unknown(const std::string& path) {
     return "cannot tell what '" + path +
-           "' holds from its name; name the kind with --kind (setup, comm, rates, rates2, rate, rate5)";
+           "' holds from its name or size; name the kind with --kind (setup, comm, rates, rates2, rate, rate5)";
 }
 
 // A file opened for a dump: the named one, or for "-" a copy of standard
@@ -137,16 +164,21 @@ struct DumpInput {
 };
 
 int Dump(const Run& run, const std::vector<std::string>& files) {
-    for (const std::string& f : files)
-        if (!run.kindOf(f)) return run.usage(Unknown(f));
-    int code = 0;
+    std::vector<FileKind> kinds;
     for (const std::string& f : files) {
+        const std::optional<FileKind> k = run.kindOf(f);
+        if (!k) return run.usage(Unknown(f));
+        kinds.push_back(*k);
+    }
+    int code = 0;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& f = files[i];
         DumpInput input;
         if (std::string why = input.open(f); !why.empty()) {
             code = run.fail(why);
             continue;
         }
-        const std::string why = WriteFileText(*run.kindOf(f), input.source(f), f, run.showPasswords,
+        const std::string why = WriteFileText(kinds[i], input.source(f), f, run.showPasswords,
                                               [](std::string_view piece) {
                                                   std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
                                                   return static_cast<bool>(std::cout);
@@ -172,14 +204,14 @@ struct LoadText {
 
     TextSource source(const std::string& path) const {
         return [this, path](std::span<char> into, std::string& why) -> long {
-            const long n = file ? file->read(into) : ReadStandardInput(into);
+            const long n = file ? file->read(into) : readStandardInput(into);
             if (n < 0) why = (file ? path : std::string("standard input")) + " could not be read (" +
                              std::strerror(errno) + ")";
             return n;
         };
     }
 
-    static long ReadStandardInput(std::span<char> into) {
+    static long readStandardInput(std::span<char> into) {
         for (;;) {
             const ssize_t n = ::read(STDIN_FILENO, into.data(), into.size());
             if (n >= 0 || errno != EINTR) return static_cast<long>(n);
@@ -207,7 +239,9 @@ FileSource ExistingSource(const InputFile& file, const std::string& path) {
 int Load(const Run& run, const std::string& textPath, const std::string& file) {
     LoadText text;
     if (std::string why = text.open(textPath); !why.empty()) return run.fail(why + "; " + file + " not written");
-    FileTextLoader loader(run.kindOf(file), text.source(textPath));
+    // The text's kind line tells when the name does not; the size of the
+    // file it replaces is no guide.
+    FileTextLoader loader(run.kindByName(file), text.source(textPath));
     auto refused = [&] {
         const std::string where = textPath + (loader.line() ? ":" + std::to_string(loader.line()) : std::string());
         return run.fail(where + ": " + loader.reason() + "; " + file + " not written");
@@ -244,32 +278,40 @@ int Load(const Run& run, const std::string& textPath, const std::string& file) {
 }
 
 int Diff(const Run& run, const std::string& a, const std::string& b) {
-    std::optional<FileKind> ka = run.kindOf(a), kb = run.kindOf(b);
+    std::optional<FileKind> ka = run.kindByName(a), kb = run.kindByName(b);
+    // Sizes tell only when neither name does.
+    if (!ka && !kb) {
+        ka = run.kindBySize(a);
+        kb = run.kindBySize(b);
+    }
     if (!ka && !kb) return run.usage(Unknown(a));
     if (!run.kind && ka && kb && *ka != *kb)
         return run.usage("'" + a + "' and '" + b + "' are files of different kinds");
     const FileKind kind = ka ? *ka : *kb;
     std::string why;
     std::optional<FileBytes> fa = Run::read(a, why);
-    if (!fa) return run.fail(why);
+    if (!fa) return run.trouble(why);
     std::optional<FileBytes> fb = Run::read(b, why);
-    if (!fb) return run.fail(why);
+    if (!fb) return run.trouble(why);
     const std::vector<std::string> lines = DiffFiles(kind, *fa, *fb, run.showPasswords);
     if (!lines.empty()) std::cout << "--- " << a << "\n+++ " << b << '\n';
     for (const std::string& l : lines) std::cout << l << '\n';
     std::cout.flush();
-    if (!std::cout) return run.fail("could not write the differences to standard output");
+    if (!std::cout) return run.trouble("could not write the differences to standard output");
     return lines.empty() ? 0 : 1;
 }
 
 // A check whose lines could not be written has not told anyone the site is
-// sound, so it fails instead of answering 0.
+// sound, so it is trouble, not an answer; so is a file it could not read.
 int Check(const Run& run, const std::string& dir) {
     const SiteCheck check = CheckSite(dir);
     for (const std::string& f : check.findings) std::cout << f << '\n';
-    for (const std::string& n : check.notes) std::cout << "ok: " << n << '\n';
+    for (const std::string& n : check.notes) std::cout << "note: " << n << '\n';
+    for (const std::string& n : check.sound) std::cout << "ok: " << n << '\n';
     std::cout.flush();
-    if (!std::cout) return run.fail("could not write the findings to standard output");
+    for (const std::string& t : check.trouble) run.trouble(t);
+    if (!std::cout) return run.trouble("could not write the findings to standard output");
+    if (!check.trouble.empty()) return 2;
     return check.findings.empty() ? 0 : 1;
 }
 
@@ -290,10 +332,13 @@ int main(int argc, char** argv) {
             "  diff A B        the fields that differ between two files of one kind\n"
             "  check [DIR]     one line per finding in the site folder DIR (default: .)\n"
             "Options:\n"
-            "  --kind KIND         what the files hold, instead of their names: setup, comm,\n"
-            "                      rates, rates2, rate (Rate1-3.dat), rate5\n"
+            "  --kind KIND         what the files hold, instead of their names (or the one\n"
+            "                      kind a file's size fits): setup, comm, rates, rates2,\n"
+            "                      rate (Rate1-3.dat), rate5\n"
             "  --show-passwords    dump and diff the passwords instead of **********\n"
-            "Exit status: 0 done, 1 a finding, a difference or a failure, 2 bad usage.\n",
+            "Exit status: 0 done, files equal, site clean; 1 files differ, a finding, or\n"
+            "a dump or load failed; 2 bad usage, or trouble (a file diff or check could\n"
+            "not read, output not written).\n",
         .minOperands = 1,
         .maxOperands = static_cast<std::size_t>(-1),
         .files =

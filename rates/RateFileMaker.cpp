@@ -66,7 +66,7 @@ std::string RateFileMaker::run(Screen& screen) {
         // Before the first question of a source that is there but could
         // not be read: why its questions are skipped.
         if (!list.unreadable().empty() && (q.band || q.target == RateFileQuestions[0].target))
-            ShowRefusalWindow(screen, warningWindow({list.file() + " exists but could not be read:", list.unreadable(),
+            ShowRefusalWindow(screen, WarningWindow({list.file() + " exists but could not be read:", list.unreadable(),
                                                      "Its tables are not listed; its rate files are unchanged."}));
         ask(screen, list, q);
     }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "shell/HelpViewer.h"
+#include "screen/Exit.h"
 #include "shell/PrinterFailure.h"
 #include "shell/StatusClock.h"
 
@@ -69,8 +69,16 @@ KeyWord ReadEditorKey(Screen& screen, StatusClock* clock) {
     }
 }
 
-void ShowFieldTopic(Screen& screen, HelpFile& help, int helpIndex) {
-    if (helpIndex != 0) ShowHelp(screen, help, helpIndex);
+void ShowFieldTopic(Screen& screen, const HelpFile& help, HelpViewer& viewer, int helpIndex) {
+    if (helpIndex != 0) ShowHelp(screen, help, viewer, helpIndex);
+}
+
+void OpenHelpOrExit(Screen& screen, HelpFile& help, std::string_view name) {
+    HelpFileOpen opened = help.open(name);
+    if (opened.ok()) return;
+    screen.writeLine(opened.reason);
+    screen.refresh();
+    ExitProgram(1, opened.reason);
 }
 
 EditorFrame::EditorFrame(UtilityContext& ctx, const EditorFrameSettings& settings)
@@ -108,13 +116,14 @@ void EditorFrame::prepare(EntryScreen& entry, std::optional<std::vector<std::str
     else
         entry.setPreEdit(nullptr);
     entry.setKeyReader([this] { return readKey(); });
-    entry.setHelp([this](int index) { ShowFieldTopic(ctx_.screen, help_, index); });
+    entry.setHelp([this](int index) { ShowFieldTopic(ctx_.screen, help_, viewer_, index); });
     entry.setColours(EntryColours{0x0F, 0x70, 0x70, 0x70});
 }
 
 void EditorFrame::openHelp() {
-    OpenHelpOrExit(ctx_.screen, help_, "V.HLP", settings_.helpPlace, HelpIndexColumns, settings_.helpColours);
-    help_.keyReader = [this] { return readKey(); };
+    OpenHelpOrExit(ctx_.screen, help_, "V.HLP");
+    viewer_ = HelpViewer{settings_.helpPlace, settings_.helpColours, HelpIndexColumns, {},
+                         [this] { return readKey(); }};
 }
 
 KeyWord EditorFrame::readKey() { return ReadEditorKey(ctx_.screen, clock_); }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "screen/EntryScreen.h"
@@ -21,6 +22,7 @@
 #include "shell/ActionBar.h"
 #include "shell/FramedWindow.h"
 #include "shell/HelpFile.h"
+#include "shell/HelpViewer.h"
 #include "shell/ListPrinter.h"
 #include "shell/Notice.h"
 #include "shell/UtilityContext.h"
@@ -87,8 +89,12 @@ public:
     // help band with line n+1 of helpLines (nullopt: no pre-edit routine, and
     // row 23 is left alone).
     void prepare(EntryScreen& entry, std::optional<std::vector<std::string>> helpLines);
-    // Opens V.HLP at the editor's help place; a failure ends the program.
+    // Opens V.HLP with a fresh viewer at the editor's help place and colours
+    // (its history empty, its key reader the frame's); a failure ends the
+    // program.
     void openHelp();
+    // The viewer of the open help file, for F1.
+    HelpViewer& helpViewer() { return viewer_; }
     // The editor's key reader (ReadEditorKey with the frame's clock, if any).
     KeyWord readKey();
     // Row 23 back to the background pattern across all 80 columns.
@@ -105,6 +111,7 @@ private:
     const EditorFrameSettings& settings_;
     StatusClock* clock_;
     HelpFile help_;
+    HelpViewer viewer_;
 };
 
 // The entry screens' pre-edit routine: the help band of columns 5 to 74 on
@@ -120,6 +127,11 @@ void ShowFieldHelpLine(Screen& screen, const std::vector<std::string>& helpLines
 KeyWord ReadEditorKey(Screen& screen, StatusClock* clock);
 
 // The entry screens' F1 routine: the field's help topic, when it is not 0.
-void ShowFieldTopic(Screen& screen, HelpFile& help, int helpIndex);
+void ShowFieldTopic(Screen& screen, const HelpFile& help, HelpViewer& viewer, int helpIndex);
+
+// Opens the help file for an editor; when it will not open, writes the
+// failure line at the cursor and ends the program with exit code 1, the line
+// repeated after the terminal is restored.
+void OpenHelpOrExit(Screen& screen, HelpFile& help, std::string_view name);
 
 }  // namespace vosk

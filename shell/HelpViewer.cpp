@@ -10,33 +10,35 @@ namespace vosk {
 
 namespace {
 
-KeyWord NextKey(Screen& screen, HelpFile& help) { return help.keyReader ? help.keyReader() : screen.waitKey(); }
+KeyWord NextKey(Screen& screen, HelpViewer& viewer) {
+    return viewer.keyReader ? viewer.keyReader() : screen.waitKey();
+}
 
 // The help window's corners on the screen, from the file's width.
 struct HelpFrame {
     int left, top, right, bottom;
 };
 
-HelpFrame FrameOf(const HelpFile& help) {
-    HelpWindowPlace p = help.place();
+HelpFrame FrameOf(const HelpFile& help, const HelpViewer& viewer) {
+    HelpWindowPlace p = viewer.place;
     int right = std::min(p.left + std::max(help.width(), 2) - 1, ScreenCols);
     return HelpFrame{p.left, p.top, std::max(right, p.left + 1), std::max(p.bottom, p.top + 1)};
 }
 
-// The help file's colours, or the monochrome set on a monochrome display.
-const HelpColours& ShownColours(const Screen& screen, const HelpFile& help) {
-    return screen.monochrome() ? MonochromeHelpColours : help.colours();
+// The viewer's colours, or the monochrome set on a monochrome display.
+const HelpColours& ShownColours(const Screen& screen, const HelpViewer& viewer) {
+    return screen.monochrome() ? MonochromeHelpColours : viewer.colours;
 }
 
 // Opens a help window at once (no opening effect, whatever the program's
 // windows do), with the cursor hidden; closing the window brings both back.
-void OpenHelpWindow(Screen& screen, const HelpFile& help, const std::string& header) {
+void OpenHelpWindow(Screen& screen, const HelpFile& help, const HelpViewer& viewer, const std::string& header) {
     WindowSettings saved = screen.windowSettings();
     screen.windowSettings().explode = false;
     screen.windowSettings().sound = false;
     screen.windowSettings().shadow = true;
-    HelpFrame f = FrameOf(help);
-    const HelpColours& c = ShownColours(screen, help);
+    HelpFrame f = FrameOf(help, viewer);
+    const HelpColours& c = ShownColours(screen, viewer);
     screen.openWindow(WindowSpec{f.left, f.top, f.right, f.bottom, c.text, c.frame, c.header, header, true});
     screen.windowSettings() = saved;
     screen.showCursor(false);
@@ -44,10 +46,10 @@ void OpenHelpWindow(Screen& screen, const HelpFile& help, const std::string& hea
 
 // Redraws the bottom frame line and writes its notes: the way back on the
 // left, the page indicator on the right.
-void DrawBottomNotes(Screen& screen, const HelpFile& help, std::uint8_t horizontal, int pageCount, int page,
-                     bool canGoBack) {
-    HelpFrame f = FrameOf(help);
-    std::uint8_t attr = ShownColours(screen, help).frame;
+void DrawBottomNotes(Screen& screen, const HelpFile& help, const HelpViewer& viewer, std::uint8_t horizontal,
+                     int pageCount, int page, bool canGoBack) {
+    HelpFrame f = FrameOf(help, viewer);
+    std::uint8_t attr = ShownColours(screen, viewer).frame;
     for (int c = f.left + 1; c < f.right; ++c) screen.put(c, f.bottom, horizontal, attr);
     int width = f.right - f.left + 1;
     int indicatorCol = f.right;
@@ -75,9 +77,9 @@ std::uint8_t AttrOf(const HelpColours& c, HelpRole role) {
     return c.text;
 }
 
-void DrawPage(Screen& screen, const HelpFile& help, const HelpPage& page, int selected) {
-    HelpFrame f = FrameOf(help);
-    const HelpColours& c = ShownColours(screen, help);
+void DrawPage(Screen& screen, const HelpFile& help, const HelpViewer& viewer, const HelpPage& page, int selected) {
+    HelpFrame f = FrameOf(help, viewer);
+    const HelpColours& c = ShownColours(screen, viewer);
     screen.fillRect(f.left + 1, f.top + 1, f.right - 1, f.bottom - 1, ' ', c.text);
     int rows = f.bottom - f.top - 1;
     for (int i = 0; i < static_cast<int>(page.lines.size()) && i < rows; ++i) {
@@ -132,16 +134,16 @@ enum class IndexOutcome { Chosen, Return, Leave };
 
 // The topic index list in a window over the help window: a blank and the
 // name per entry, in the file's index columns, scrolling by rows.
-IndexOutcome RunIndexList(Screen& screen, HelpFile& help, int current, int& chosen) {
+IndexOutcome RunIndexList(Screen& screen, const HelpFile& help, HelpViewer& viewer, int current, int& chosen) {
     std::vector<int> topics = help.indexList();
     if (topics.empty()) {
         screen.beep();
         return IndexOutcome::Return;
     }
-    OpenHelpWindow(screen, help, " Topics ");
-    HelpFrame f = FrameOf(help);
-    const HelpColours& c = ShownColours(screen, help);
-    const int columns = std::max(help.indexColumns(), 1);
+    OpenHelpWindow(screen, help, viewer, " Topics ");
+    HelpFrame f = FrameOf(help, viewer);
+    const HelpColours& c = ShownColours(screen, viewer);
+    const int columns = FittingIndexColumns(help.header(), viewer.indexColumns);
     const int colWidth = std::max((f.right - f.left - 3) / columns, 1);
     const int rows = std::max(f.bottom - f.top - 1, 1);
     const int count = static_cast<int>(topics.size());
@@ -164,7 +166,7 @@ IndexOutcome RunIndexList(Screen& screen, HelpFile& help, int current, int& chos
                 screen.writeAt(f.left + 2 + k * colWidth, f.top + 1 + r, entry, i == sel ? c.selectedRef : c.text);
             }
         }
-        KeyWord key = NextKey(screen, help);
+        KeyWord key = NextKey(screen, viewer);
         if (key == Key::Enter) {
             int t = topics[static_cast<std::size_t>(sel)];
             if (help.hasText(t)) {
@@ -205,8 +207,8 @@ enum class TopicOutcome { Leave, GoTo };
 
 // Runs one topic's window until the user leaves help or goes to another
 // place (which `place` then holds).
-TopicOutcome RunTopic(Screen& screen, HelpFile& help, HelpPlace& place) {
-    std::vector<HelpPage> pages = help.topicPages(place.topic);
+TopicOutcome RunTopic(Screen& screen, const HelpFile& help, HelpViewer& viewer, HelpPlace& place) {
+    std::vector<HelpPage> pages = help.topicPages(place.topic, HelpLinesPerPage(viewer.place));
     if (pages.empty()) return TopicOutcome::Leave;
     const int last = static_cast<int>(pages.size()) - 1;
     place.page = std::clamp(place.page, 0, last);
@@ -214,14 +216,14 @@ TopicOutcome RunTopic(Screen& screen, HelpFile& help, HelpPlace& place) {
     if (place.ref >= refCount() || place.ref < 0) place.ref = FirstRef(pages, place.page);
 
     std::string name = help.header().nameSize == 0 ? std::string() : help.topicName(place.topic);
-    OpenHelpWindow(screen, help, name.empty() ? std::string() : " " + name + " ");
+    OpenHelpWindow(screen, help, viewer, name.empty() ? std::string() : " " + name + " ");
     const std::uint8_t horizontal = screen.windowSettings().frame.horizontal;
     TopicOutcome outcome = TopicOutcome::Leave;
     for (;;) {
         const HelpPage& page = pages[static_cast<std::size_t>(place.page)];
-        DrawPage(screen, help, page, place.ref);
-        DrawBottomNotes(screen, help, horizontal, last + 1, place.page, help.history().size() > 0);
-        KeyWord key = NextKey(screen, help);
+        DrawPage(screen, help, viewer, page, place.ref);
+        DrawBottomNotes(screen, help, viewer, horizontal, last + 1, place.page, viewer.history.size() > 0);
+        KeyWord key = NextKey(screen, viewer);
         auto turnTo = [&](int p) {
             p = std::clamp(p, 0, last);
             if (p != place.page) {
@@ -230,7 +232,7 @@ TopicOutcome RunTopic(Screen& screen, HelpFile& help, HelpPlace& place) {
             }
         };
         if (key == Key::Esc) {
-            help.history().push(place);
+            viewer.history.push(place);
             break;
         } else if (key == Key::PgDn) {
             turnTo(place.page + 1);
@@ -253,13 +255,13 @@ TopicOutcome RunTopic(Screen& screen, HelpFile& help, HelpPlace& place) {
                 screen.beep();
                 continue;
             }
-            help.history().push(place);
+            viewer.history.push(place);
             place = HelpPlace{target, 0, -1};
             outcome = TopicOutcome::GoTo;
             break;
         } else if (key == Key::AltF1 || key == Key::BackSpace) {
-            std::optional<HelpPlace> back = help.history().pop();
-            while (back && !help.hasText(back->topic)) back = help.history().pop();
+            std::optional<HelpPlace> back = viewer.history.pop();
+            while (back && !help.hasText(back->topic)) back = viewer.history.pop();
             if (!back) {
                 screen.beep();
                 continue;
@@ -269,13 +271,13 @@ TopicOutcome RunTopic(Screen& screen, HelpFile& help, HelpPlace& place) {
             break;
         } else if (key == Key::F1) {
             int chosen = 0;
-            IndexOutcome io = RunIndexList(screen, help, place.topic, chosen);
+            IndexOutcome io = RunIndexList(screen, help, viewer, place.topic, chosen);
             if (io == IndexOutcome::Leave) {
-                help.history().push(place);
+                viewer.history.push(place);
                 break;
             }
             if (io == IndexOutcome::Chosen) {
-                help.history().push(place);
+                viewer.history.push(place);
                 place = HelpPlace{chosen, 0, -1};
                 outcome = TopicOutcome::GoTo;
                 break;
@@ -288,10 +290,24 @@ TopicOutcome RunTopic(Screen& screen, HelpFile& help, HelpPlace& place) {
 
 }  // namespace
 
-void ShowHelp(Screen& screen, HelpFile& help, int topic) {
+int HelpLinesPerPage(HelpWindowPlace place) { return std::max(place.bottom - place.top - 1, 1); }
+
+void HelpHistory::push(const HelpPlace& place) {
+    ring_[static_cast<std::size_t>(head_)] = place;
+    head_ = (head_ + 1) % Slots;
+    if (head_ == tail_) tail_ = (tail_ + 1) % Slots;  // full: the oldest goes
+}
+
+std::optional<HelpPlace> HelpHistory::pop() {
+    if (head_ == tail_) return std::nullopt;
+    head_ = (head_ + Slots - 1) % Slots;
+    return ring_[static_cast<std::size_t>(head_)];
+}
+
+void ShowHelp(Screen& screen, const HelpFile& help, HelpViewer& viewer, int topic) {
     if (!help.isOpen() || !help.hasText(topic)) return;
     HelpPlace place{topic, 0, -1};
-    while (RunTopic(screen, help, place) == TopicOutcome::GoTo) {
+    while (RunTopic(screen, help, viewer, place) == TopicOutcome::GoTo) {
     }
 }
 

@@ -87,16 +87,16 @@ public:
 
     // poll(2), except that it fails with ECANCELED once the program is to end.
     int poll(pollfd* fds, nfds_t count, int timeoutMs) {
-        if (EndRequested()) return Cancelled();
+        if (EndRequested()) return cancelled();
         timespec limit{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
         int n = ::ppoll(fds, count, timeoutMs < 0 ? nullptr : &limit, &sleeping_);
-        if (n < 0 && errno == EINTR && EndRequested()) return Cancelled();
+        if (n < 0 && errno == EINTR && EndRequested()) return cancelled();
         return n;
     }
 
 private:
     static constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-    static int Cancelled() {
+    static int cancelled() {
         errno = ECANCELED;
         return -1;
     }

@@ -20,36 +20,36 @@
 
 namespace vosk::record {
 
-inline std::uint16_t getWord(std::span<const std::uint8_t> b, std::size_t at) {
+inline std::uint16_t GetWord(std::span<const std::uint8_t> b, std::size_t at) {
     return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
 }
 
-inline void putWord(std::span<std::uint8_t> b, std::size_t at, std::uint16_t v) {
+inline void PutWord(std::span<std::uint8_t> b, std::size_t at, std::uint16_t v) {
     b[at] = static_cast<std::uint8_t>(v & 0xFF);
     b[at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
 
 // A signed 16-bit value (two's complement), as the recorder's Integer.
-inline std::int16_t getInteger(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::int16_t>(getWord(b, at));
+inline std::int16_t GetInteger(std::span<const std::uint8_t> b, std::size_t at) {
+    return static_cast<std::int16_t>(GetWord(b, at));
 }
 
-inline void putInteger(std::span<std::uint8_t> b, std::size_t at, std::int16_t v) {
-    putWord(b, at, static_cast<std::uint16_t>(v));
+inline void PutInteger(std::span<std::uint8_t> b, std::size_t at, std::int16_t v) {
+    PutWord(b, at, static_cast<std::uint16_t>(v));
 }
 
 // Any byte but 0 reads as true, as the recorder's language treats it.
-inline bool getBool(std::span<const std::uint8_t> b, std::size_t at) { return b[at] != 0; }
+inline bool GetBool(std::span<const std::uint8_t> b, std::size_t at) { return b[at] != 0; }
 
 // Leaves the byte alone when it already means v, so an odd true (say 2) that
 // the user did not change is written back as it was read.
-inline void putBool(std::span<std::uint8_t> b, std::size_t at, bool v) {
-    if (getBool(b, at) != v) b[at] = v ? 1 : 0;
+inline void PutBool(std::span<std::uint8_t> b, std::size_t at, bool v) {
+    if (GetBool(b, at) != v) b[at] = v ? 1 : 0;
 }
 
 // The text of a short string; a length byte above max shows max characters,
 // so nothing outside the field is ever read.
-inline std::string getText(std::span<const std::uint8_t> b, std::size_t at, std::size_t max) {
+inline std::string GetText(std::span<const std::uint8_t> b, std::size_t at, std::size_t max) {
     std::size_t n = std::min<std::size_t>(b[at], max);
     return std::string(reinterpret_cast<const char*>(b.data() + at + 1), n);
 }
@@ -57,9 +57,9 @@ inline std::string getText(std::span<const std::uint8_t> b, std::size_t at, std:
 // Stores text cut to max characters; bytes after the new length keep their
 // old contents. Setting the text already shown changes nothing, not even an
 // oversized length byte.
-inline void putText(std::span<std::uint8_t> b, std::size_t at, std::size_t max, std::string_view text) {
+inline void PutText(std::span<std::uint8_t> b, std::size_t at, std::size_t max, std::string_view text) {
     text = text.substr(0, max);
-    if (getText(b, at, max) == text) return;
+    if (GetText(b, at, max) == text) return;
     b[at] = static_cast<std::uint8_t>(text.size());
     std::copy(text.begin(), text.end(), b.begin() + static_cast<std::ptrdiff_t>(at + 1));
 }

@@ -23,7 +23,7 @@ void ShowRefusalWindow(Screen& screen, const RefusalWindow& window) {
     CloseTopWindow(screen);
 }
 
-std::optional<RefusalWindow> saveOutcomeWindow(const SaveResult& result) {
+std::optional<RefusalWindow> SaveOutcomeWindow(const SaveResult& result) {
     if (result.status == SaveStatus::Saved) return std::nullopt;
     RefusalWindow w;
     bool failed = result.status == SaveStatus::Failed;
@@ -67,7 +67,7 @@ RefusalWindow WarningAt(int top, const std::vector<std::string>& lines) {
 
 }  // namespace
 
-RefusalWindow unreadFileWindow(const std::string& fileName, const std::string& reason) {
+RefusalWindow UnreadFileWindow(const std::string& fileName, const std::string& reason) {
     std::vector<std::string> text = {fileName + " exists but could not be read:"};
     std::vector<std::string> why = WrapText(reason, OutcomeTextWidth);
     if (why.size() > 3) why.resize(3);
@@ -76,7 +76,7 @@ RefusalWindow unreadFileWindow(const std::string& fileName, const std::string& r
     return WarningAt(11, text);
 }
 
-RefusalWindow warningWindow(const std::vector<std::string>& text) {
+RefusalWindow WarningWindow(const std::vector<std::string>& text) {
     std::vector<std::string> lines;
     for (const std::string& t : text)
         for (std::string& l : WrapText(t, OutcomeTextWidth)) lines.push_back(std::move(l));

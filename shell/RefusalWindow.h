@@ -1,7 +1,7 @@
 // The small modal windows an editor opens when a record is not saved: a
 // framed window with a header, a few lines of text at fixed places, any key
 // to go on. The windows are data (built by the save checks and by
-// saveOutcomeWindow) so the texts can be checked without a screen, and one
+// SaveOutcomeWindow) so the texts can be checked without a screen, and one
 // routine shows them all.
 #pragma once
 
@@ -37,15 +37,15 @@ void ShowRefusalWindow(Screen& screen, const RefusalWindow& window);
 // red "ERROR" window with the reason and "Record not saved " for a failed
 // one; a "WARNING" window when the file was replaced but not confirmed on
 // disk. Long reasons are wrapped inside the window.
-std::optional<RefusalWindow> saveOutcomeWindow(const SaveResult& result);
+std::optional<RefusalWindow> SaveOutcomeWindow(const SaveResult& result);
 
 // The "WARNING" window an editor shows on entry when its file is there but
 // could not be read: that it exists, the reader's reason, and that the
 // editor shows a new record which a save will not write over that file.
-RefusalWindow unreadFileWindow(const std::string& fileName, const std::string& reason);
+RefusalWindow UnreadFileWindow(const std::string& fileName, const std::string& reason);
 
 // A "WARNING" window (black on light grey) holding the given lines, each
 // wrapped to the window's width; at most 12 lines in all.
-RefusalWindow warningWindow(const std::vector<std::string>& text);
+RefusalWindow WarningWindow(const std::vector<std::string>& text);
 
 }  // namespace vosk

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "shell/CommandLine.h"
-#include "tools/HelpCompiler.h"
+#include "shell/HelpCompiler.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 # a rate changed in its text, loaded back (two bytes change), diffed, and the
 # check naming the active rate file that no longer matches; a refused text
 # writes nothing, nor does an empty, comment-only or cut text; masked
-# passwords; the modes of new files; the command-line conventions.
+# passwords; the modes of new files; a file's kind by its size; the
+# command-line conventions and a table of exit codes.
 # Usage: bash vosktool_test.sh BUILD_DIR SOURCE_DIR
 set -u
 build=$1
@@ -36,6 +37,7 @@ cp rates2.dat Rate5.dat
 cp "$build/V.HLP" "$build/CCS.DAT" .
 out=$("$tool" check) || fail "a clean site has findings: $out"
 echo "$out" | grep -qxF 'ok: Rate2.dat: table 1 of rates.dat ("LOCAL")' || fail "check does not name Rate2's table: $out"
+cp -r "$site" "$tmp/clean"
 
 # A rate changed in the text: only its two bytes change, diff names it, and
 # check finds that Rate2.dat no longer matches.
@@ -104,17 +106,56 @@ done
 # Conventions.
 "$tool" --version | grep -qx 'vosktool [0-9.]*' || fail "--version"
 "$tool" --help | grep -q '^usage: vosktool ' || fail "--help"
-for args in "" "frob" "dump" "load one" "dump notes.txt" "--kind=tables dump sup.dat" "--bogus check"; do
+"$tool" --kind setup dump sup.before >/dev/null || fail "--kind"
+
+# A file whose name does not tell its kind takes the one kind its size fits,
+# and says so; a size that fits none is still bad usage.
+"$tool" load rates.txt "$tmp/tables.bin" || fail "load into tables.bin"
+"$tool" dump "$tmp/tables.bin" >tables.txt 2>err.txt || fail "dump of tables.bin: $(cat err.txt)"
+[ "$(cat err.txt)" = "vosktool: $tmp/tables.bin: taken as rates (rates.dat), the one kind its 534 bytes fit; --kind names another" ] ||
+  fail "the kind by size is not said: $(cat err.txt)"
+grep -qx 'kind = rates' tables.txt || fail "tables.bin not dumped as rates"
+
+# Exit codes as diff and cmp give them: 0 equal or clean, 1 differ or a
+# finding (for dump and load: a failure), 2 bad usage or trouble (a file diff
+# or check could not read, a folder that is not there, output not written).
+mkdir -p "$tmp/huge" && cp -r "$tmp/clean/." "$tmp/huge" && truncate -s 65M "$tmp/huge/rates2.dat"
+while read -r want args; do
   # shellcheck disable=SC2086
   "$tool" $args >/dev/null 2>&1; rc=$?
-  [ $rc = 2 ] || fail "'vosktool $args' gave $rc, not 2"
-done
-"$tool" dump "$tmp/none/rates.dat" >/dev/null 2>&1; [ $? = 1 ] || fail "dump of a missing file"
-"$tool" --kind setup dump sup.before >/dev/null || fail "--kind"
+  [ "$rc" = "$want" ] || fail "'vosktool $args' gave $rc, not $want"
+done <<CODES
+0 diff rates.dat rates.dat
+1 diff rates.old rates.dat
+2 diff rates.dat $tmp/none/rates.dat
+2 diff rates.dat
+0 check $tmp/clean
+1 check $site
+2 check $tmp/no-such-site
+2 check $tmp/huge
+0 dump sup.dat
+1 dump $tmp/none/rates.dat
+0 load shown.txt $tmp/again-sup.dat
+1 load bad.txt rates.dat
+2 frob
+2
+2 dump
+2 load one
+2 dump notes.txt
+2 --kind=tables dump sup.dat
+2 --bogus check
+2 check one two
+CODES
+err=$("$tool" check "$tmp/no-such-site" 2>&1)
+[ "$err" = "vosktool: $tmp/no-such-site: no such folder" ] || fail "a missing folder: $err"
 # Output that cannot be written is a failure, not a clean site or equal files.
-for args in "check" "dump sup.dat" "diff rates.old rates.dat"; do
+while read -r want args; do
   # shellcheck disable=SC2086
   err=$("$tool" $args 2>&1 >/dev/full); rc=$?
-  [ $rc = 1 ] && [ -n "$err" ] || fail "'vosktool $args' into a full disk gave $rc: $err"
-done
+  [ "$rc" = "$want" ] && [ -n "$err" ] || fail "'vosktool $args' into a full disk gave $rc: $err"
+done <<CODES
+2 check
+1 dump sup.dat
+2 diff rates.old rates.dat
+CODES
 echo "ok"

@@ -1,6 +1,8 @@
-// Fuzzes ccsplan's CSV path with arbitrary bytes: every input must give a
-// header and one result line per group, or a reason on the error side, and
-// the status must say whether anything was refused; never a crash.
+// Fuzzes ccsplan's CSV path with arbitrary bytes (records over several
+// lines, day plans, Erlang C for every group): every input must give rows
+// only after a good header, each a CSV line and a JSON object, a reason on
+// the error side for what is refused, and a status that says so; never a
+// crash.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 #include <string_view>
 
 #include "tools/CcsPlan.h"
+#include "tools/PlanJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vosk;
@@ -24,15 +27,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PlanSettings settings;
     settings.grade = 0.01;  // by formula: no table to read
     TableSource tables;
-    int lines = 0, errors = 0;
-    int status = PlanCsv(
-        next, "fuzz", settings, tables,
-        [&](const std::string& l) {
-            if (l.empty() || l.back() != '\n') std::abort();
-            ++lines;
-        },
-        [&](const std::string&) { ++errors; });
-    if ((status == 0) != (errors == 0)) std::abort();
-    if (status == 0 && lines == 0) std::abort();  // a good file has its header line
+    settings.service = StaffingTarget{};
+    int begun = 0, errors = 0;
+    PlanSink sink;
+    sink.begin = [&] { ++begun; };
+    sink.row = [&](const PlanRow& row) {
+        if (begun != 1) std::abort();  // rows only after the header
+        const std::string line = CsvLine(row);
+        if (line.empty() || line.back() != '\n') std::abort();
+        const std::string json = PlanRowJson(row);
+        if (json.front() != '{' || json.back() != '}') std::abort();
+    };
+    sink.error = [&](const std::string&) { ++errors; };
+    int status = PlanCsv(next, "fuzz", settings, tables, sink);
+    // Every refusal is said; a good file has its header.
+    if (errors > 0 && status == 0) std::abort();
+    if (status == 0 && begun != 1) std::abort();
     return 0;
 }

@@ -517,5 +517,20 @@ TEST(FileText, KindsComeFromFileNamesInAnyCase) {
     EXPECT_EQ(KindFromFileName("sup.dat.txt"), std::nullopt);
 }
 
+// A name that tells nothing: the one layout whose whole records the size
+// holds; none where no layout or two fit.
+TEST(FileText, KindsComeFromSizesThatFitOneKindOnly) {
+    const struct {
+        std::uint64_t size;
+        std::optional<FileKind> kind;
+    } cases[] = {
+        {109, FileKind::Setup},          {48, FileKind::Comm},        {267, FileKind::Rates},
+        {3 * 267, FileKind::Rates},      {1115, FileKind::BandRates}, {100000ull * 1115, FileKind::BandRates},
+        {0, std::nullopt},               {110, std::nullopt},         {96, std::nullopt},
+        {267 * 1115, std::nullopt},  // whole records of both rate layouts
+    };
+    for (const auto& c : cases) EXPECT_EQ(KindFromFileSize(c.size), c.kind) << c.size;
+}
+
 }  // namespace
 }  // namespace vosk

@@ -1,7 +1,9 @@
-// vosktool check on a site folder: one line for each kind of finding, the
-// tables the active rate files are named, and a clean site gives none.
+// vosktool check on a site folder: one line for each kind of finding, long
+// runs summed up, departures from 1 in 100 as notes, the tables the active
+// rate files are named, trouble apart, and a clean site gives none.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,7 +20,7 @@
 #include "setup/SetupRecord.h"
 #include "shell/FilePlaces.h"
 #include "tests/setup/TestFiles.h"
-#include "tools/HelpCompiler.h"
+#include "shell/HelpCompiler.h"
 
 namespace vosk {
 namespace {
@@ -68,8 +70,11 @@ TEST(SiteCheck, ASoundSiteHasNoFindingAndNamesItsActiveTables) {
     WriteSoundSite(dir);
     const SiteCheck check = CheckSite(dir.path());
     EXPECT_TRUE(check.findings.empty()) << ::testing::PrintToString(check.findings);
+    EXPECT_TRUE(check.notes.empty()) << ::testing::PrintToString(check.notes);
+    EXPECT_TRUE(check.trouble.empty()) << ::testing::PrintToString(check.trouble);
     const std::string d = dir.path() + "/";
-    const std::vector<std::string> named(check.notes.begin(), check.notes.begin() + 4);
+    ASSERT_GE(check.sound.size(), 4u);
+    const std::vector<std::string> named(check.sound.begin(), check.sound.begin() + 4);
     EXPECT_EQ(named, (std::vector<std::string>{d + "Rate1.dat: table 1 of rates.dat (\"LOCAL\")",
                                                d + "Rate2.dat: table 2 of rates.dat (\"LONG\")",
                                                d + "Rate3.dat: table 2 of rates.dat (\"LONG\")",
@@ -143,8 +148,86 @@ TEST(SiteCheck, EachFindingHasItsLine) {
                   d + "Rate2.dat: matches no table of rates.dat",
                   d + "V.HLP: topic 111 refers to topic 112, which has no text",
                   d + "CCS.DAT: entry 10 (1 CCS) is not above entry 9 (" + entry9 + " CCS)",
-                  d + "CCS.DAT: entry 10: 1 CCS on 10 trunks blocks 0.0000 of calls by Erlang B, not 0.009 to 0.011",
               }));
+    // Blocking other than 1 in 100 is a note, which changes no answer.
+    EXPECT_EQ(check.notes, (std::vector<std::string>{d + "CCS.DAT: entry 10: 1 CCS on 10 trunks blocks 0.0000 of calls "
+                                                         "by Erlang B, not 0.009 to 0.011 (1 in 100 within a tenth)"}));
+    EXPECT_TRUE(check.trouble.empty());
+}
+
+// More than a few findings in one record, or in the traffic table, are one
+// line that flags each of them; a table for another grade of service gets a
+// note, not a finding.
+TEST(SiteCheck, LongRunsOfFindingsAreSummedUpInALine) {
+    TempDir dir;
+    WriteSoundSite(dir);
+    RateTable t = Table("LOCAL");
+    t.setCol3(1, 1000);  // 0 to 999
+    t.setCol3(2, 1001);
+    for (std::size_t row = 1; row <= 4; ++row) t.setCol2(row, -1000);  // -999 to 9999
+    Bytes rates = Image(t);
+    rates[0] = 30;  // the name's length byte, above its 17 characters
+    const Bytes second = Image(Table("LONG"));
+    rates.insert(rates.end(), second.begin(), second.end());
+    WriteBytes(dir.file("rates.dat"), rates);
+    WriteBytes(dir.file("Rate1.dat"), Bytes(rates.begin(), rates.begin() + 267));
+    // Falling from entry 2 on, and far from 1 in 100.
+    std::string falling;
+    for (int n = 80; n >= 1; --n) falling += std::to_string(n) + "\r\n";
+    WriteBytes(dir.file("CCS.DAT"), Bytes(falling.begin(), falling.end()));
+    const SiteCheck check = CheckSite(dir.path());
+    const std::string d = dir.path() + "/";
+    EXPECT_EQ(check.findings,
+              (std::vector<std::string>{
+                  d + "rates.dat record 1: 8 findings: Name x2, Col2 Row 1, Col3 Row 1, Col2 Row 2, Col3 Row 2, "
+                      "Col2 Row 3, Col2 Row 4",
+                  d + "Rate1.dat: 8 findings: Name x2, Col2 Row 1, Col3 Row 1, Col2 Row 2, Col3 Row 2, Col2 Row 3, "
+                      "Col2 Row 4",
+                  d + "CCS.DAT: 79 entries are not above the entry before them: 2-80",
+              }));
+    ASSERT_EQ(check.notes.size(), 1u) << ::testing::PrintToString(check.notes);
+    EXPECT_EQ(check.notes[0].rfind(d + "CCS.DAT: 80 entries block ", 0), 0u) << check.notes[0];
+    EXPECT_NE(check.notes[0].find(" of calls by Erlang B, not 0.009 to 0.011 (1 in 100 within a tenth): 1-80"),
+              std::string::npos)
+        << check.notes[0];
+
+    const std::string other = TrafficTableText(0.02);
+    WriteSoundSite(dir);
+    WriteBytes(dir.file("CCS.DAT"), Bytes(other.begin(), other.end()));
+    const SiteCheck fifty = CheckSite(dir.path());
+    EXPECT_TRUE(fifty.findings.empty()) << ::testing::PrintToString(fifty.findings);
+    ASSERT_EQ(fifty.notes.size(), 1u);
+    EXPECT_NE(fifty.notes[0].find("80 entries block 0.0199 to 0.0200 of calls"), std::string::npos) << fifty.notes[0];
+}
+
+// The help file's topics are counted, not taken from its highest number.
+TEST(SiteCheck, TheHelpFileSaysHowManyTopicsItHolds) {
+    TempDir dir;
+    WriteSoundSite(dir);
+    const HelpCompileResult help = CompileHelp(
+        "@width 72\n@lines 11\n@topic 111 Using\nSee {the last|160}\n@topic 160 Last\nText\n");
+    ASSERT_TRUE(help.ok) << help.message;
+    WriteBytes(dir.file("V.HLP"), help.bytes);
+    const SiteCheck check = CheckSite(dir.path());
+    const std::string note = dir.path() + "/V.HLP: 2 topics, 1 cross-references, all resolving";
+    EXPECT_NE(std::find(check.sound.begin(), check.sound.end(), note), check.sound.end())
+        << ::testing::PrintToString(check.sound);
+}
+
+// What could not be checked is trouble, apart from the findings: a folder
+// that is not there is said once; a file too large to read is not "missing".
+TEST(SiteCheck, WhatCouldNotBeCheckedIsTrouble) {
+    TempDir dir;
+    const SiteCheck none = CheckSite(dir.file("no-such-site"));
+    EXPECT_TRUE(none.findings.empty()) << ::testing::PrintToString(none.findings);
+    EXPECT_EQ(none.trouble, std::vector<std::string>{dir.file("no-such-site") + ": no such folder"});
+    WriteBytes(dir.file("plain"), Bytes{1});
+    EXPECT_EQ(CheckSite(dir.file("plain")).trouble, std::vector<std::string>{dir.file("plain") + ": not a folder"});
+
+    WriteSoundSite(dir);
+    ASSERT_EQ(::truncate(dir.file("rates2.dat").c_str(), 65 * 1024 * 1024), 0);  // sparse: costs nothing
+    const SiteCheck check = CheckSite(dir.path());
+    EXPECT_EQ(check.trouble, std::vector<std::string>{dir.file("rates2.dat") + ": is larger than 64 MB"});
 }
 
 TEST(SiteCheck, AMissingSiteSaysSoForEveryFile) {
@@ -172,8 +255,8 @@ TEST(SiteCheck, HelpFileOfAnotherFolderIsNotTheSites) {
     EXPECT_TRUE(check.findings.empty()) << ::testing::PrintToString(check.findings);
     const std::string helpNote = ProgramDirectory() + "/V.HLP: ";
     bool named = false;
-    for (const std::string& note : check.notes) named = named || note.rfind(helpNote, 0) == 0;
-    EXPECT_TRUE(named) << ::testing::PrintToString(check.notes);
+    for (const std::string& note : check.sound) named = named || note.rfind(helpNote, 0) == 0;
+    EXPECT_TRUE(named) << ::testing::PrintToString(check.sound);
 }
 
 }  // namespace

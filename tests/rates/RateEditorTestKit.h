@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/EditorTestKit.h"
-#include "tools/HelpCompiler.h"
+#include "shell/HelpCompiler.h"
 
 namespace vosk::testkit {
 

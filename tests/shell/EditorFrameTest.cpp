@@ -1,7 +1,8 @@
 // The editor frame driven through the in-memory device with a small editor
 // of two fields: the background, status window, title rule and its joints,
 // the help band, the legends, row 23 after View and Edit, the clock ticking
-// while a field waits, and Esc on the bar leaving like Quit.
+// while a field waits, Esc on the bar leaving like Quit, and opening the help
+// file (a fresh viewer, or the line and exit code 1 when it will not open).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "screen/Exit.h"
 #include "screen/MemoryDevice.h"
 #include "tests/support/EditorTestKit.h"
 #include "screen/Screen.h"
@@ -43,13 +45,13 @@ struct FrameFixture : SiteFolderTest {
         dev.setTime(9 * 3600 + 30 * 60);
     }
 
-    EditorFrameSettings Settings() {
+    EditorFrameSettings frameSettings() {
         EditorFrameSettings s;
         s.helpLines = {" The name ", " The number "};
         s.listHeader = "Test list ";
         return s;
     }
-    EditorHooks Hooks() {
+    EditorHooks frameHooks() {
         EditorHooks h;
         h.load = [this] { ++loads; };
         h.buildFields = [this](EntryScreen& e) {
@@ -73,9 +75,9 @@ TEST_F(FrameFixture, DrawsTheFrameAndShowsTheHelpBandWhileViewing) {
     dev.type(Key::Esc);  // ends View
     dev.type(Key::Esc);  // leaves the bar
     // Capture the screen as it was shown for the first key of View.
-    EditorHooks hooks = Hooks();
+    EditorHooks hooks = frameHooks();
     bool seen = false;
-    auto settings = Settings();
+    auto settings = frameSettings();
     hooks.buildFields = [&, build = hooks.buildFields](EntryScreen& e) {
         build(e);
         e.setPreEdit([&](int field) {
@@ -127,8 +129,8 @@ TEST_F(FrameFixture, RowTwentyThreeIsPatternAfterViewAndEditAndLegendsShowWhileE
     // View (Esc), then Edit: the legends are up while the field waits.
     std::string legendTop, legendBottom, row23BeforeEdit;
     int passes = 0;
-    EditorHooks hooks = Hooks();
-    auto settings = Settings();
+    EditorHooks hooks = frameHooks();
+    auto settings = frameSettings();
     hooks.buildFields = [&, build = hooks.buildFields](EntryScreen& e) {
         build(e);
         e.setPreEdit([&](int field) {
@@ -173,7 +175,7 @@ TEST_F(FrameFixture, EscOnTheBarLeavesLikeQuitAndShutsDownInOrder) {
         dev.type(Key::Right);
         dev.type(Key::Right);
         dev.type(leave);
-        RunEditorFrame(ctx, Settings(), Hooks());
+        RunEditorFrame(ctx, frameSettings(), frameHooks());
         EXPECT_EQ(loads, 2) << KeyName(leave);  // on entry and on leaving
         EXPECT_EQ(screen.windowCount(), 0) << KeyName(leave);
         EXPECT_EQ(clock.col(), StatusClock::HomeCol);
@@ -188,7 +190,7 @@ TEST_F(FrameFixture, EscInEditSkipsTheSaveButStillRunsAfterEdit) {
     dev.typeText("Q");
     dev.type(Key::Esc);
     dev.type(Key::Esc);
-    RunEditorFrame(ctx, Settings(), Hooks());
+    RunEditorFrame(ctx, frameSettings(), frameHooks());
     EXPECT_EQ(accepts, 0);
     EXPECT_EQ(afterEdits, 1);
     EXPECT_EQ(name, "ABC");
@@ -197,9 +199,42 @@ TEST_F(FrameFixture, EscInEditSkipsTheSaveButStillRunsAfterEdit) {
 TEST_F(FrameFixture, ListPrintsHeaderBodyAndFormFeed) {
     dev.type('L');
     dev.type(Key::Esc);
-    RunEditorFrame(ctx, Settings(), Hooks());
+    RunEditorFrame(ctx, frameSettings(), frameHooks());
     EXPECT_EQ(printer.printed,
               "Test list 03/07/91         page 1\r\n\r\nline one\r\n\f\r\n");
+}
+
+// Each opening of the help file starts the viewer afresh: its history
+// empty, at the editor's help place and in its colours.
+TEST_F(FrameFixture, OpeningHelpEmptiesTheHistoryAndTakesTheEditorsPlace) {
+    EditorFrameSettings s = frameSettings();
+    s.helpPlace = RateHelpWindow;
+    s.helpColours = RateHelpColours;
+    EditorFrame frame(ctx, s);
+    frame.openHelp();
+    frame.helpViewer().history.push({1, 0, 0});
+    frame.openHelp();
+    EXPECT_EQ(frame.helpViewer().history.size(), 0);
+    EXPECT_EQ(frame.helpViewer().place.left, 8);
+    EXPECT_EQ(frame.helpViewer().colours.ref, 0x3F);
+    frame.close();
+}
+
+TEST(EditorFrameHelp, FailedOpenWritesTheLineAndEndsWithCodeOne) {
+    MemoryDevice dev;
+    Screen screen(dev);
+    screen.gotoXY(5, 10);
+    SetExitHandler([](const ProgramExit& e) { throw e; });
+    HelpFile h;
+    try {
+        OpenHelpOrExit(screen, h, "VOSK-NO-SUCH-HELP.HLP");
+        ADD_FAILURE() << "the program went on";
+    } catch (const ProgramExit& e) {
+        EXPECT_EQ(e.code, 1);
+        EXPECT_EQ(e.message, "Help file V.HLP not found");
+    }
+    SetExitHandler(nullptr);
+    EXPECT_EQ(dev.text(10, 5, 25), "Help file V.HLP not found");
 }
 
 TEST(EditorKeyReader, TicksTheClockWhileWaitingAndTurnsF9IntoCtrlEnter) {

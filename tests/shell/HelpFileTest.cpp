@@ -1,6 +1,7 @@
-// The help file reader: a V.HLP written out byte by byte here (not by the
-// compiler), its header, names, unpacking and pages; the open results and
-// their messages; the search along PATH; and malformed files.
+// The help file's format and its reader: a V.HLP written out byte by byte
+// here (not by the compiler), its header, tables, names, unpacking and pages;
+// the open results and their messages; the search along PATH; and malformed
+// files.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,9 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "screen/Exit.h"
-#include "screen/MemoryDevice.h"
-#include "screen/Screen.h"
 #include "shell/HelpFile.h"
 
 namespace vosk {
@@ -57,11 +55,14 @@ Bytes Fixture() {
     return b;
 }
 
-HelpFile Loaded(Bytes bytes, HelpWindowPlace place = {2, 3, 6}) {
+HelpFile Loaded(Bytes bytes) {
     HelpFile h;
-    EXPECT_EQ(h.load(std::move(bytes), place, 2, SetupHelpColours), HelpResult::Ok);
+    EXPECT_EQ(h.load(std::move(bytes)).status, HelpResult::Ok);
     return h;
 }
+
+// The pages of a window of rows 3 to 6: two lines a page.
+constexpr int kPageLines = 2;
 
 void SetWord(Bytes& b, std::size_t at, std::uint16_t v) {
     b[at] = static_cast<std::uint8_t>(v & 0xFF);
@@ -103,7 +104,11 @@ TEST(HelpFile, HeaderNamesAndIndexOfTheFixture) {
     EXPECT_EQ(h.topicName(0), "");
     EXPECT_EQ(h.topicName(4), "");
     EXPECT_EQ(h.indexList(), (std::vector<int>{1, 2}));  // P = 2 of the 3 slots
-    EXPECT_EQ(h.indexColumns(), 2);                      // (20 - 4) div (8 - 1) = 2
+    EXPECT_EQ(FittingIndexColumns(h.header(), 2), 2);    // (20 - 4) div (8 - 1) = 2
+    EXPECT_EQ(HelpLineWidth(h.header()), 16);
+    EXPECT_EQ(HelpEntriesAt(h.header()), 52u);
+    EXPECT_EQ(HelpIndexListAt(h.header()), 70u);
+    EXPECT_EQ(HelpTextsAt(h.header()), 76u);
 }
 
 TEST(HelpFile, IndexColumnsAreTheSmallerOfAskedAndWhatFits) {
@@ -114,8 +119,8 @@ TEST(HelpFile, IndexColumnsAreTheSmallerOfAskedAndWhatFits) {
         b[10] = c.s;
         b[11] = c.w;
         HelpFile h;
-        ASSERT_EQ(h.load(b, {2, 3, 6}, c.asked, SetupHelpColours), 0);
-        EXPECT_EQ(h.indexColumns(), c.expected) << "asked " << c.asked << " S " << int(c.s) << " W " << int(c.w);
+        ASSERT_EQ(h.load(b).status, 0);
+        EXPECT_EQ(FittingIndexColumns(h.header(), c.asked), c.expected) << "asked " << c.asked << " S " << int(c.s) << " W " << int(c.w);
     }
 }
 
@@ -134,14 +139,14 @@ TEST(HelpFile, TopicsWithoutTextGiveNothing) {
     for (int t : {0, 3, 4, 65535}) {
         EXPECT_FALSE(h.hasText(t)) << t;
         EXPECT_FALSE(h.topicText(t)) << t;
-        EXPECT_TRUE(h.topicPages(t).empty()) << t;
+        EXPECT_TRUE(h.topicPages(t, kPageLines).empty()) << t;
     }
 }
 
 TEST(HelpFile, PagesOfTheFixture) {
     // Window rows 3 to 6: two lines a page; width 20: 16 characters a line.
     HelpFile h = Loaded(Fixture());
-    std::vector<HelpPage> pages = h.topicPages(1);
+    std::vector<HelpPage> pages = h.topicPages(1, kPageLines);
     ASSERT_EQ(pages.size(), 2u);  // the break right after a full page makes no empty page
     EXPECT_EQ(Lines(pages[0]), (std::vector<std::string>{"ashe", "no"}));
     EXPECT_EQ(Lines(pages[1]), (std::vector<std::string>{"X"}));
@@ -256,7 +261,7 @@ TEST(HelpFile, MalformedFilesNeverReadOutsideTheirBuffers) {
         if (t) {
             EXPECT_EQ(t->size(), c.topic1TextSize) << c.what;
         }
-        (void)h.topicPages(1);
+        (void)h.topicPages(1, kPageLines);
         (void)h.indexList();
     }
 
@@ -276,10 +281,10 @@ TEST(HelpFile, MalformedFilesNeverReadOutsideTheirBuffers) {
 TEST(HelpFile, LoadRefusesShortAndForeignHeaders) {
     HelpFile h;
     Bytes b = Fixture();
-    EXPECT_EQ(h.load(Bytes(b.begin(), b.begin() + 27), {2, 3, 25}, 2, SetupHelpColours), HelpResult::ShortHeader);
-    EXPECT_EQ(h.load(Bytes(b.begin(), b.begin() + 28), {2, 3, 25}, 2, SetupHelpColours), HelpResult::Ok);
+    EXPECT_EQ(h.load(Bytes(b.begin(), b.begin() + 27)).status, HelpResult::ShortHeader);
+    EXPECT_EQ(h.load(Bytes(b.begin(), b.begin() + 28)).status, HelpResult::Ok);
     b[3] = '1';
-    EXPECT_EQ(h.load(b, {2, 3, 25}, 2, SetupHelpColours), HelpResult::BadSignature);
+    EXPECT_EQ(h.load(b).status, HelpResult::BadSignature);
     EXPECT_FALSE(h.isOpen());
 }
 
@@ -296,12 +301,18 @@ TEST(HelpFile, OpenResultsFromFilesOnDisk) {
     for (const Case& c : cases) {
         fs::path p = dir.write(c.name, c.content);
         HelpFile h;
-        EXPECT_EQ(h.open(p.string(), SetupHelpWindow, 2, SetupHelpColours), c.result) << c.name;
+        HelpFileOpen r = h.open(p.string());
+        EXPECT_EQ(r.status, c.result) << c.name;
         EXPECT_EQ(h.isOpen(), c.result == 0) << c.name;
+        EXPECT_EQ(r.path, p.string()) << c.name;
+        EXPECT_EQ(r.reason, c.result == 0 ? "" : HelpOpenFailureMessage(c.result)) << c.name;
     }
     HelpFile h;
-    EXPECT_EQ(h.open((dir.path / "none.hlp").string(), SetupHelpWindow, 2, SetupHelpColours), HelpResult::NotFound);
-    EXPECT_EQ(h.open("VOSK-NO-SUCH-HELP.HLP", SetupHelpWindow, 2, SetupHelpColours), HelpResult::NotFound);
+    EXPECT_EQ(h.open((dir.path / "none.hlp").string()).status, HelpResult::NotFound);
+    HelpFileOpen none = h.open("VOSK-NO-SUCH-HELP.HLP");
+    EXPECT_EQ(none.status, HelpResult::NotFound);
+    EXPECT_EQ(none.path, "VOSK-NO-SUCH-HELP.HLP");  // the name as given
+    EXPECT_EQ(none.reason, "Help file V.HLP not found");
 }
 
 TEST(HelpFile, FailureMessages) {
@@ -350,45 +361,11 @@ TEST(HelpFile, FileFoundOnlyAlongPathOpens) {
     std::string saved = old ? old : "";
     ::setenv("PATH", ("/nonexistent:" + dir.path.string()).c_str(), 1);
     HelpFile h;
-    int r = h.open(name, RateHelpWindow, 2, RateHelpColours);
+    HelpFileOpen r = h.open(name);
     ::setenv("PATH", saved.c_str(), 1);
-    ASSERT_EQ(r, HelpResult::Ok);
+    ASSERT_EQ(r.status, HelpResult::Ok);
+    EXPECT_EQ(r.path, (dir.path / name).string());
     EXPECT_EQ(h.topicName(2), "Next");
-    EXPECT_EQ(h.place().left, 8);
-    EXPECT_EQ(h.colours().ref, 0x3F);
-}
-
-TEST(HelpFile, HistoryKeepsTheLastNineteenPlaces) {
-    HelpHistory h;
-    EXPECT_FALSE(h.pop());
-    for (int i = 1; i <= 25; ++i) h.push({i, 0, -1});
-    EXPECT_EQ(h.size(), 19);
-    for (int i = 25; i >= 7; --i) EXPECT_EQ(h.pop()->topic, i);
-    EXPECT_FALSE(h.pop());
-}
-
-TEST(HelpFile, OpeningEmptiesTheHistory) {
-    HelpFile h = Loaded(Fixture());
-    h.history().push({1, 0, 0});
-    ASSERT_EQ(h.load(Fixture(), {2, 3, 6}, 2, SetupHelpColours), 0);
-    EXPECT_EQ(h.history().size(), 0);
-}
-
-TEST(HelpFile, FailedOpenWritesTheLineAndEndsWithCodeOne) {
-    MemoryDevice dev;
-    Screen screen(dev);
-    screen.gotoXY(5, 10);
-    SetExitHandler([](const ProgramExit& e) { throw e; });
-    HelpFile h;
-    try {
-        OpenHelpOrExit(screen, h, "VOSK-NO-SUCH-HELP.HLP", SetupHelpWindow, HelpIndexColumns, SetupHelpColours);
-        ADD_FAILURE() << "the program went on";
-    } catch (const ProgramExit& e) {
-        EXPECT_EQ(e.code, 1);
-        EXPECT_EQ(e.message, "Help file V.HLP not found");
-    }
-    SetExitHandler(nullptr);
-    EXPECT_EQ(dev.text(10, 5, 25), "Help file V.HLP not found");
 }
 
 }  // namespace

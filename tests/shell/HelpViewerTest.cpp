@@ -1,7 +1,7 @@
 // The help viewer through the in-memory device: the window, its header and
-// page indicator, page turning, cross-references, going back, the topic
-// index list, and the screen given back on leaving. The help file is the
-// hand-written fixture of HelpFileTest, rebuilt here.
+// page indicator, page turning, cross-references, going back and its
+// history, the topic index list, and the screen given back on leaving. The
+// help file is the hand-written fixture of HelpFileTest, rebuilt here.
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -13,6 +13,7 @@
 #include "screen/NcursesDevice.h"
 #include "screen/Screen.h"
 #include "shell/HelpViewer.h"
+#include "tests/support/Picture.h"
 
 namespace vosk {
 namespace {
@@ -46,16 +47,17 @@ struct Viewer : ::testing::Test {
     MemoryDevice dev;
     Screen screen{dev};
     HelpFile help;
+    HelpViewer viewer{{2, 3, 6}, SetupHelpColours, 2, {}, {}};
     std::deque<KeyWord> keys;
     std::vector<CellGrid> shots;
     const HelpColours& c = SetupHelpColours;
 
     void SetUp() override {
-        ASSERT_EQ(help.load(Fixture(), {2, 3, 6}, 2, SetupHelpColours), 0);
+        ASSERT_EQ(help.load(Fixture()).status, 0);
         screen.windowSettings().frame = DoubleFrame;  // as the editors install it
         screen.fillRect(1, 1, 80, 25, 176, 0x0F);
         screen.writeAt(1, 1, "beneath", 0x1E);
-        help.keyReader = [this]() -> KeyWord {
+        viewer.keyReader = [this]() -> KeyWord {
             shots.push_back(screen.cells());
             if (keys.empty()) throw std::runtime_error("the viewer wanted another key");
             KeyWord k = keys.front();
@@ -65,7 +67,7 @@ struct Viewer : ::testing::Test {
     }
     void run(int topic, std::initializer_list<KeyWord> ks) {
         keys.assign(ks);
-        ShowHelp(screen, help, topic);
+        ShowHelp(screen, help, viewer, topic);
         EXPECT_TRUE(keys.empty()) << "keys left over";
     }
 };
@@ -75,10 +77,11 @@ TEST_F(Viewer, FirstPageHeaderIndicatorAndColours) {
     run(1, {Key::Esc});
     ASSERT_EQ(shots.size(), 1u);
     const CellGrid& g = shots[0];
-    EXPECT_EQ(Row(g, 3, 2, 20), "\xC9\xCD\xCD\xCD\xCD\xCD Intro \xCD\xCD\xCD\xCD\xCD\xCD\xBB");
-    EXPECT_EQ(Row(g, 4, 2, 20), "\xBA ashe             \xBA");
-    EXPECT_EQ(Row(g, 5, 2, 20), "\xBA no               \xBA");
-    EXPECT_EQ(Row(g, 6, 2, 20), "\xC8\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD PgDn \xCD\xBC");
+    EXPECT_EQ(testkit::Picture(g, 3, 6, 2, 21),
+              "╔═════ Intro ══════╗\n"
+              "║ ashe             ║\n"
+              "║ no               ║\n"
+              "╚═══════════ PgDn ═╝\n");
     EXPECT_EQ(Attr(g, 2, 3), c.frame);
     EXPECT_EQ(Attr(g, 10, 3), c.header);
     EXPECT_EQ(Attr(g, 4, 4), c.text);
@@ -103,7 +106,7 @@ TEST_F(Viewer, PageDownAndUpAndTheIndicator) {
 TEST_F(Viewer, EnterFollowsTheReferenceAndBackReturns) {
     for (KeyWord back : {Key::BackSpace, Key::AltF1}) {
         shots.clear();
-        help.history().clear();
+        viewer.history.clear();
         run(1, {Key::Enter, back, Key::Esc});
         ASSERT_EQ(shots.size(), 3u);
         EXPECT_EQ(Row(shots[1], 3, 9, 6), " Next ");
@@ -160,7 +163,7 @@ TEST_F(Viewer, TopicsWithoutTextShowNothing) {
     CellGrid before = screen.cells();
     for (int t : {0, 3, 4}) {
         keys.clear();
-        ShowHelp(screen, help, t);
+        ShowHelp(screen, help, viewer, t);
         EXPECT_TRUE(shots.empty()) << t;
         EXPECT_EQ(screen.cells(), before) << t;
     }
@@ -170,9 +173,10 @@ TEST(HelpViewerDevice, DefaultKeyReaderIsTheScreensWait) {
     MemoryDevice dev;
     Screen screen(dev);
     HelpFile help;
-    ASSERT_EQ(help.load(Fixture(), RateHelpWindow, 2, RateHelpColours), 0);
+    ASSERT_EQ(help.load(Fixture()).status, 0);
+    HelpViewer viewer{RateHelpWindow, RateHelpColours, 2, {}, {}};
     dev.type({Key::PgDn, Key::Esc});
-    ShowHelp(screen, help, 1);
+    ShowHelp(screen, help, viewer, 1);
     EXPECT_EQ(dev.pending(), 0u);
     // The last picture shown was the second page, at the rate editors' place.
     EXPECT_EQ(dev.text(8, 10, 1), "X");
@@ -191,13 +195,14 @@ TEST(HelpViewerMonochrome, ReferencesAreUnderlinedAndTheSelectedOneReversed) {
         MemoryDevice dev(true);
         Screen screen(dev);
         HelpFile help;
-        ASSERT_EQ(help.load(Fixture(), {2, 3, 6}, 2, colours), 0);
+        ASSERT_EQ(help.load(Fixture()).status, 0);
+        HelpViewer viewer{{2, 3, 6}, colours, 2, {}, {}};
         dev.type(Key::Esc);
-        help.keyReader = [&] {
+        viewer.keyReader = [&] {
             pictures.push_back(screen.cells());
             return screen.waitKey();
         };
-        ShowHelp(screen, help, 1);
+        ShowHelp(screen, help, viewer, 1);
     }
     ASSERT_EQ(pictures.size(), 2u);
     EXPECT_EQ(pictures[0], pictures[1]);
@@ -209,6 +214,15 @@ TEST(HelpViewerMonochrome, ReferencesAreUnderlinedAndTheSelectedOneReversed) {
     EXPECT_TRUE(mono(Attr(g, 4, 5)).reverse) << "the selected reference";
     EXPECT_TRUE(mono(MonochromeHelpColours.ref).underline) << "a reference not selected";
     EXPECT_FALSE(mono(MonochromeHelpColours.ref).reverse);
+}
+
+TEST(HelpHistory, KeepsTheLastNineteenPlaces) {
+    HelpHistory h;
+    EXPECT_FALSE(h.pop());
+    for (int i = 1; i <= 25; ++i) h.push({i, 0, -1});
+    EXPECT_EQ(h.size(), 19);
+    for (int i = 25; i >= 7; --i) EXPECT_EQ(h.pop()->topic, i);
+    EXPECT_FALSE(h.pop());
 }
 
 }  // namespace

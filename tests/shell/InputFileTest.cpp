@@ -291,9 +291,8 @@ TEST_F(InputFiles, EveryFileWeReadRefusesWhatIsNoFileOfItsKind) {
             oldConf ? ::setenv("VOSK_CONF", saved.c_str(), 1) : ::unsetenv("VOSK_CONF");
             std::string conf = problems.size() == 1 && problems[0].fatal ? problems[0].message : "not one fatal problem";
             HelpFile help;
-            int r = help.open(p.string(), SetupHelpWindow, 2, SetupHelpColours);
             return ccs.message + "\n" + std::to_string(ccs.exitCode) + "\n" + conf + "\n" +
-                   HelpOpenFailureMessage(r, help.path());
+                   help.open(p.string()).reason;
         };
         std::string got = c.asAnotherUser ? AsAnotherUser(read) : read();
         std::string want;

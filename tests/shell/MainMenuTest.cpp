@@ -10,25 +10,10 @@
 #include "screen/MemoryDevice.h"
 #include "screen/Screen.h"
 #include "shell/Voskutil.h"
+#include "tests/support/Picture.h"
 
 namespace vosk {
 namespace {
-
-// Picture characters: '^' upper half block (223), '-' line (196), '>' marker
-// (16), '%' light shade (176); anything else stands for itself.
-std::string PictureText(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        switch (c) {
-            case '^': out += static_cast<char>(223); break;
-            case '-': out += static_cast<char>(196); break;
-            case '>': out += static_cast<char>(16); break;
-            case '%': out += static_cast<char>(176); break;
-            default: out += c;
-        }
-    }
-    return out;
-}
 
 // Attribute letters of the colour maps below.
 struct Roles {
@@ -49,23 +34,22 @@ struct DrawnMenu {
 };
 
 // Columns 17 to 63 of rows 2 to 16, highlight on entry A.
-const std::vector<std::string> kMenuText = {
-    "%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%",  // 2
-    "%%^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^^%%",  // 3
-    "%                                            %%",  // 4
-    "%                                            %%",  // 5
-    "% -------------------------------------------%%",  // 6
-    "%                                            %%",  // 7
-    "%       >A    Edit Standard Rate tables      %%",  // 8
-    "%        B    Edit Band type Rate table      %%",  // 9
-    "%        C    Make Rate tables               %%",  // 10
-    "%        D    Edit Setup table               %%",  // 11
-    "%        E    Edit Comm. Data File           %%",  // 12
-    "%        F    Quit                           %%",  // 13
-    "%                                            %%",  // 14
-    "%                                           %%%",  // 15
-    "%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%%",  // 16
-};
+const std::string kMenuPicture =
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░\n"  // 2
+    "░░▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀░░\n"  // 3
+    "░            The Vosk Utility Menu           ░░\n"  // 4
+    "░                 Main Menu                  ░░\n"  // 5
+    "░ ───────────────────────────────────────────░░\n"  // 6
+    "░                                            ░░\n"  // 7
+    "░       ►A    Edit Standard Rate tables      ░░\n"  // 8
+    "░        B    Edit Band type Rate table      ░░\n"  // 9
+    "░        C    Make Rate tables               ░░\n"  // 10
+    "░        D    Edit Setup table               ░░\n"  // 11
+    "░        E    Edit Comm. Data File           ░░\n"  // 12
+    "░        F    Quit                           ░░\n"  // 13
+    "░                                            ░░\n"  // 14
+    "░                                           ░░░\n"  // 15
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░\n";  // 16
 // b background, s shadow, f frame, h heading, n normal entry/box, m marker,
 // H highlighted text.
 const std::vector<std::string> kMenuAttrs = {
@@ -100,13 +84,9 @@ TEST_P(MainMenuLook, BoxTextsAndColoursAtTheirPositions) {
     const LookCase& c = GetParam();
     DrawnMenu drawn(c.mono, 1);
     const MemoryDevice& d = drawn.device;
-    for (std::size_t i = 0; i < kMenuText.size(); ++i) {
+    EXPECT_EQ(testkit::Picture(d, 2, 16, 17, 63), kMenuPicture);
+    for (std::size_t i = 0; i < kMenuAttrs.size(); ++i) {
         int row = static_cast<int>(i) + 2;
-        std::string want = PictureText(kMenuText[i]);
-        // Headings are written into the picture here, centred from column 26.
-        if (row == 4) want.replace(26 - 17, 28, "    The Vosk Utility Menu   ");
-        if (row == 5) want.replace(26 - 17, 28, "         Main Menu          ");
-        EXPECT_EQ(d.text(row, 17, 47), want) << "row " << row;
         for (int col = 17; col <= 63; ++col) {
             char role = kMenuAttrs[i][static_cast<std::size_t>(col - 17)];
             EXPECT_EQ(int(d.attr(col, row)), int(c.attr.at(role)))

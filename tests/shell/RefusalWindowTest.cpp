@@ -14,9 +14,9 @@ namespace vosk {
 namespace {
 
 TEST(SaveOutcome, AFailedOrUnconfirmedSaveGetsAWindowAndACleanOneNone) {
-    EXPECT_FALSE(saveOutcomeWindow(SaveResult{}).has_value());
+    EXPECT_FALSE(SaveOutcomeWindow(SaveResult{}).has_value());
 
-    auto failed = saveOutcomeWindow({SaveStatus::Failed, "could not write sup.dat: No space left on device"});
+    auto failed = SaveOutcomeWindow({SaveStatus::Failed, "could not write sup.dat: No space left on device"});
     ASSERT_TRUE(failed.has_value());
     EXPECT_EQ(failed->header, "ERROR");
     EXPECT_EQ(failed->frameBg, 4);
@@ -25,7 +25,7 @@ TEST(SaveOutcome, AFailedOrUnconfirmedSaveGetsAWindowAndACleanOneNone) {
     EXPECT_EQ(failed->lines[1].text, "Record not saved ");
     EXPECT_EQ(failed->bottom, failed->lines.back().row + 1);
 
-    auto warned = saveOutcomeWindow({SaveStatus::SavedUnconfirmed,
+    auto warned = SaveOutcomeWindow({SaveStatus::SavedUnconfirmed,
                                      "sup.dat saved, but not confirmed on disk: Input/output error"});
     ASSERT_TRUE(warned.has_value());
     EXPECT_EQ(warned->header, "WARNING");
@@ -36,7 +36,7 @@ TEST(SaveOutcome, AFailedOrUnconfirmedSaveGetsAWindowAndACleanOneNone) {
 
 TEST(SaveOutcome, ALongReasonIsWrappedInsideTheWindow) {
     std::string path(150, 'd');
-    auto w = saveOutcomeWindow({SaveStatus::Failed, "could not replace /" + path + "/sup.dat: Permission denied"});
+    auto w = SaveOutcomeWindow({SaveStatus::Failed, "could not replace /" + path + "/sup.dat: Permission denied"});
     ASSERT_TRUE(w.has_value());
     ASSERT_GE(w->lines.size(), 3u);
     for (const WindowLine& line : w->lines) {
@@ -73,7 +73,7 @@ TEST(WarningWindow, LongPathsBreakAtASlashAndKeepTheirLinesTogether) {
     InstallationSettings none;
     const std::string deep = "/home/installer/a-rather-long-folder-name/another-long-folder-name/vosk-site/";
     none.lookedFor = {deep + "vosk.conf", "/usr/local/etc/vosk.conf"};
-    const RefusalWindow w = warningWindow(UnsetPasswordsText(none));
+    const RefusalWindow w = WarningWindow(UnsetPasswordsText(none));
     std::vector<std::string> texts;
     for (std::size_t i = 0; i < w.lines.size(); ++i) {
         const WindowLine& line = w.lines[i];

@@ -16,7 +16,8 @@
 
 #include "screen/Cell.h"
 #include "shell/HelpFile.h"
-#include "tools/HelpCompiler.h"
+#include "shell/HelpViewer.h"
+#include "shell/HelpCompiler.h"
 
 namespace vosk {
 namespace {
@@ -57,7 +58,8 @@ TEST(HelpCompiler, TheUtilitysHelpTextReadsBackWhole) {
     HelpCompileResult r = CompileHelp(ReadText(fs::path(VOSK_SOURCE_DIR) / "data" / "vhelp.txt"));
     ASSERT_TRUE(r.ok) << r.message;
     HelpFile h;
-    ASSERT_EQ(h.load(r.bytes, RateHelpWindow, HelpIndexColumns, RateHelpColours), HelpResult::Ok);
+    ASSERT_EQ(h.load(r.bytes).status, HelpResult::Ok);
+    const int rateLines = HelpLinesPerPage(RateHelpWindow);
     const int w = h.width();
     EXPECT_LE(SetupHelpWindow.left + w - 1, ScreenCols);
     EXPECT_LE(RateHelpWindow.left + w - 1, ScreenCols);
@@ -80,7 +82,7 @@ TEST(HelpCompiler, TheUtilitysHelpTextReadsBackWhole) {
         // Every page fits the smaller window (rows 7 to 19), so the reader
         // never splits a page on its own.
         for (int pl : pageLines) EXPECT_LE(pl, RateHelpWindow.bottom - RateHelpWindow.top - 1) << "topic " << t;
-        std::vector<HelpPage> pages = h.topicPages(t);
+        std::vector<HelpPage> pages = h.topicPages(t, rateLines);
         EXPECT_EQ(pages.size(), pageLines.size()) << "topic " << t;
         for (const HelpPage& p : pages)
             for (const HelpRef& ref : p.refs) EXPECT_TRUE(h.hasText(ref.topic)) << t << " -> " << ref.topic;
@@ -92,7 +94,7 @@ TEST(HelpCompiler, TheUtilitysHelpTextReadsBackWhole) {
     for (int t : index) EXPECT_TRUE(h.hasText(t)) << t;
     // Topic 111 leads to the other topics.
     int refsFrom111 = 0;
-    for (const HelpPage& p : h.topicPages(111)) refsFrom111 += static_cast<int>(p.refs.size());
+    for (const HelpPage& p : h.topicPages(111, rateLines)) refsFrom111 += static_cast<int>(p.refs.size());
     EXPECT_GE(refsFrom111, 5);
 }
 
@@ -104,15 +106,16 @@ TEST(HelpCompiler, EachEditorsBarHasATopicOfItsOwnFromTheFirstPage) {
     HelpCompileResult r = CompileHelp(ReadText(fs::path(VOSK_SOURCE_DIR) / "data" / "vhelp.txt"));
     ASSERT_TRUE(r.ok) << r.message;
     HelpFile h;
-    ASSERT_EQ(h.load(r.bytes, SetupHelpWindow, HelpIndexColumns, SetupHelpColours), HelpResult::Ok);
+    ASSERT_EQ(h.load(r.bytes).status, HelpResult::Ok);
+    const int setupLines = HelpLinesPerPage(SetupHelpWindow);
     auto text = [&](int topic) {
         std::string all;
-        for (const HelpPage& p : h.topicPages(topic))
+        for (const HelpPage& p : h.topicPages(topic, setupLines))
             for (const auto& cells : p.lines) all += HelpLineText(cells) + "\n";
         return all;
     };
     std::vector<int> firstPageRefs;
-    const std::vector<HelpPage> usingTheEditors = h.topicPages(111);
+    const std::vector<HelpPage> usingTheEditors = h.topicPages(111, setupLines);
     for (const HelpRef& ref : usingTheEditors.at(0).refs) firstPageRefs.push_back(ref.topic);
     struct Case {
         int topic;
@@ -141,10 +144,10 @@ TEST(HelpCompiler, TheUtilitysHelpTablesLineUpOnScreen) {
     HelpCompileResult r = CompileHelp(ReadText(fs::path(VOSK_SOURCE_DIR) / "data" / "vhelp.txt"));
     ASSERT_TRUE(r.ok) << r.message;
     HelpFile h;
-    ASSERT_EQ(h.load(r.bytes, SetupHelpWindow, HelpIndexColumns, SetupHelpColours), HelpResult::Ok);
+    ASSERT_EQ(h.load(r.bytes).status, HelpResult::Ok);
     int tables = 0;
     for (int t = 1; t <= h.topicCount(); ++t) {
-        std::vector<HelpPage> pages = h.topicPages(t);
+        std::vector<HelpPage> pages = h.topicPages(t, HelpLinesPerPage(SetupHelpWindow));
         for (std::size_t p = 0; p < pages.size(); ++p) {
             int column = -1;
             std::string first;
@@ -206,7 +209,7 @@ TEST(HelpCompiler, LayoutOfASmallSource) {
     EXPECT_EQ(b[64], 1);
     EXPECT_EQ(b[66], 3);
     HelpFile h;
-    ASSERT_EQ(h.load(b, {2, 3, 25}, 2, SetupHelpColours), 0);
+    ASSERT_EQ(h.load(b).status, 0);
     EXPECT_EQ(*h.topicText(3), (Bytes{'a', 'b', ' ', 1, 'c', 1, ' ', 4, 1, 0, 'd', 5, 13, 12, 'e', 13, 0}));
     EXPECT_EQ(*h.topicText(1), (Bytes{'x', 13, 0}));
     // The buffer holds the largest text.
@@ -226,14 +229,14 @@ TEST(HelpCompiler, ATopicPackedLargerThanTheBufferSizeShowsWhole) {
     HelpCompileResult r = CompileHelp(source);
     ASSERT_TRUE(r.ok) << r.message;
     HelpFile h;
-    ASSERT_EQ(h.load(r.bytes, {2, 3, 25}, 2, SetupHelpColours), 0);
+    ASSERT_EQ(h.load(r.bytes).status, 0);
     const Bytes& b = r.bytes;
     const std::size_t entry2 = HelpHeaderSize + 2 * b[10] + 6;  // topic 2's index entry
     const std::size_t packed2 = b[entry2 + 4] | (b[entry2 + 5] << 8);
     const std::size_t prose = h.topicText(1)->size(), codes = h.topicText(2)->size();
     EXPECT_EQ(h.header().bufferSize, std::max(prose, codes));  // the largest unpacked topic
     EXPECT_GT(packed2, h.header().bufferSize);
-    std::vector<HelpPage> pages = h.topicPages(2);
+    std::vector<HelpPage> pages = h.topicPages(2, HelpLinesPerPage(SetupHelpWindow));
     ASSERT_EQ(pages.size(), 1u);
     ASSERT_EQ(pages[0].lines.size(), 6u);
     EXPECT_EQ(HelpLineText(pages[0].lines[0]), "N0 9XK-7QZ/4JW=8VB;2YU:");
@@ -296,7 +299,7 @@ TEST(HelpCompiler, ProgramWritesTheFileOrFailsWithCodeOneAndBadUsageWithTwo) {
     };
     EXPECT_EQ(run((dir / "good.txt").string() + " " + (dir / "V.HLP").string()), 0);
     HelpFile h;
-    EXPECT_EQ(h.open((dir / "V.HLP").string(), SetupHelpWindow, 2, SetupHelpColours), 0);
+    EXPECT_EQ(h.open((dir / "V.HLP").string()).status, 0);
     EXPECT_EQ(h.topicName(1), "One");
     const auto sizeBefore = fs::file_size(dir / "V.HLP");
     EXPECT_EQ(run((dir / "bad.txt").string() + " " + (dir / "V.HLP").string()), 1);

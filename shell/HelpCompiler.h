@@ -1,5 +1,5 @@
 // The help compiler: turns the readable help source (data/vhelp.txt) into a
-// V.HLP that the help file reader takes, in exactly its layout. The source
+// V.HLP in the layout of shell/HelpFormat, which the help file reader takes. The source
 // syntax is described at the top of data/vhelp.txt. A source the compiler
 // refuses (a duplicate topic, a reference to a missing topic, an unterminated
 // mark, a line or page that does not fit the window) gives no file, only a
@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/HelpFile.h"
+#include "shell/HelpFormat.h"
 
 namespace vosk {
 
@@ -28,10 +28,6 @@ struct HelpCompileResult {
 };
 
 HelpCompileResult CompileHelp(std::string_view source);
-
-// Packs an unpacked text in 4-bit codes with this table (the inverse of
-// UnpackHelpText); a byte not in the table takes an escape and two codes.
-std::vector<std::uint8_t> PackHelpText(const std::vector<std::uint8_t>& text, const HelpPackTable& table);
 
 // The table for these texts: their 15 most frequent bytes, most frequent
 // first (ties: the lower byte first).

@@ -1,4 +1,4 @@
-#include "tools/HelpCompiler.h"
+#include "shell/HelpCompiler.h"
 
 #include <algorithm>
 #include <array>
@@ -295,27 +295,32 @@ HelpCompileResult Compiler::run(std::string_view source) {
         message_ = "the index list is longer than the topic count";
         return failed();
     }
-    HelpPackTable table = ChoosePackTable(texts);
+    HelpHeader header;
+    header.topicCount = static_cast<std::uint16_t>(count);
+    header.indexCount = static_cast<std::uint16_t>(index_.size());
+    header.nameSize = static_cast<std::uint8_t>(nameSize);
+    header.width = static_cast<std::uint8_t>(width_);
+    header.packTable = ChoosePackTable(texts);
 
-    std::vector<std::uint8_t> out(HelpHeaderSize, 0);
-    std::vector<std::uint8_t> names(static_cast<std::size_t>(count) * nameSize, 0);
-    std::vector<std::uint8_t> entries(static_cast<std::size_t>(count) * 6, 0);
-    std::vector<std::uint8_t> list(static_cast<std::size_t>(count) * 2, 0);
+    std::vector<std::uint8_t> names(HelpEntriesAt(header) - HelpNamesAt(header), 0);
+    std::vector<std::uint8_t> entries(HelpIndexListAt(header) - HelpEntriesAt(header), 0);
+    std::vector<std::uint8_t> list(HelpTextsAt(header) - HelpIndexListAt(header), 0);
     std::vector<std::uint8_t> packedAll;
-    const std::size_t textStart = HelpHeaderSize + names.size() + entries.size() + list.size();
+    const std::size_t textStart = HelpTextsAt(header);
     std::size_t bufferSize = 0;
     for (int n = 1; n <= count; ++n) {
-        std::size_t e = static_cast<std::size_t>(n - 1) * 6;
+        const auto e = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(n - 1) * HelpEntrySize);
         auto it = topics_.find(n);
         if (it == topics_.end()) {
-            for (int k = 0; k < 4; ++k) entries[e + static_cast<std::size_t>(k)] = 0xFF;
+            const auto none = HelpEntryBytes(HelpEntry{HelpNoText, 0});
+            std::copy(none.begin(), none.end(), entries.begin() + e);
             continue;
         }
         const Topic& t = it->second;
         std::size_t r = static_cast<std::size_t>(n - 1) * nameSize;
         names[r] = static_cast<std::uint8_t>(t.name.size());
         std::copy(t.name.begin(), t.name.end(), names.begin() + static_cast<std::ptrdiff_t>(r + 1));
-        std::vector<std::uint8_t> packed = PackHelpText(t.text, table);
+        std::vector<std::uint8_t> packed = PackHelpText(t.text, header.packTable);
         if (packed.size() > 0xFFFF || t.text.size() > 0xFFFF) {
             fail(t.sourceLine, "topic " + std::to_string(n) + " is too long for the help file");
             return failed();
@@ -324,27 +329,18 @@ HelpCompileResult Compiler::run(std::string_view source) {
         // the layout says; the reader takes each packed text by its own
         // length, so a topic that packs larger than that still shows whole.
         bufferSize = std::max(bufferSize, t.text.size());
-        std::uint32_t offset = static_cast<std::uint32_t>(textStart + packedAll.size());
-        for (int k = 0; k < 4; ++k) entries[e + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(offset >> (8 * k));
-        entries[e + 4] = static_cast<std::uint8_t>(packed.size() & 0xFF);
-        entries[e + 5] = static_cast<std::uint8_t>(packed.size() >> 8);
+        const auto entry = HelpEntryBytes(HelpEntry{static_cast<std::uint32_t>(textStart + packedAll.size()),
+                                                    static_cast<std::uint16_t>(packed.size())});
+        std::copy(entry.begin(), entry.end(), entries.begin() + e);
         packedAll.insert(packedAll.end(), packed.begin(), packed.end());
     }
     for (std::size_t i = 0; i < index_.size(); ++i) {
-        list[2 * i] = static_cast<std::uint8_t>(index_[i] & 0xFF);
-        list[2 * i + 1] = static_cast<std::uint8_t>(index_[i] >> 8);
+        list[HelpListEntrySize * i] = static_cast<std::uint8_t>(index_[i] & 0xFF);
+        list[HelpListEntrySize * i + 1] = static_cast<std::uint8_t>(index_[i] >> 8);
     }
-    std::copy_n("TPH2", 4, out.begin());
-    auto word = [&](std::size_t at, std::size_t v) {
-        out[at] = static_cast<std::uint8_t>(v & 0xFF);
-        out[at + 1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
-    };
-    word(4, static_cast<std::size_t>(count));
-    word(6, bufferSize);
-    word(8, index_.size());
-    out[10] = static_cast<std::uint8_t>(nameSize);
-    out[11] = static_cast<std::uint8_t>(width_);
-    std::copy(table.begin(), table.end(), out.begin() + 12);
+    header.bufferSize = static_cast<std::uint16_t>(bufferSize);
+    const auto head = HelpHeaderBytes(header);
+    std::vector<std::uint8_t> out(head.begin(), head.end());
     out.insert(out.end(), names.begin(), names.end());
     out.insert(out.end(), entries.begin(), entries.end());
     out.insert(out.end(), list.begin(), list.end());
@@ -355,28 +351,6 @@ HelpCompileResult Compiler::run(std::string_view source) {
 }
 
 }  // namespace
-
-std::vector<std::uint8_t> PackHelpText(const std::vector<std::uint8_t>& text, const HelpPackTable& table) {
-    std::vector<std::uint8_t> codes;
-    codes.reserve(text.size() * 3);
-    for (std::uint8_t b : text) {
-        auto it = std::find(table.begin(), table.end(), b);
-        if (it != table.end()) {
-            codes.push_back(static_cast<std::uint8_t>(it - table.begin()));
-        } else {
-            codes.push_back(HelpCode::Escape);
-            codes.push_back(static_cast<std::uint8_t>(b & 0x0F));
-            codes.push_back(static_cast<std::uint8_t>(b >> 4));
-        }
-    }
-    // An odd count is padded with an escape that has nothing after it, which
-    // the reader drops.
-    if (codes.size() % 2 != 0) codes.push_back(HelpCode::Escape);
-    std::vector<std::uint8_t> packed(codes.size() / 2);
-    for (std::size_t i = 0; i < packed.size(); ++i)
-        packed[i] = static_cast<std::uint8_t>(codes[2 * i] | (codes[2 * i + 1] << 4));
-    return packed;
-}
 
 HelpPackTable ChoosePackTable(const std::vector<std::vector<std::uint8_t>>& texts) {
     std::array<std::size_t, 256> freq{};
