@@ -123,7 +123,10 @@ TEST(HelpCompiler, EachEditorsBarHasATopicOfItsOwnFromTheFirstPage) {
     } cases[] = {
         {112, {"View", "Edit", "List", "Quit", "F9, PgDn or PgUp"}, {"Next", "ADD"}},
         {115, {"View", "Edit", "Next", "Previous", "Quit", "ADD", "F9, PgDn or PgUp"}, {"  List"}},
-        {116, {"View", "Edit", "Next", "Previous", "Quit", "ADD", "PgDn and PgUp turn the page"}, {"  List"}},
+        {116,
+         {"View", "Edit", "Next", "Previous", "Quit", "ADD", "PgDn and PgUp turn the page",
+          "In Edit and ADD, F9 saves"},
+         {"  List"}},
     };
     for (const Case& c : cases) {
         EXPECT_NE(std::find(firstPageRefs.begin(), firstPageRefs.end(), c.topic), firstPageRefs.end()) << c.topic;
