@@ -19,11 +19,11 @@
 #include "rates/StandardRateEditor.h"
 #include "screen/MemoryDevice.h"
 #include "screen/Screen.h"
-#include "shell/ListPrinter.h"
-#include "shell/Printer.h"
-#include "shell/Settings.h"
-#include "shell/StatusClock.h"
-#include "shell/UtilityContext.h"
+#include "printing/ListPrinter.h"
+#include "printing/Printer.h"
+#include "process/Settings.h"
+#include "windows/StatusClock.h"
+#include "windows/UtilityContext.h"
 
 namespace vosk::bench {
 
@@ -56,17 +56,17 @@ struct Site {
         static const unsigned char help[] = {'T', 'P', 'H', '2', 1,   0,   16,  0,   0,   0, 0, 40, ' ', ' ',
                                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
                                              0,   255, 255, 255, 255, 0,   0,   1,   0};
-        Write("V.HLP", help, sizeof help);
+        writeFile("V.HLP", help, sizeof help);
         std::vector<std::uint8_t> all(size * records);
         for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint8_t>(i % size < 18 ? 9 : i * 7);
-        Write(name, all.data(), all.size());
+        writeFile(name, all.data(), all.size());
     }
     ~Site() {
         if (chdir(oldDir.c_str()) != 0) std::abort();
         std::string cmd = "rm -rf '" + dir + "'";
         [[maybe_unused]] int rc = std::system(cmd.c_str());
     }
-    static void Write(const char* name, const void* bytes, std::size_t n) {
+    static void writeFile(const char* name, const void* bytes, std::size_t n) {
         FILE* f = std::fopen(name, "wb");
         if (!f || std::fwrite(bytes, 1, n, f) != n) std::abort();
         std::fclose(f);

@@ -22,7 +22,7 @@
 #include "setup/SetupChecks.h"
 #include "setup/SetupFields.h"
 #include "setup/SetupRecord.h"
-#include "shell/InputFile.h"
+#include "files/InputFile.h"
 
 namespace vosk {
 
@@ -871,7 +871,7 @@ public:
                 blank_ = true;
                 continue;
             }
-            const int v = Digit(c);
+            const int v = digit(c);
             if (v < 0 || blank_) return false;
             if (high_ < 0) {
                 high_ = v;
@@ -886,7 +886,7 @@ public:
     bool complete() const { return high_ < 0; }
 
 private:
-    static int Digit(char c) {
+    static int digit(char c) {
         if (c >= '0' && c <= '9') return c - '0';
         if (c >= 'a' && c <= 'f') return c - 'a' + 10;
         if (c >= 'A' && c <= 'F') return c - 'A' + 10;

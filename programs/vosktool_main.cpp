@@ -16,11 +16,11 @@
 #include "ccs/CcsTable.h"
 #include "programs/FileText.h"
 #include "programs/SiteCheck.h"
-#include "shell/AtomicFile.h"
-#include "shell/CommandLine.h"
-#include "shell/CoreDumps.h"
-#include "shell/HelpFile.h"
-#include "shell/InputFile.h"
+#include "files/AtomicFile.h"
+#include "process/CommandLine.h"
+#include "process/CoreDumps.h"
+#include "help/HelpFile.h"
+#include "files/InputFile.h"
 
 namespace {
 
@@ -204,14 +204,14 @@ struct LoadText {
 
     TextSource source(const std::string& path) const {
         return [this, path](std::span<char> into, std::string& why) -> long {
-            const long n = file ? file->read(into) : ReadStandardInput(into);
+            const long n = file ? file->read(into) : readStandardInput(into);
             if (n < 0) why = (file ? path : std::string("standard input")) + " could not be read (" +
                              std::strerror(errno) + ")";
             return n;
         };
     }
 
-    static long ReadStandardInput(std::span<char> into) {
+    static long readStandardInput(std::span<char> into) {
         for (;;) {
             const ssize_t n = ::read(STDIN_FILENO, into.data(), into.size());
             if (n >= 0 || errno != EINTR) return static_cast<long>(n);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/ActionBar.h"
-#include "shell/HelpViewer.h"
-#include "shell/Notice.h"
-#include "shell/RefusalWindow.h"
+#include "windows/ActionBar.h"
+#include "help/HelpViewer.h"
+#include "windows/Notice.h"
+#include "windows/RefusalWindow.h"
 
 namespace vosk {
 
@@ -36,7 +36,7 @@ public:
     // Once the first screen is up: why the file on disk is not shown.
     void warnIfUnread() {
         if (unreadWarning_.empty()) return;
-        ShowRefusalWindow(frame_.screen(), unreadFileWindow(file_.path(), unreadWarning_));
+        ShowRefusalWindow(frame_.screen(), UnreadFileWindow(file_.path(), unreadWarning_));
         unreadWarning_.clear();
     }
 
@@ -109,7 +109,7 @@ private:
             recordNumber_ = result.number;
             unsavedAddition_ = false;
         }
-        std::optional<RefusalWindow> window = saveOutcomeWindow(result);
+        std::optional<RefusalWindow> window = SaveOutcomeWindow(result);
         if (window) ShowRefusalWindow(frame_.screen(), *window);
         return result.saved() && !window;
     }

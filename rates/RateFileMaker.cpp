@@ -10,11 +10,11 @@
 #include "rates/RecordFile.h"
 #include "screen/PickList.h"
 #include "screen/Screen.h"
-#include "shell/AtomicFile.h"
-#include "shell/Notice.h"
-#include "shell/Padding.h"
-#include "shell/RefusalWindow.h"
-#include "shell/RuntimeError.h"
+#include "files/AtomicFile.h"
+#include "windows/Notice.h"
+#include "text/Padding.h"
+#include "windows/RefusalWindow.h"
+#include "windows/RuntimeError.h"
 
 namespace vosk {
 
@@ -66,7 +66,7 @@ std::string RateFileMaker::run(Screen& screen) {
         // Before the first question of a source that is there but could
         // not be read: why its questions are skipped.
         if (!list.unreadable().empty() && (q.band || q.target == RateFileQuestions[0].target))
-            ShowRefusalWindow(screen, warningWindow({list.file() + " exists but could not be read:", list.unreadable(),
+            ShowRefusalWindow(screen, WarningWindow({list.file() + " exists but could not be read:", list.unreadable(),
                                                      "Its tables are not listed; its rate files are unchanged."}));
         ask(screen, list, q);
     }

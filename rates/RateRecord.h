@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/RecordBytes.h"
+#include "records/RecordBytes.h"
 
 namespace vosk {
 
@@ -65,11 +65,11 @@ struct RateRecord {
     std::array<std::uint8_t, N> bytes{};
 
     // The name holds up to 20 characters; the editors let a user type 17.
-    std::string name() const { return record::getText(bytes, RateHead::Name, RateNameMax); }
-    void setName(std::string_view text) { record::putText(bytes, RateHead::Name, RateNameMax, text); }
-    std::string description() const { return record::getText(bytes, RateHead::Description, RateDescriptionMax); }
+    std::string name() const { return record::GetText(bytes, RateHead::Name, RateNameMax); }
+    void setName(std::string_view text) { record::PutText(bytes, RateHead::Name, RateNameMax, text); }
+    std::string description() const { return record::GetText(bytes, RateHead::Description, RateDescriptionMax); }
     void setDescription(std::string_view text) {
-        record::putText(bytes, RateHead::Description, RateDescriptionMax, text);
+        record::PutText(bytes, RateHead::Description, RateDescriptionMax, text);
     }
 
     // Discount period 1 to 4.
@@ -102,13 +102,13 @@ protected:
         return number >= 1 && number <= count ? first + 2 * (number - 1) : Nowhere;
     }
 
-    std::uint16_t word(std::size_t at) const { return at == Nowhere ? 0 : record::getWord(bytes, at); }
+    std::uint16_t word(std::size_t at) const { return at == Nowhere ? 0 : record::GetWord(bytes, at); }
     void putWord(std::size_t at, std::uint16_t v) {
-        if (at != Nowhere) record::putWord(bytes, at, v);
+        if (at != Nowhere) record::PutWord(bytes, at, v);
     }
-    std::int16_t integer(std::size_t at) const { return at == Nowhere ? 0 : record::getInteger(bytes, at); }
+    std::int16_t integer(std::size_t at) const { return at == Nowhere ? 0 : record::GetInteger(bytes, at); }
     void putInteger(std::size_t at, std::int16_t v) {
-        if (at != Nowhere) record::putInteger(bytes, at, v);
+        if (at != Nowhere) record::PutInteger(bytes, at, v);
     }
 
 private:

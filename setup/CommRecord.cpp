@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/RecordBytes.h"
+#include "records/RecordBytes.h"
 
 namespace vosk {
 
@@ -25,18 +25,18 @@ static_assert(sizeof(CommRecord) == CommRecord::Size, "ports must pack to the fi
 
 }  // namespace
 
-std::string CommPort::setupText() const { return getText(bytes, SetupText, CommSetupTextMax); }
-void CommPort::setSetupText(std::string_view text) { putText(bytes, SetupText, CommSetupTextMax, text); }
-bool CommPort::enabled() const { return getBool(bytes, Enabled); }
-void CommPort::setEnabled(bool v) { putBool(bytes, Enabled, v); }
-bool CommPort::useDtr() const { return getBool(bytes, UseDtr); }
-void CommPort::setUseDtr(bool v) { putBool(bytes, UseDtr, v); }
-bool CommPort::useCts() const { return getBool(bytes, UseCts); }
-void CommPort::setUseCts(bool v) { putBool(bytes, UseCts, v); }
-std::uint16_t CommPort::inBufferSize() const { return getWord(bytes, InBufferSize); }
-void CommPort::setInBufferSize(std::uint16_t v) { putWord(bytes, InBufferSize, v); }
-std::uint16_t CommPort::outBufferSize() const { return getWord(bytes, OutBufferSize); }
-void CommPort::setOutBufferSize(std::uint16_t v) { putWord(bytes, OutBufferSize, v); }
+std::string CommPort::setupText() const { return GetText(bytes, SetupText, CommSetupTextMax); }
+void CommPort::setSetupText(std::string_view text) { PutText(bytes, SetupText, CommSetupTextMax, text); }
+bool CommPort::enabled() const { return GetBool(bytes, Enabled); }
+void CommPort::setEnabled(bool v) { PutBool(bytes, Enabled, v); }
+bool CommPort::useDtr() const { return GetBool(bytes, UseDtr); }
+void CommPort::setUseDtr(bool v) { PutBool(bytes, UseDtr, v); }
+bool CommPort::useCts() const { return GetBool(bytes, UseCts); }
+void CommPort::setUseCts(bool v) { PutBool(bytes, UseCts, v); }
+std::uint16_t CommPort::inBufferSize() const { return GetWord(bytes, InBufferSize); }
+void CommPort::setInBufferSize(std::uint16_t v) { PutWord(bytes, InBufferSize, v); }
+std::uint16_t CommPort::outBufferSize() const { return GetWord(bytes, OutBufferSize); }
+void CommPort::setOutBufferSize(std::uint16_t v) { PutWord(bytes, OutBufferSize, v); }
 
 std::array<std::uint8_t, CommRecord::Size> CommRecord::toBytes() const {
     std::array<std::uint8_t, Size> out{};

@@ -1,6 +1,6 @@
 #include "setup/RecordEditor.h"
 
-#include "shell/EditorFrame.h"
+#include "windows/EditorFrame.h"
 
 namespace vosk {
 
@@ -17,7 +17,7 @@ void RunRecordEditor(UtilityContext& ctx, const RecordEditorSteps& steps) {
     hooks.load = [&] {
         const RecordLoad load = steps.load();
         if (entering && load.existsUnread())
-            ShowRefusalWindow(ctx.screen, unreadFileWindow(steps.fileName, load.message));
+            ShowRefusalWindow(ctx.screen, UnreadFileWindow(steps.fileName, load.message));
         if (entering && steps.entered) steps.entered(load);
         entering = false;
     };
@@ -28,7 +28,7 @@ void RunRecordEditor(UtilityContext& ctx, const RecordEditorSteps& steps) {
             return;
         }
         const SaveResult saved = steps.save();
-        if (std::optional<RefusalWindow> outcome = saveOutcomeWindow(saved))
+        if (std::optional<RefusalWindow> outcome = SaveOutcomeWindow(saved))
             ShowRefusalWindow(screen, *outcome);
         else
             ShowNotice(screen, settings.notice, SavedNotice(steps.fileName));

@@ -8,7 +8,7 @@
 #include "setup/SetupFields.h"
 #include "setup/SetupList.h"
 #include "setup/SetupRecord.h"
-#include "shell/Settings.h"
+#include "process/Settings.h"
 
 namespace vosk {
 
@@ -33,7 +33,7 @@ void runSetupEditor(UtilityContext& ctx) {
     steps.entered = [&](const RecordLoad& load) {
         if (load.status == ReadStatus::Complete) return;
         const std::vector<std::string> unset = UnsetPasswordsText(ctx.settings);
-        if (!unset.empty()) ShowRefusalWindow(ctx.screen, warningWindow(unset));
+        if (!unset.empty()) ShowRefusalWindow(ctx.screen, WarningWindow(unset));
     };
     steps.check = [&] { return checkSetupBeforeSave(record); };
     steps.save = [&] {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/RecordBytes.h"
+#include "records/RecordBytes.h"
 
 namespace vosk {
 
@@ -81,23 +81,23 @@ double RoundedCount(double amount) { return std::round(amount * 100.0); }
     std::uint8_t SetupRecord::get() const { return bytes[off]; } \
     void SetupRecord::set(std::uint8_t v) { bytes[off] = v; }
 #define VOSK_WORD_FIELD(get, set, off)                                        \
-    std::uint16_t SetupRecord::get() const { return getWord(bytes, off); } \
-    void SetupRecord::set(std::uint16_t v) { putWord(bytes, off, v); }
+    std::uint16_t SetupRecord::get() const { return GetWord(bytes, off); } \
+    void SetupRecord::set(std::uint16_t v) { PutWord(bytes, off, v); }
 #define VOSK_BOOL_FIELD(get, set, off)                                \
-    bool SetupRecord::get() const { return getBool(bytes, off); } \
-    void SetupRecord::set(bool v) { putBool(bytes, off, v); }
+    bool SetupRecord::get() const { return GetBool(bytes, off); } \
+    void SetupRecord::set(bool v) { PutBool(bytes, off, v); }
 #define VOSK_TEXT_FIELD(get, set, off, max)                                 \
-    std::string SetupRecord::get() const { return getText(bytes, off, max); } \
-    void SetupRecord::set(std::string_view t) { putText(bytes, off, max, t); }
+    std::string SetupRecord::get() const { return GetText(bytes, off, max); } \
+    void SetupRecord::set(std::string_view t) { PutText(bytes, off, max, t); }
 
-std::string SetupRecord::marker() const { return getText(bytes, Marker, 1); }
-std::string SetupRecord::spareText() const { return getText(bytes, SpareText, 4); }
+std::string SetupRecord::marker() const { return GetText(bytes, Marker, 1); }
+std::string SetupRecord::spareText() const { return GetText(bytes, SpareText, 4); }
 std::uint8_t SetupRecord::spareFlag() const { return bytes[SpareFlag]; }
 std::span<const std::uint8_t, 7> SetupRecord::reserved() const {
     return std::span<const std::uint8_t, 7>(bytes.data() + Reserved, 7);
 }
-bool SetupRecord::countInternal() const { return getBool(bytes, CountInternal); }
-void SetupRecord::setCountInternal(bool v) { putBool(bytes, CountInternal, v); }
+bool SetupRecord::countInternal() const { return GetBool(bytes, CountInternal); }
+void SetupRecord::setCountInternal(bool v) { PutBool(bytes, CountInternal, v); }
 
 VOSK_TEXT_FIELD(systemPassword, setSystemPassword, SystemPassword, SetupPasswordMax)
 VOSK_TEXT_FIELD(switchPassword, setSwitchPassword, SwitchPassword, SetupPasswordMax)
@@ -137,11 +137,11 @@ char SetupRecord::traceFlag() const { return static_cast<char>(bytes[TraceFlag])
 void SetupRecord::setTraceFlag(char v) { bytes[TraceFlag] = static_cast<std::uint8_t>(v); }
 
 std::uint16_t SetupRecord::pbxAccessCodes(std::size_t index) const {
-    return index < SetupPbxCodeCount ? getWord(bytes, PbxAccessCodes + 2 * index) : 0;
+    return index < SetupPbxCodeCount ? GetWord(bytes, PbxAccessCodes + 2 * index) : 0;
 }
 
 void SetupRecord::setPbxAccessCodes(std::size_t index, std::uint16_t v) {
-    if (index < SetupPbxCodeCount) putWord(bytes, PbxAccessCodes + 2 * index, v);
+    if (index < SetupPbxCodeCount) PutWord(bytes, PbxAccessCodes + 2 * index, v);
 }
 
 bool amountFitsRecord(double amount) {
@@ -151,7 +151,7 @@ bool amountFitsRecord(double amount) {
 
 SetupRecord newSetup(std::string_view initialSystemPassword, std::string_view initialSwitchPassword) {
     SetupRecord r;  // all bytes zero
-    putText(r.bytes, Marker, 1, "1");
+    PutText(r.bytes, Marker, 1, "1");
     r.setSystemPassword(initialSystemPassword);
     r.setMinCallTenths(1);
     r.setExchange1Trap(976);
@@ -169,7 +169,7 @@ SetupRecord newSetup(std::string_view initialSystemPassword, std::string_view in
     r.setUsePrinter(true);
     r.setTraceFlag('N');
     r.setComPort(1);
-    putText(r.bytes, SpareText, 4, "xxxx");
+    PutText(r.bytes, SpareText, 4, "xxxx");
     r.setCdrEnabled(true);
     r.setAcdEnabled(true);
     r.setAcdActivityCodes(false);
@@ -183,7 +183,7 @@ SetupRecord newSetup(std::string_view initialSystemPassword, std::string_view in
 
 SetupAmounts amountsFromRecord(const SetupRecord& record) {
     SetupAmounts a;
-    for (const AmountField& f : AmountFields) a.*f.amount = getWord(record.bytes, f.offset) / 100.0;
+    for (const AmountField& f : AmountFields) a.*f.amount = GetWord(record.bytes, f.offset) / 100.0;
     return a;
 }
 
@@ -191,7 +191,7 @@ void amountsToRecord(const SetupAmounts& amounts, SetupRecord& record) {
     for (const AmountField& f : AmountFields) {
         double amount = amounts.*f.amount;
         double count = std::isnan(amount) ? 0.0 : std::clamp(RoundedCount(amount), 0.0, 65535.0);
-        putWord(record.bytes, f.offset, static_cast<std::uint16_t>(count));
+        PutWord(record.bytes, f.offset, static_cast<std::uint16_t>(count));
     }
 }
 

@@ -19,6 +19,7 @@
 #include "screen/Screen.h"
 #include "tests/setup/TestFiles.h"
 #include "tests/support/EditorTestKit.h"
+#include "tests/support/Picture.h"
 
 namespace vosk {
 namespace {
@@ -28,6 +29,7 @@ using testing::Exists;
 using testing::Listing;
 using testing::ReadBytes;
 using testing::WriteBytes;
+using testkit::Picture;
 using testkit::RecordingDevice;
 
 constexpr std::size_t StandardSize = 267;
@@ -123,9 +125,10 @@ TEST_F(RateFileMakerTest, ScreenLinesWindowAndColoursOfTheFirstQuestion) {
     const auto& s = r.dev.shots[0];
     // The three lines from the top left, in the text colour on blue; the
     // pattern in white on black everywhere else, row 25 included.
-    EXPECT_EQ(s.text(1, 1, 31), "This is to make Rate1-Rate4    ");
-    EXPECT_EQ(s.text(1, 2, 31), "Select proper table as needed  ");
-    EXPECT_EQ(s.text(1, 3, 31), "Press ESC if Not to change!    ");
+    EXPECT_EQ(Picture(s.cells, 1, 3, 1, 31),
+              "This is to make Rate1-Rate4    \n"
+              "Select proper table as needed  \n"
+              "Press ESC if Not to change!    \n");
     EXPECT_EQ(s.attr(1, 1), 0x17);
     EXPECT_EQ(s.attr(31, 3), 0x17);
     for (auto [col, row] : {std::pair{32, 1}, {1, 4}, {1, 25}, {80, 25}, {80, 1}}) {
@@ -330,9 +333,10 @@ TEST_F(RateFileMakerTest, AnUnreadableSourceIsSaidSoAndItsQuestionsSkipped) {
     ASSERT_EQ(r.dev.shots.size(), 2u);
     const auto& w = r.dev.shots[0];
     EXPECT_NE(w.text(10, 11, 61).find("WARNING"), std::string::npos) << w.text(10, 11, 61);
-    EXPECT_EQ(w.text(12, 12, 57), PadTo("rates.dat exists but could not be read:", 57));
-    EXPECT_EQ(w.text(12, 13, 57), PadTo("rates.dat is a directory", 57));
-    EXPECT_EQ(w.text(12, 14, 57), PadTo("Its tables are not listed; its rate files are unchanged.", 57));
+    EXPECT_EQ(Picture(w.cells, 12, 14, 12, 68),
+              "rates.dat exists but could not be read:                  \n"
+              "rates.dat is a directory                                 \n"
+              "Its tables are not listed; its rate files are unchanged. \n");
     EXPECT_EQ(w.attr(12, 12), 0x70);  // black on light grey
     EXPECT_NE(r.header(1).find("Occ rate table RATE5:"), std::string::npos);
     EXPECT_EQ(ReadBytes("Rate1.dat"), Bytes(267, 0x21));

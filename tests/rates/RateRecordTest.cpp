@@ -75,7 +75,7 @@ std::vector<WordCase<Record>> HeadCases() {
                          [p, s](R& r, std::uint16_t v) { r.setPeriodDiscount(p, s(v)); },
                          [p, u](const R& r) { return u(r.periodDiscount(p)); }});
     }
-    cases.push_back({"spare", 101, [](R& r, std::uint16_t v) { record::putWord(r.bytes, 101, v); },
+    cases.push_back({"spare", 101, [](R& r, std::uint16_t v) { record::PutWord(r.bytes, 101, v); },
                      [](const R& r) { return r.spare(); }});
     cases.push_back({"satDiscount", 103, [s](R& r, std::uint16_t v) { r.setSatDiscount(s(v)); },
                      [u](const R& r) { return u(r.satDiscount()); }});
@@ -293,7 +293,7 @@ TEST(RateRecordHead, EverySixteenBitValueStaysAsStored) {
         EXPECT_EQ(r.col5(1), v);
     }
     // A five-digit value in col3, outside any picture, is kept as it is.
-    record::putWord(r.bytes, 171, 54321);
+    record::PutWord(r.bytes, 171, 54321);
     EXPECT_EQ(static_cast<std::uint16_t>(r.col3(1)), 54321);
 }
 

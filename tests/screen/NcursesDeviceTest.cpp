@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -164,6 +165,33 @@ void Put(CellGrid& g, int col, int row, std::uint8_t ch, std::uint8_t attr) {
     g[(row - 1) * ScreenCols + (col - 1)] = Cell{ch, attr};
 }
 
+// What ForEachTerm could open: how many TERMs, and why each other one failed.
+struct TermsTried {
+    int opened = 0;
+    std::string missing;
+};
+
+// Runs check(term, pty, device) on a terminal and device of its own for each
+// TERM that has a terminfo entry here, and says which had none, so a test
+// that could open none of them skips with the reason instead of passing.
+template <class Check>
+TermsTried ForEachTerm(std::initializer_list<const char*> terms, Check check) {
+    TermsTried tried;
+    for (const char* term : terms) {
+        SCOPED_TRACE(term);
+        PtyTerminal pty;
+        std::string error;
+        auto dev = NcursesDevice::openOn(pty.in(), pty.out(), term, error);
+        if (!dev) {
+            tried.missing += (tried.missing.empty() ? "" : "; ") + std::string(term) + ": " + error;
+            continue;
+        }
+        ++tried.opened;
+        check(term, pty, *dev);
+    }
+    return tried;
+}
+
 // ---------------------------------------------------------------- looks
 
 TEST(TerminalLook, ColoursSwapRedAndBlueAndShowBrightByTheTerminalsMeans) {
@@ -301,14 +329,10 @@ TEST(NcursesKeys, HomeAndEndFromEveryKnownTerminalUnderAnyTerm) {
         {"Esc O H", "\x1bOH", Key::Home},  {"Esc [4~", "\x1b[4~", Key::End},  {"Esc [8~", "\x1b[8~", Key::End},
         {"Esc [F", "\x1b[F", Key::End},    {"Esc O F", "\x1bOF", Key::End},
     };
-    for (const char* term : {"xterm-256color", "xterm", "linux", "rxvt", "putty", "screen", "tmux-256color", "vt100"}) {
-        SCOPED_TRACE(term);
-        PtyTerminal pty;
-        std::string error;
-        auto dev = NcursesDevice::openOn(pty.in(), pty.out(), term, error);
-        if (!dev) continue;  // no terminfo entry for it here
-        ExpectKeyCases(pty, *dev, cases, 80000);
-    }
+    const TermsTried tried =
+        ForEachTerm({"xterm-256color", "xterm", "linux", "rxvt", "putty", "screen", "tmux-256color", "vt100"},
+                    [&](const char*, PtyTerminal& pty, NcursesDevice& dev) { ExpectKeyCases(pty, dev, cases, 80000); });
+    if (tried.opened == 0) GTEST_SKIP() << "no TERM could be opened here: " << tried.missing;
 }
 
 TEST(NcursesKeys, MouseClicksWheelAndMovement) {
@@ -394,27 +418,24 @@ TEST(NcursesKeys, BracketedPasteTypesItsControlsAsNoKeys) {
 // each suspend, after which it is asked for again.
 TEST(NcursesKeys, BracketedPasteIsAskedForAndGivenBack) {
     Utf8Locale utf8;
-    for (const char* term : {"xterm-256color", "tmux-256color", "linux"}) {
-        SCOPED_TRACE(term);
-        PtyTerminal pty;
-        std::string error;
-        auto dev = NcursesDevice::openOn(pty.in(), pty.out(), term, error);
-        if (!dev) continue;  // no terminfo entry for it here
+    auto check = [](const char* term, PtyTerminal& pty, NcursesDevice& dev) {
         const bool offered = std::string(term) != "linux";
-        dev->show(Filled(' ', 0x07), CursorState{});
+        dev.show(Filled(' ', 0x07), CursorState{});
         const std::string started = pty.output();
         EXPECT_EQ(started.find("\x1b[?2004h") != std::string::npos, offered);
-        dev->suspend();
+        dev.suspend();
         const std::string suspended = pty.output().substr(started.size());
         if (offered) {
             EXPECT_NE(suspended.find("\x1b[?2004l"), std::string::npos);
             EXPECT_GT(suspended.rfind("\x1b[?2004h"), suspended.find("\x1b[?2004l")) << "asked for again";
         }
-        dev->restore();
+        dev.restore();
         const std::string all = pty.output();
         if (offered) EXPECT_GT(all.rfind("\x1b[?2004l"), all.rfind("\x1b[?2004h")) << "off at the end";
         else EXPECT_EQ(all.find("2004"), std::string::npos);
-    }
+    };
+    const TermsTried tried = ForEachTerm({"xterm-256color", "tmux-256color", "linux"}, check);
+    if (tried.opened == 0) GTEST_SKIP() << "no TERM could be opened here: " << tried.missing;
 }
 
 // What was typed before dropTypedKeys (some of it already read into curses)

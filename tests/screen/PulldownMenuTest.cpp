@@ -9,9 +9,13 @@
 #include "screen/MemoryDevice.h"
 #include "screen/PulldownMenu.h"
 #include "screen/Screen.h"
+#include "tests/support/Picture.h"
 
 namespace vosk {
 namespace {
+
+using testkit::AttrPicture;
+using testkit::Picture;
 
 const std::string kAgentsHelp =
     "Compute the optimum number of trunks to handle the calls with 1 of 100 calls    blocked in busy hour, "
@@ -75,17 +79,18 @@ TEST(PulldownMenuDrawing, CalculatorMenuPicture) {
     EXPECT_EQ(d.text(12, 31, 18), "Select Calculation");
     EXPECT_EQ(d.attr(31, 12), 0x1E);
 
-    // Items from column 29 with one blank margin; the highlight across the
-    // inner width; hot letters (column 30) on the other items.
-    const std::vector<std::string> items = {"Agents", "Trunks", "Calls", "Exit to DOS"};
-    for (int i = 0; i < 4; ++i) {
-        const int row = 13 + i;
-        EXPECT_EQ(d.text(row, 29, 23), Pad(" " + items[i], 23));
-        for (int c = 29; c <= 51; ++c) {
-            const std::uint8_t want = i == 0 ? 0x7F : c == 30 ? 0x1E : 0x17;
-            EXPECT_EQ(d.attr(c, row), want) << c << "," << row;
-        }
-    }
+    // Items from column 29 with one blank margin; the highlight (B) across
+    // the inner width; on the other items (n) the hot letter in column 30 (h).
+    EXPECT_EQ(Picture(d, 13, 16, 29, 51),
+              " Agents                \n"
+              " Trunks                \n"
+              " Calls                 \n"
+              " Exit to DOS           \n");
+    EXPECT_EQ(AttrPicture(d, {{0x7F, 'B'}, {0x1E, 'h'}, {0x17, 'n'}}, 13, 16, 29, 51),
+              "BBBBBBBBBBBBBBBBBBBBBBB\n"
+              "nhnnnnnnnnnnnnnnnnnnnnn\n"
+              "nhnnnnnnnnnnnnnnnnnnnnn\n"
+              "nhnnnnnnnnnnnnnnnnnnnnn\n");
     // The shadow in the menu's own colour, characters kept.
     for (auto [c, r] : {std::pair{53, 13}, std::pair{54, 17}, std::pair{53, 18}, std::pair{30, 18}}) {
         EXPECT_EQ(d.attr(c, r), 0x07) << c << "," << r;
@@ -94,16 +99,12 @@ TEST(PulldownMenuDrawing, CalculatorMenuPicture) {
     EXPECT_EQ(d.attr(29, 18), 0x0F);  // left of the shadow's offset
     EXPECT_EQ(d.attr(55, 13), 0x0F);
 
-    // Help: the first 80 characters on row 24, the rest on row 25, breaking
-    // between "calls" and "blocked".
-    EXPECT_EQ(d.text(24), kAgentsHelp.substr(0, 80));
-    EXPECT_EQ(d.text(25), Pad(kAgentsHelp.substr(80), 80));
-    EXPECT_EQ(d.text(24, 69, 12), "00 calls    ");
-    EXPECT_EQ(d.text(25, 1, 7), "blocked");
-    for (int c = 1; c <= 80; ++c) {
-        EXPECT_EQ(d.attr(c, 24), 0x30) << c;
-        EXPECT_EQ(d.attr(c, 25), 0x30) << c;
-    }
+    // Help: the first 80 characters on row 24, the next 80 on row 25,
+    // breaking between "calls" and "blocked", all black on cyan (c).
+    EXPECT_EQ(Picture(d, 24, 25),
+              "Compute the optimum number of trunks to handle the calls with 1 of 100 calls    \n"
+              "blocked in busy hour, and maximum number of call which can be handled.          \n");
+    EXPECT_EQ(AttrPicture(d, {{0x30, 'c'}}, 24, 25), std::string(80, 'c') + "\n" + std::string(80, 'c') + "\n");
     EXPECT_FALSE(d.cursor().visible);
 }
 
