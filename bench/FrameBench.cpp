@@ -7,8 +7,8 @@
 #include "bench/Bench.h"
 #include "bench/TerminalSession.h"
 #include "screen/Screen.h"
-#include "shell/EditorFrame.h"
-#include "shell/StatusClock.h"
+#include "windows/EditorFrame.h"
+#include "windows/StatusClock.h"
 
 namespace vosk::bench {
 

@@ -19,11 +19,11 @@
 #include "rates/StandardRateEditor.h"
 #include "screen/MemoryDevice.h"
 #include "screen/Screen.h"
-#include "shell/ListPrinter.h"
-#include "shell/Printer.h"
-#include "shell/Settings.h"
-#include "shell/StatusClock.h"
-#include "shell/UtilityContext.h"
+#include "printing/ListPrinter.h"
+#include "printing/Printer.h"
+#include "process/Settings.h"
+#include "windows/StatusClock.h"
+#include "windows/UtilityContext.h"
 
 namespace vosk::bench {
 

@@ -22,7 +22,7 @@
 #include "screen/MainMenu.h"
 #include "screen/NcursesDevice.h"
 #include "screen/Screen.h"
-#include "shell/Voskutil.h"
+#include "programs/Voskutil.h"
 
 namespace vosk::bench {
 

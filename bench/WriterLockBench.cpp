@@ -17,8 +17,8 @@
 #include "bench/Bench.h"
 #include "rates/RateTable.h"
 #include "rates/RecordFile.h"
-#include "shell/AtomicFile.h"
-#include "shell/WriterLock.h"
+#include "files/AtomicFile.h"
+#include "files/WriterLock.h"
 
 namespace vosk::bench {
 

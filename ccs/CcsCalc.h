@@ -18,9 +18,9 @@
 #include "ccs/Sizing.h"
 #include "screen/EntryScreen.h"
 #include "screen/Screen.h"
-#include "shell/FramedWindow.h"
-#include "shell/Printer.h"
-#include "shell/Settings.h"
+#include "windows/FramedWindow.h"
+#include "printing/Printer.h"
+#include "process/Settings.h"
 
 namespace vosk {
 

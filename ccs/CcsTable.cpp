@@ -1,7 +1,7 @@
 #include "ccs/CcsTable.h"
 
-#include "shell/InputFile.h"
-#include "shell/RuntimeError.h"
+#include "files/InputFile.h"
+#include "files/IoError.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-#include "shell/FilePlaces.h"
+#include "files/FilePlaces.h"
 
 namespace vosk {
 

@@ -1,8 +1,8 @@
 #include "ccs/InputScreens.h"
 
 #include "ccs/Results.h"
-#include "shell/FramedWindow.h"
-#include "shell/Notice.h"
+#include "windows/FramedWindow.h"
+#include "windows/Notice.h"
 
 namespace vosk {
 

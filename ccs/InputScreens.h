@@ -14,7 +14,7 @@
 #include "ccs/CcsCalc.h"
 #include "ccs/Sizing.h"
 #include "screen/Screen.h"
-#include "shell/Notice.h"
+#include "windows/Notice.h"
 
 namespace vosk {
 

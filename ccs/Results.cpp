@@ -1,7 +1,7 @@
 #include "ccs/Results.h"
 
 #include "ccs/InputScreens.h"
-#include "shell/PrinterFailure.h"
+#include "windows/PrinterFailure.h"
 
 namespace vosk {
 

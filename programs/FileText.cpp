@@ -22,7 +22,7 @@
 #include "setup/SetupChecks.h"
 #include "setup/SetupFields.h"
 #include "setup/SetupRecord.h"
-#include "shell/InputFile.h"
+#include "files/InputFile.h"
 
 namespace vosk {
 

@@ -21,9 +21,9 @@
 #include "setup/CommRecord.h"
 #include "setup/SetupFields.h"
 #include "setup/SetupRecord.h"
-#include "shell/FilePlaces.h"
-#include "shell/HelpFile.h"
-#include "shell/InputFile.h"
+#include "files/FilePlaces.h"
+#include "help/HelpFile.h"
+#include "files/InputFile.h"
 
 namespace vosk {
 

@@ -1,9 +1,10 @@
 // The actions behind voskutil's main menu entries: the editors of setup/ and
-// rates/ and the rate-file maker, wired into the shell's main loop here, above
-// them all, so that shell/ itself never reaches up into the editors.
+// rates/ and the rate-file maker, wired into the main loop (programs/Voskutil)
+// here, above them all, so that the window kit never reaches up into the
+// editors.
 #pragma once
 
-#include "shell/Voskutil.h"
+#include "programs/Voskutil.h"
 
 namespace vosk {
 

@@ -16,11 +16,11 @@
 #include "ccs/CcsTable.h"
 #include "programs/FileText.h"
 #include "programs/SiteCheck.h"
-#include "shell/AtomicFile.h"
-#include "shell/CommandLine.h"
-#include "shell/CoreDumps.h"
-#include "shell/HelpFile.h"
-#include "shell/InputFile.h"
+#include "files/AtomicFile.h"
+#include "process/CommandLine.h"
+#include "process/CoreDumps.h"
+#include "help/HelpFile.h"
+#include "files/InputFile.h"
 
 namespace {
 

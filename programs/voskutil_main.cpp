@@ -10,11 +10,11 @@
 #include "programs/VoskutilActions.h"
 #include "screen/NcursesDevice.h"
 #include "screen/Screen.h"
-#include "shell/CommandLine.h"
-#include "shell/CoreDumps.h"
-#include "shell/HelpFile.h"
-#include "shell/Settings.h"
-#include "shell/Voskutil.h"
+#include "process/CommandLine.h"
+#include "process/CoreDumps.h"
+#include "help/HelpFile.h"
+#include "process/Settings.h"
+#include "programs/Voskutil.h"
 
 int main(int argc, char** argv) {
     using namespace vosk;

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/UtilityContext.h"
+#include "windows/UtilityContext.h"
 
 namespace vosk {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "shell/ActionBar.h"
-#include "shell/HelpViewer.h"
-#include "shell/Notice.h"
-#include "shell/RefusalWindow.h"
+#include "windows/ActionBar.h"
+#include "help/HelpViewer.h"
+#include "windows/Notice.h"
+#include "windows/RefusalWindow.h"
 
 namespace vosk {
 

@@ -26,8 +26,8 @@
 
 #include "rates/RecordFile.h"
 #include "screen/EntryScreen.h"
-#include "shell/EditorFrame.h"
-#include "shell/UtilityContext.h"
+#include "windows/EditorFrame.h"
+#include "windows/UtilityContext.h"
 
 namespace vosk {
 

@@ -1,4 +1,4 @@
-// The field tables of the two rate records (shell/FieldTable.h): the
+// The field tables of the two rate records (records/FieldTable.h): the
 // standard table of rates.dat and Rate1-3.dat, and the band type table of
 // rates2.dat and Rate5.dat. Both begin with the rows of the shared head:
 // name and description (text, help topic 111), then, after the record's own
@@ -13,7 +13,7 @@
 
 #include "rates/BandRateTable.h"
 #include "rates/RateTable.h"
-#include "shell/FieldTable.h"
+#include "records/FieldTable.h"
 
 namespace vosk {
 

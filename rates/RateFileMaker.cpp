@@ -10,11 +10,11 @@
 #include "rates/RecordFile.h"
 #include "screen/PickList.h"
 #include "screen/Screen.h"
-#include "shell/AtomicFile.h"
-#include "shell/Notice.h"
-#include "shell/Padding.h"
-#include "shell/RefusalWindow.h"
-#include "shell/RuntimeError.h"
+#include "files/AtomicFile.h"
+#include "windows/Notice.h"
+#include "text/Padding.h"
+#include "windows/RefusalWindow.h"
+#include "windows/RuntimeError.h"
 
 namespace vosk {
 

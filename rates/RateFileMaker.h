@@ -11,7 +11,7 @@
 // A chosen table replaces its rate file atomically, so at every moment the
 // recorder finds either the old table or the new one, never an empty or torn
 // file. A failure to read the chosen table or to replace the rate file ends
-// the program with a "Runtime error" line (shell/RuntimeError); files written
+// the program with a "Runtime error" line (windows/RuntimeError); files written
 // by earlier questions stay written.
 //
 // The lists hold every table of their file, however many: a list is its
@@ -26,7 +26,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "shell/Notice.h"
+#include "windows/Notice.h"
 
 namespace vosk {
 

@@ -20,7 +20,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/RecordBytes.h"
+#include "records/RecordBytes.h"
 
 namespace vosk {
 

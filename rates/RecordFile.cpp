@@ -1,6 +1,6 @@
 #include "rates/RecordFile.h"
 
-#include "shell/InputFile.h"
+#include "files/InputFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -9,7 +9,7 @@
 // program in between is seen by the next one. A step reads only its own
 // record at its offset: the cost of a read does not grow with the file.
 //
-// The file is opened as every file we read is (shell/InputFile): a name that
+// The file is opened as every file we read is (files/InputFile): a name that
 // is a directory, FIFO, socket or device, or a symlink that another user
 // planted, is never opened for reading or replaced: it counts 0 records,
 // reads as noFile and refuses saves, each with a message that says so.
@@ -18,7 +18,7 @@
 // Saves (write, append) never leave a torn record and never touch the other
 // records: the whole file is rebuilt into a temporary beside it, streaming
 // (the old bytes are copied in chunks, holes as holes, the new record goes
-// in at its offset), and renamed over the old one (shell/AtomicFile). The
+// in at its offset), and renamed over the old one (files/AtomicFile). The
 // copy is of the file as it was measured when the save began, under the
 // file's writer's lock, so no other writer's save falls between the two. A save that
 // fails for any reason (a read-only file or directory, a full disk, a
@@ -31,7 +31,7 @@
 #include <span>
 #include <string>
 
-#include "shell/AtomicFile.h"
+#include "files/AtomicFile.h"
 
 namespace vosk {
 

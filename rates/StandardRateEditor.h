@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/UtilityContext.h"
+#include "windows/UtilityContext.h"
 
 namespace vosk {
 

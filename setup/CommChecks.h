@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "setup/CommRecord.h"
-#include "shell/RefusalWindow.h"
+#include "windows/RefusalWindow.h"
 
 namespace vosk {
 

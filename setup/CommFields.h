@@ -1,13 +1,13 @@
 // The comm record's field table: the six fields of each port, COM1 to COM4
 // in file order, each row with its rule, accessors, place on the comm
 // editor's one entry screen (which visits COM1, COM3, COM2, COM4), help line
-// and topic (shell/FieldTable.h).
+// and topic (records/FieldTable.h).
 #pragma once
 
 #include <vector>
 
 #include "setup/CommRecord.h"
-#include "shell/FieldTable.h"
+#include "records/FieldTable.h"
 
 namespace vosk {
 

@@ -1,6 +1,6 @@
 #include "setup/CommList.h"
 
-#include "shell/Padding.h"
+#include "text/Padding.h"
 
 namespace vosk {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/RecordBytes.h"
+#include "records/RecordBytes.h"
 
 namespace vosk {
 

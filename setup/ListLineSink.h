@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "shell/ListPrinter.h"
+#include "printing/ListPrinter.h"
 
 namespace vosk {
 

@@ -1,6 +1,6 @@
 #include "setup/RecordEditor.h"
 
-#include "shell/EditorFrame.h"
+#include "windows/EditorFrame.h"
 
 namespace vosk {
 

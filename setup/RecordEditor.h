@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "setup/ListLineSink.h"
-#include "shell/AtomicFile.h"
-#include "shell/FieldTable.h"
-#include "shell/RecordBytes.h"
-#include "shell/RefusalWindow.h"
-#include "shell/UtilityContext.h"
+#include "files/AtomicFile.h"
+#include "records/FieldTable.h"
+#include "records/RecordBytes.h"
+#include "windows/RefusalWindow.h"
+#include "windows/UtilityContext.h"
 
 namespace vosk {
 

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "shell/RefusalWindow.h"
+#include "windows/RefusalWindow.h"
 #include "setup/SetupRecord.h"
 
 namespace vosk {

@@ -8,7 +8,7 @@
 #include "setup/SetupFields.h"
 #include "setup/SetupList.h"
 #include "setup/SetupRecord.h"
-#include "shell/Settings.h"
+#include "process/Settings.h"
 
 namespace vosk {
 

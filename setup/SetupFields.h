@@ -1,6 +1,6 @@
 // The setup record's field table: every field of sup.dat in the text form's
 // order, each row with its rule, kind, accessors, place on the setup
-// editor's one entry screen, help line and topic (shell/FieldTable.h). The
+// editor's one entry screen, help line and topic (records/FieldTable.h). The
 // ten hundredths fields are edited through the editor's SetupAmounts, which
 // reach the record only through amountsToRecord before a save.
 #pragma once
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "setup/SetupRecord.h"
-#include "shell/FieldTable.h"
+#include "records/FieldTable.h"
 
 namespace vosk {
 

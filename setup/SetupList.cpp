@@ -1,6 +1,6 @@
 #include "setup/SetupList.h"
 
-#include "shell/Padding.h"
+#include "text/Padding.h"
 
 namespace vosk {
 

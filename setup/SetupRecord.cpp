@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/RecordBytes.h"
+#include "records/RecordBytes.h"
 
 namespace vosk {
 

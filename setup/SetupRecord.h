@@ -18,8 +18,8 @@
 #include <string>
 #include <string_view>
 
-#include "shell/AtomicFile.h"
-#include "shell/RecordBytes.h"
+#include "files/AtomicFile.h"
+#include "records/RecordBytes.h"
 
 namespace vosk {
 

@@ -49,7 +49,7 @@ protected:
     }
 
     std::filesystem::path dir_;
-    RecordingDevice dev;
+    CalculatorDevice dev;
     std::vector<std::string> jobs;
 };
 

@@ -31,7 +31,7 @@ CcsTable TestTable() {
 }
 
 struct Rig {
-    RecordingDevice dev;
+    CalculatorDevice dev;
     Screen screen{dev};
     CapturePrinter printer;
     CalculatorSession session{screen, printer};
@@ -79,7 +79,7 @@ TEST(TitleScreen, FiveNestedBoxesInTheirColoursThenTheNamesFor3Seconds) {
 }
 
 TEST(ClosingScreen, ThanksWindowWaitsForOneKeyThenClears) {
-    RecordingDevice dev;
+    CalculatorDevice dev;
     Screen s(dev);
     s.clear();
     OpenFramedWindow(s, CcsWindows, 20, 5, 40, 8, 7, 1, "");  // left open by an earlier step

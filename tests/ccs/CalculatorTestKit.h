@@ -13,7 +13,9 @@
 
 namespace vosk::testkit {
 
-class RecordingDevice : public MemoryDevice {
+// Named apart from the editors' RecordingDevice (tests/support/EditorTestKit.h):
+// one test program may include both kits.
+class CalculatorDevice : public MemoryDevice {
 public:
     std::vector<std::vector<std::string>> waits;
     std::vector<CursorState> cursors;    // the cursor at each wait

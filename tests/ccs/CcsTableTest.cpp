@@ -1,6 +1,6 @@
 // The traffic table loader: the text format case by case, and the file
 // lookup (missing file, a name in other letter case). Names that are no
-// table file (a FIFO, a device, a huge file) are in tests/shell/InputFileTest.
+// table file (a FIFO, a device, a huge file) are in tests/files/InputFileTest.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ccs/CcsTable.h"
-#include "shell/FilePlaces.h"
+#include "files/FilePlaces.h"
 
 namespace vosk {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/HelpFile.h"
+#include "help/HelpFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vosk;

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "shell/HelpFormat.h"
+#include "help/HelpFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vosk;

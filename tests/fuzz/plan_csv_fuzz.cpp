@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/CcsPlan.h"
-#include "tools/PlanJson.h"
+#include "programs/CcsPlan.h"
+#include "programs/PlanJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vosk;

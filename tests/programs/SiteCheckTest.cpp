@@ -18,9 +18,9 @@
 #include "rates/RateTable.h"
 #include "setup/CommRecord.h"
 #include "setup/SetupRecord.h"
-#include "shell/FilePlaces.h"
+#include "files/FilePlaces.h"
 #include "tests/setup/TestFiles.h"
-#include "shell/HelpCompiler.h"
+#include "help/HelpCompiler.h"
 
 namespace vosk {
 namespace {

@@ -19,7 +19,7 @@
 
 #include "programs/FileText.h"
 #include "rates/RecordFile.h"
-#include "shell/AtomicFile.h"
+#include "files/AtomicFile.h"
 #include "tests/setup/TestFiles.h"
 
 namespace vosk {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/EditorTestKit.h"
-#include "shell/HelpCompiler.h"
+#include "help/HelpCompiler.h"
 
 namespace vosk::testkit {
 

@@ -2,7 +2,7 @@
 
 #include "screen/MemoryDevice.h"
 #include "screen/Screen.h"
-#include "shell/FramedWindow.h"
+#include "windows/FramedWindow.h"
 
 namespace vosk {
 namespace {

@@ -22,10 +22,10 @@ cat >"$fakes/ninja" <<'NINJA'
 echo "ninja: Entering directory \`$2'"
 echo "${NINJA_STATUS:-[%f/%t] }Re-checking globbed directories..." | sed 's/%f/0/; s/%t/2/; s/%p/  0%/'
 case ${FAKE_NINJA:-} in
-  work) echo "[1/2  50%] Building CXX object CMakeFiles/shell.dir/shell/Settings.cpp.o"
+  work) echo "[1/2  50%] Building CXX object CMakeFiles/shell.dir/process/Settings.cpp.o"
         echo "[2/2 100%] Linking CXX executable voskutil" ;;
-  fail) echo "[1/2  50%] Building CXX object CMakeFiles/shell.dir/shell/Settings.cpp.o"
-        echo "FAILED: CMakeFiles/shell.dir/shell/Settings.cpp.o"
+  fail) echo "[1/2  50%] Building CXX object CMakeFiles/shell.dir/process/Settings.cpp.o"
+        echo "FAILED: CMakeFiles/shell.dir/process/Settings.cpp.o"
         echo "ninja: build stopped: subcommand failed."; exit 1 ;;
   *) echo "ninja: no work to do." ;;
 esac
@@ -47,12 +47,12 @@ run() {
 usage="usage: ./run voskutil | ./run ccscalc"
 run "nothing to build" 0 "voskutil ran with 0 arguments" "" -- voskutil
 run "something to build" 0 "Building the programs and their files in build-release/ ...
-[1/2  50%] Building CXX object CMakeFiles/shell.dir/shell/Settings.cpp.o
+[1/2  50%] Building CXX object CMakeFiles/shell.dir/process/Settings.cpp.o
 [2/2 100%] Linking CXX executable voskutil
 voskutil ran with 0 arguments" "" FAKE_NINJA=work -- voskutil
 run "the build fails" 1 "Building the programs and their files in build-release/ ...
-[1/2  50%] Building CXX object CMakeFiles/shell.dir/shell/Settings.cpp.o
-FAILED: CMakeFiles/shell.dir/shell/Settings.cpp.o
+[1/2  50%] Building CXX object CMakeFiles/shell.dir/process/Settings.cpp.o
+FAILED: CMakeFiles/shell.dir/process/Settings.cpp.o
 ninja: build stopped: subcommand failed." "" FAKE_NINJA=fail -- voskutil
 run "an argument after the program" 2 "" "$usage" -- voskutil --help
 run "two arguments after the program" 2 "" "$usage" -- ccscalc a b

@@ -5,7 +5,7 @@
 
 #include "setup/CommList.h"
 #include "setup/SetupList.h"
-#include "shell/ListPrinter.h"
+#include "printing/ListPrinter.h"
 #include "tests/support/CapturePrinter.h"
 
 namespace vosk {

@@ -3,7 +3,7 @@
 #include "screen/MemoryDevice.h"
 #include "screen/Screen.h"
 #include "setup/CommChecks.h"
-#include "shell/RefusalWindow.h"
+#include "windows/RefusalWindow.h"
 #include "setup/SetupChecks.h"
 
 namespace vosk {

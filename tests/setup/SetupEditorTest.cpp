@@ -22,11 +22,11 @@
 #include "screen/Screen.h"
 #include "setup/SetupEditor.h"
 #include "setup/SetupRecord.h"
-#include "shell/ListPrinter.h"
-#include "shell/Printer.h"
-#include "shell/Settings.h"
-#include "shell/StatusClock.h"
-#include "shell/UtilityContext.h"
+#include "printing/ListPrinter.h"
+#include "printing/Printer.h"
+#include "process/Settings.h"
+#include "windows/StatusClock.h"
+#include "windows/UtilityContext.h"
 
 namespace vosk {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/Printer.h"
+#include "printing/Printer.h"
 
 namespace vosk::testkit {
 

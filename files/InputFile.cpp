@@ -1,0 +1,179 @@
+#include "files/InputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace vosk {
+
+namespace {
+
+InputFileRead Refused(InputFileStatus status, int error = 0) {
+    InputFileRead r;
+    r.status = status;
+    r.error = error;
+    return r;
+}
+
+// What a name that is no regular file is.
+InputFileStatus KindRefused(const struct stat& st) {
+    return S_ISDIR(st.st_mode) ? InputFileStatus::Directory : InputFileStatus::NotRegular;
+}
+
+// Reads from the file's current offset into text until it holds most bytes
+// or the file ends, growing text as it fills; false with errno on a failed
+// read.
+bool ReadInto(int fd, std::string& text, std::size_t most) {
+    std::size_t got = 0;
+    for (;;) {
+        if (got == text.size()) {
+            if (got >= most) break;
+            text.resize(std::min(most, std::max<std::size_t>(got * 2, 4096)));
+        }
+        ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    text.resize(got);
+    return true;
+}
+
+}  // namespace
+
+std::string SizeText(std::size_t bytes) {
+    constexpr std::size_t KB = 1024, MB = 1024 * 1024;
+    if (bytes >= MB && bytes % MB == 0) return std::to_string(bytes / MB) + " MB";
+    if (bytes >= KB && bytes % KB == 0) return std::to_string(bytes / KB) + " KB";
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+std::string InputFileRead::reason() const {
+    switch (status) {
+        case InputFileStatus::Read: return {};
+        case InputFileStatus::Missing: return "could not be found";
+        case InputFileStatus::Directory: return "is a directory";
+        case InputFileStatus::NotRegular: return "is not a regular file";
+        case InputFileStatus::LinkRefused: return refusal;
+        case InputFileStatus::TooLarge: return "is larger than " + SizeText(limit);
+        case InputFileStatus::Unreadable:
+        case InputFileStatus::ReadFailed:
+            return std::string("could not be read (") + std::strerror(error != 0 ? error : EIO) + ")";
+    }
+    return {};
+}
+
+InputFile::InputFile(const std::string& path) {
+    // "dir/" names the folder itself.
+    LinkedName t;
+    if (!FollowLinks(!path.empty() && path.back() == '/' ? path + "." : path, t)) {
+        const int err = errno;
+        opened_ = err == ENOENT || err == ENOTDIR ? Refused(InputFileStatus::Missing)
+                                                 : Refused(InputFileStatus::Unreadable, err);
+        return;
+    }
+    if (!t.exists) return;  // Missing
+    if (std::string why = ForbiddenLink(t, "a read"); !why.empty()) {
+        opened_ = Refused(InputFileStatus::LinkRefused);
+        opened_.refusal = std::move(why);
+        return;
+    }
+    // A device, FIFO or socket is never opened at all.
+    if (!S_ISREG(t.file.st_mode)) {
+        opened_ = Refused(KindRefused(t.file));
+        return;
+    }
+    // The last name itself is not followed: a link slipped in since the
+    // check fails the open (ELOOP) instead.
+    int fd;
+    do fd = ::openat(t.folder.get(), t.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        const int err = errno;
+        opened_ = err == ENOENT ? Refused(InputFileStatus::Missing) : Refused(InputFileStatus::Unreadable, err);
+        return;
+    }
+    fd_.reset(fd);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        opened_ = Refused(InputFileStatus::ReadFailed, errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        opened_ = Refused(KindRefused(st));  // the name changed since it was looked at
+    } else {
+        opened_.status = InputFileStatus::Read;
+        size_ = st.st_size < 0 ? 0 : static_cast<std::uint64_t>(st.st_size);
+        return;
+    }
+    fd_.reset();
+}
+
+long long InputFile::readAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
+    std::size_t got = 0;
+    while (got < into.size()) {
+        ssize_t n = ::pread(fd_.get(), into.data() + got, into.size() - got, static_cast<off_t>(offset + got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<long long>(got);
+}
+
+long InputFile::read(std::span<char> into) const {
+    for (;;) {
+        const ssize_t n = ::read(fd_.get(), into.data(), into.size());
+        if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+    }
+}
+
+InputFileRead ReadInputFile(const std::string& path, std::size_t maxBytes) {
+    InputFile file(path);
+    InputFileRead r = file.opened();
+    r.limit = maxBytes;
+    if (!r.ok()) return r;
+    // The size alone refuses a huge (or sparse) file before any byte is read.
+    if (file.size() > maxBytes) {
+        r.status = InputFileStatus::TooLarge;
+        return r;
+    }
+    // Room for the size fstat gave and one byte more, so that the end shows
+    // at once; a file that grows (or reports no size) gets more room up to
+    // one byte beyond the bound, which tells a file that is too large.
+    r.text.resize(static_cast<std::size_t>(file.size()) + 1);
+    if (!ReadInto(file.fd(), r.text, maxBytes + 1)) {
+        r.status = InputFileStatus::ReadFailed;
+        r.error = errno;
+        r.text.clear();
+        return r;
+    }
+    if (r.text.size() > maxBytes) {
+        r.status = InputFileStatus::TooLarge;
+        r.text.clear();
+    }
+    return r;
+}
+
+InputFileRead ReadInputPrefix(const std::string& path, std::size_t maxBytes) {
+    InputFile file(path);
+    InputFileRead r = file.opened();
+    r.limit = maxBytes;
+    if (!r.ok()) return r;
+    r.text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), maxBytes)));
+    if (!ReadInto(file.fd(), r.text, maxBytes)) {
+        r.status = InputFileStatus::ReadFailed;
+        r.error = errno;
+        r.text.clear();
+    }
+    return r;
+}
+
+}  // namespace vosk

@@ -1,0 +1,969 @@
+#include "programs/CcsPlan.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "ccs/ErlangA.h"
+#include "ccs/ErlangB.h"
+#include "ccs/ReportText.h"
+
+namespace vosk {
+
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+bool WholeNumber(std::string_view s, long long& v) {
+    s = Trimmed(s);
+    if (s.empty() || s.front() == '+' || s.front() == '-') return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool DecimalNumber(std::string_view s, double& v, std::chars_format format = std::chars_format::fixed) {
+    s = Trimmed(s);
+    if (s.empty() || s.front() == '+') return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v, format);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+}
+
+std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+std::string Printed(const char* format, double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, format, v);
+    return buf;
+}
+
+const char* KindWord(SizingKind kind) {
+    switch (kind) {
+        case SizingKind::GivenAgents:
+            return "agents";
+        case SizingKind::GivenTrunks:
+            return "trunks";
+        case SizingKind::GivenCalls:
+            return "calls";
+    }
+    return "";
+}
+
+int HandleSeconds(const SizingInputs& in) {
+    return in.durationMinutes * 60 + in.durationSeconds + in.wrapMinutes * 60 + in.wrapSeconds;
+}
+
+}  // namespace
+
+std::string ReadSizingKind(std::string_view text, SizingKind& kind) {
+    text = Trimmed(text);
+    for (SizingKind k : {SizingKind::GivenAgents, SizingKind::GivenTrunks, SizingKind::GivenCalls}) {
+        std::string_view word = KindWord(k);
+        bool same = text.size() == word.size();
+        for (std::size_t i = 0; same && i < text.size(); ++i) same = (text[i] | 0x20) == word[i];
+        if (same) {
+            kind = k;
+            return {};
+        }
+    }
+    return Quoted(text) + " is not agents, trunks or calls";
+}
+
+std::string ReadCount(std::string_view text, std::uint16_t& count) {
+    long long v = 0;
+    if (!WholeNumber(text, v) || v < 1 || v > 65535) return Quoted(text) + " is not a whole number from 1 to 65535";
+    count = static_cast<std::uint16_t>(v);
+    return {};
+}
+
+std::string ReadMinSec(std::string_view text, std::uint16_t& minutes, std::uint16_t& seconds) {
+    std::string_view t = Trimmed(text);
+    std::size_t colon = t.find(':');
+    long long m = 0, s = 0;
+    if (colon == std::string_view::npos || !WholeNumber(t.substr(0, colon), m) || !WholeNumber(t.substr(colon + 1), s))
+        return Quoted(text) + " is not MIN:SEC (for instance 3:00)";
+    if (m > 60 || s > 60) return Quoted(text) + " is out of range (minutes and seconds 0 to 60 each)";
+    minutes = static_cast<std::uint16_t>(m);
+    seconds = static_cast<std::uint16_t>(s);
+    return {};
+}
+
+std::string ReadLost(std::string_view text, std::uint16_t& lost) {
+    long long v = 0;
+    if (!WholeNumber(text, v) || v > 99) return Quoted(text) + " is not a whole percent from 0 to 99";
+    lost = static_cast<std::uint16_t>(v);
+    return {};
+}
+
+std::string ReadGrade(std::string_view text, double& grade) {
+    double v = 0;
+    if (!DecimalNumber(text, v, std::chars_format::general) || !(v > 0 && v < 1))
+        return Quoted(text) + " is not a blocked fraction between 0 and 1 (for instance 0.01 or 1e-3)";
+    grade = v;
+    return {};
+}
+
+std::string ReadAgentRange(std::string_view text, AgentRange& range) {
+    constexpr long long kMost = 100000;
+    std::string_view t = Trimmed(text);
+    std::size_t dash = t.find('-');
+    long long from = 0, to = 0;
+    bool ok = dash == std::string_view::npos ? WholeNumber(t, from) && (to = from, true)
+                                             : WholeNumber(t.substr(0, dash), from) && WholeNumber(t.substr(dash + 1), to);
+    if (!ok || from < 1 || to > kMost || from > to)
+        return Quoted(text) + " is not N or FROM-TO agents, 1 to 100000 (for instance 14 or 12-16)";
+    range.from = static_cast<int>(from);
+    range.to = static_cast<int>(to);
+    return {};
+}
+
+std::string ReadPatience(std::string_view text, double& seconds) {
+    double v = 0;
+    if (!DecimalNumber(text, v) || !(v > 0 && v <= 86400))
+        return Quoted(text) + " is not a mean patience in seconds, more than 0 and at most 86400";
+    seconds = v;
+    return {};
+}
+
+std::string ReadInterval(std::string_view text, int& minutes) {
+    long long v = 0;
+    if (!WholeNumber(text, v) || (v != 15 && v != 30 && v != 60)) return Quoted(text) + " is not 15, 30 or 60 minutes";
+    minutes = static_cast<int>(v);
+    return {};
+}
+
+std::string ReadStart(std::string_view text, std::string& start) {
+    std::string_view t = Trimmed(text);
+    std::size_t colon = t.find(':');
+    long long h = 0, m = 0;
+    if (colon == std::string_view::npos || colon == 0 || colon > 2 || t.size() - colon != 3 ||
+        !WholeNumber(t.substr(0, colon), h) || !WholeNumber(t.substr(colon + 1), m) || h > 23 || m > 59)
+        return Quoted(text) + " is not a time of day hh:mm (for instance 08:30)";
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%02lld:%02lld", h, m);
+    start = buf;
+    return {};
+}
+
+std::string ReadPercent(std::string_view text, double low, bool lowAllowed, double high, bool highAllowed,
+                        double& fraction) {
+    std::string_view t = Trimmed(text);
+    if (!t.empty() && t.back() == '%') t.remove_suffix(1);
+    double v = 0;
+    bool ok = DecimalNumber(t, v) && (lowAllowed ? v >= low : v > low) && (highAllowed ? v <= high : v < high);
+    if (!ok) {
+        char range[96];
+        std::snprintf(range, sizeof range, " is not a percent from %g%s to %g%s", low,
+                      lowAllowed ? "" : " (not included)", high, highAllowed ? "" : " (not included)");
+        return Quoted(text) + range;
+    }
+    fraction = v / 100;
+    return {};
+}
+
+std::string ReadShrinkage(std::string_view text, double& fraction) {
+    return ReadPercent(text, 0, true, 99, true, fraction);
+}
+
+std::string ReadMaxOccupancy(std::string_view text, double& fraction) {
+    return ReadPercent(text, 1, true, 100, true, fraction);
+}
+
+std::string ReadServiceLevel(std::string_view text, StaffingTarget& target) {
+    std::string_view t = Trimmed(text);
+    std::size_t slash = t.find('/');
+    double percent = 0, seconds = 0;
+    if (slash == std::string_view::npos || !DecimalNumber(t.substr(0, slash), percent) ||
+        !DecimalNumber(t.substr(slash + 1), seconds) || !(percent > 0 && percent < 100) || seconds < 0)
+        return Quoted(text) + " is not PERCENT/SECONDS (for instance 80/20: 80 % of calls answered within 20 s)";
+    target.percent = percent;
+    target.seconds = seconds;
+    return {};
+}
+
+std::string ReadGroup(std::string_view kind, std::string_view count, std::string_view duration, std::string_view wrap,
+                      std::string_view lost, PlanGroup& group) {
+    PlanGroup g;
+    std::string why = ReadSizingKind(kind, g.kind);
+    if (!why.empty()) return "the sizing " + why;
+    std::uint16_t n = 0;
+    why = ReadCount(count, n);
+    if (!why.empty()) return std::string("the number of ") + KindWord(g.kind) + " " + why;
+    SizingInputs& in = g.inputs;
+    (g.kind == SizingKind::GivenAgents ? in.agents : g.kind == SizingKind::GivenTrunks ? in.trunks : in.calls) = n;
+    why = ReadMinSec(duration, in.durationMinutes, in.durationSeconds);
+    if (!why.empty()) return "the average duration " + why;
+    why = ReadMinSec(wrap, in.wrapMinutes, in.wrapSeconds);
+    if (!why.empty()) return "the wrap time " + why;
+    why = ReadLost(lost, in.percentLost);
+    if (!why.empty()) return "the percent lost " + why;
+    // As the calculator's screens refuse them: agents need some time per
+    // call, trunks and calls a duration to carry.
+    const int d = in.durationMinutes * 60 + in.durationSeconds;
+    if (g.kind == SizingKind::GivenAgents && HandleSeconds(in) == 0)
+        return "the average duration and the wrap time are both 0:00";
+    if (g.kind != SizingKind::GivenAgents && d == 0) return "the average duration is 0:00";
+    group = g;
+    return {};
+}
+
+std::string MinSecText(int minutes, int seconds) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d:%02d", minutes, seconds);
+    return buf;
+}
+
+const CcsTable* TableSource::table() {
+    if (!tried_) {
+        tried_ = true;
+        std::string path = path_;
+        if (path.empty()) {
+            // Without a name, where ccscalc looks and in its order.
+            const std::vector<std::string> places = CcsSearchDirectories();
+            path = FindCcsFileIn(places);
+            if (path.empty()) {
+                error_ = "no traffic table CCS.DAT in the current folder";
+                for (std::size_t i = 1; i < places.size(); ++i)
+                    error_ += (i + 1 == places.size() ? " or " : ", ") + places[i];
+                error_ += ": name one with --table FILE, or size the trunks by formula with --grade P";
+                return nullptr;
+            }
+        }
+        CcsLoadResult r = LoadCcsTableFile(path);
+        if (r.ok()) {
+            table_ = r.table;
+        } else {
+            const bool fileFault = r.status == CcsLoadStatus::Missing || r.status == CcsLoadStatus::Unusable;
+            error_ = path + ": " + (fileFault ? r.reason : r.message);
+        }
+    }
+    return table_ ? &*table_ : nullptr;
+}
+
+
+namespace {
+
+int DurationOnly(const SizingInputs& in) { return in.durationMinutes * 60 + in.durationSeconds; }
+
+// The queue's figures of one count of agents, and the trunks its calls hold:
+// every answered call its talk (the wrap holds no trunk), every call its
+// wait, the abandoned ones until they hang up.
+QueueRow MakeQueueRow(const Staffing& s, const SizingInputs& in, double callsPerHour, const TrunkSide& side,
+                      bool erlangA) {
+    QueueRow q;
+    q.staffing = s;
+    q.queueClears = erlangA || (s.erlangs <= 0 || s.agents > s.erlangs);
+    if (!q.queueClears || !std::isfinite(s.averageSpeedOfAnswer)) {
+        q.queueClears = false;
+        return q;
+    }
+    q.trunkErlangs = callsPerHour * ((1 - s.abandoned) * DurationOnly(in) + s.averageSpeedOfAnswer) / 3600;
+    const int n = side.findTrunks(q.trunkErlangs * CcsPerErlang);
+    if (n == TrunksBeyondTable)
+        q.trunksBeyondTable = true;
+    else
+        q.trunksWithQueue = n;
+    return q;
+}
+
+std::string Percent1(double fraction) { return Printed("%.1f", fraction * 100) + " %"; }
+
+// A sentence of ours cut into lines of at most 72 characters at its blanks,
+// each line after a blank and ended by LF.
+std::string Wrapped(const std::string& text) {
+    std::string out, line;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > 71) {
+            out += " " + line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    if (!line.empty()) out += " " + line + "\n";
+    return out;
+}
+
+const char* ModelName(const PlanResult& r) { return r.patience ? "Erlang A" : "Erlang C"; }
+
+std::string TargetWords(const StaffingTarget& t) {
+    return Printed("%g", t.percent) + " % of the calls within " + Printed("%g", t.seconds) + " seconds";
+}
+
+}  // namespace
+
+bool PlanResult::fullySized() const {
+    if (sizing.outcome != SizingOutcome::Sized) return false;
+    if (kind == SizingKind::GivenTrunks && sizing.tableEnd != NoTableEnd && sizing.trunks > sizing.tableEnd)
+        return false;
+    if (staffing && staffing->trunksBeyondTable) return false;
+    for (const QueueRow& q : given)
+        if (q.trunksBeyondTable) return false;
+    return true;
+}
+
+std::optional<PlanResult> SizeGroup(const PlanGroup& group, const PlanSettings& settings, TableSource& tables,
+                                    std::string& error) {
+    PlanResult r;
+    r.kind = group.kind;
+    r.inputs = group.inputs;
+    r.intervalMinutes = settings.intervalMinutes;
+    const int perHour = settings.intervalMinutes > 0 ? 60 / settings.intervalMinutes : 1;
+    if (group.kind == SizingKind::GivenCalls && perHour > 1) {
+        const long hourly = static_cast<long>(group.inputs.calls) * perHour;
+        if (hourly > 65535) {
+            error = "the " + std::to_string(group.inputs.calls) + " calls in " +
+                    std::to_string(settings.intervalMinutes) + " minutes are " + std::to_string(hourly) +
+                    " calls an hour, more than 65535";
+            return std::nullopt;
+        }
+        r.inputs.calls = static_cast<std::uint16_t>(hourly);
+    }
+    std::unique_ptr<TrunkSide> side;
+    if (settings.grade) {
+        side = std::make_unique<ErlangBTrunks>(*settings.grade);
+    } else {
+        const CcsTable* table = tables.table();
+        if (!table) {
+            error = tables.error();
+            return std::nullopt;
+        }
+        side = std::make_unique<TableTrunks>(*table);
+    }
+    r.sizing = RunSizing(group.kind, *side, r.inputs);
+    r.trunksSized = static_cast<int>(r.sizing.trunks);
+    if (group.kind == SizingKind::GivenTrunks && r.sizing.tableEnd != NoTableEnd && r.sizing.trunks > r.sizing.tableEnd)
+        r.trunksSized = r.sizing.tableEnd;
+    r.callsPerHour = r.sizing.calls;
+    if (settings.service) {
+        r.target = *settings.service;
+        r.target.shrinkage = settings.shrinkage ? *settings.shrinkage : r.inputs.percentLost / 100.0;
+        r.target.maxOccupancy = settings.maxOccupancy;
+        r.maxOccupancySet = settings.maxOccupancy < 1;
+        r.patience = settings.patience;
+        const SizingOutcome o = r.sizing.outcome;
+        if (o == SizingOutcome::Sized || o == SizingOutcome::BeyondTable) {
+            const double handle = HandleSeconds(r.inputs);
+            const bool a = r.patience.has_value();
+            auto row = [&](const Staffing& s) { return MakeQueueRow(s, r.inputs, r.callsPerHour, *side, a); };
+            r.staffing = row(a ? ErlangAStaffing(r.callsPerHour, handle, *r.patience, r.target)
+                               : StaffForServiceLevel(r.callsPerHour, handle, r.target));
+            if (settings.withAgents)
+                for (int n = settings.withAgents->from; n <= settings.withAgents->to; ++n)
+                    r.given.push_back(row(a ? ErlangAWithAgents(r.callsPerHour, handle, *r.patience, n, r.target)
+                                            : StaffingWithAgents(r.callsPerHour, handle, n, r.target)));
+        }
+    }
+    return r;
+}
+
+std::vector<Staffing> StaffingRange(const PlanResult& r, int from, int to) {
+    std::vector<Staffing> out;
+    const double handle = HandleSeconds(r.inputs);
+    for (int n = std::max(from, 1); n <= to; ++n)
+        out.push_back(r.patience ? ErlangAWithAgents(r.callsPerHour, handle, *r.patience, n, r.target)
+                                 : StaffingWithAgents(r.callsPerHour, handle, n, r.target));
+    return out;
+}
+
+namespace {
+
+// The aligned figures of one count of agents.
+std::string QueueBlock(const PlanResult& result, const QueueRow& q) {
+    const Staffing& s = q.staffing;
+    const StaffingTarget& t = result.target;
+    std::string out;
+    out += " Agents on the phones    = " + std::to_string(s.agents) + "\n";
+    out += " Probability of waiting  = " + Percent1(s.waitProbability) + "\n";
+    if (!q.queueClears && !result.patience) {
+        out += " Service level reached   = 0.0 % within " + Printed("%g", t.seconds) + " seconds\n";
+        out += " Average speed of answer = none: the queue never clears\n";
+    } else {
+        out += " Service level reached   = " + Percent1(s.serviceLevel) + " within " + Printed("%g", t.seconds) +
+               " seconds\n";
+        if (result.patience)
+            out += " Average wait            = " + Printed("%.1f", s.averageSpeedOfAnswer) +
+                   " seconds (all calls offered)\n";
+        else
+            out += " Average speed of answer = " + Printed("%.1f", s.averageSpeedOfAnswer) + " seconds\n";
+    }
+    out += " Occupancy               = " + Percent1(s.occupancy);
+    if (result.maxOccupancySet) out += "   (at most " + Printed("%g", t.maxOccupancy * 100) + " %)";
+    out += "\n Agents to schedule      = " + std::to_string(s.scheduled) + "   (" + Printed("%g", t.shrinkage * 100) +
+           " % shrinkage)\n";
+    std::string extra;
+    if (result.patience) extra += " Abandoned = " + Percent1(s.abandoned) + "\n";
+    if (q.trunksWithQueue || q.trunksBeyondTable || !q.queueClears) {
+        const std::string calculators =
+            result.sizing.outcome == SizingOutcome::Sized
+                ? "   (" + std::to_string(result.trunksSized) + " for the talk alone)"
+                : "";
+        if (q.trunksWithQueue)
+            extra += " Trunks with queue time = " + std::to_string(*q.trunksWithQueue) + calculators + "\n";
+        else if (q.trunksBeyondTable)
+            extra += " Trunks with queue time = more than the table holds" + calculators + "\n";
+    }
+    if (!extra.empty()) out += "\n" + extra;
+    return out;
+}
+
+std::string NeverClears(const QueueRow& q) {
+    return Wrapped("With " + std::to_string(q.staffing.agents) + " agents on the phones the queue never clears: the " +
+                   Printed("%.2f", q.staffing.erlangs) + " Erlangs of traffic keep them busy all the time (occupancy " +
+                   Percent1(q.staffing.occupancy) + ").");
+}
+
+std::string Needs(const PlanResult& result) {
+    const Staffing& s = result.staffing->staffing;
+    return Wrapped(std::string(ModelName(result)) + " needs " + std::to_string(s.agents) + " agents on the phones (" +
+                   std::to_string(s.scheduled) + " to schedule) for " + TargetWords(result.target) + ".");
+}
+
+}  // namespace
+
+std::string GroupReport(const PlanGroup& group, const PlanResult& result) {
+    std::string out;
+    if (result.intervalMinutes != 60)
+        out += Wrapped(Whole(result.sizing.calls) + " calls an hour are " +
+                       Whole(result.sizing.calls * result.intervalMinutes / 60) + " calls in " +
+                       std::to_string(result.intervalMinutes) + " minutes.") +
+               "\n";
+    out += ReportPlainText(MakeReportTexts(group.kind, result.sizing, result.inputs));
+    if (!result.staffing) return out;
+    const StaffingTarget& t = result.target;
+    out += "\n\n " + std::string(ModelName(result)) + " : " + Printed("%g", t.percent) + " % of the calls " +
+           (result.patience ? "offered " : "") + "answered within " + Printed("%g", t.seconds) + " seconds";
+    if (result.patience) out += ",\n callers hanging up after " + Printed("%g", *result.patience) + " seconds on average";
+    out += "\n\n";
+
+    if (result.given.empty()) {
+        // The calculator's calls for given agents are those that fill them.
+        if (group.kind == SizingKind::GivenAgents && !result.patience) {
+            const double onPhones = result.inputs.agents * (1 - result.inputs.percentLost * 0.01);
+            const double occupancy = result.staffing->staffing.erlangs / onPhones;
+            out += Wrapped("The " + Whole(result.sizing.calls) + " calls keep the " + Whole(result.sizing.agents) +
+                           " agents busy " + Percent1(occupancy) + " of their time on the phones" +
+                           (occupancy >= 1 ? ": with so few agents the queue never clears."
+                                           : ", so nearly every call waits.") +
+                           " " + ModelName(result) + " needs " + std::to_string(result.staffing->staffing.agents) +
+                           " agents on the phones for " + TargetWords(t) + ":") +
+                   "\n";
+        }
+        return out + QueueBlock(result, *result.staffing);
+    }
+    if (result.given.size() == 1) {
+        const QueueRow& q = result.given.front();
+        out += QueueBlock(result, q);
+        out += "\n" + (q.queueClears || result.patience ? std::string() : NeverClears(q)) + Needs(result);
+        return out;
+    }
+    // A row for each count, the fewest that meet the target marked.
+    const bool a = result.patience.has_value();
+    out += std::string(" Agents  Waiting  Service level  ") + (a ? "    Wait  Abandoned" : "     ASA") +
+           "  Occupancy  Schedule  Trunks\n";
+    for (const QueueRow& q : result.given) {
+        const Staffing& s = q.staffing;
+        char line[200];
+        if (!q.queueClears && !a) {
+            std::snprintf(line, sizeof line, " %6d  %7s  %13s  %8s  %9s  %8d  %6s   never clears", s.agents,
+                          Percent1(s.waitProbability).c_str(), "0.0 %", "-", Percent1(s.occupancy).c_str(),
+                          s.scheduled, "-");
+        } else {
+            const std::string trunks = q.trunksWithQueue ? std::to_string(*q.trunksWithQueue) : std::string(">");
+            if (a)
+                std::snprintf(line, sizeof line, " %6d  %7s  %13s  %6.1f s  %9s  %9s  %8d  %6s", s.agents,
+                              Percent1(s.waitProbability).c_str(), Percent1(s.serviceLevel).c_str(),
+                              s.averageSpeedOfAnswer, Percent1(s.abandoned).c_str(), Percent1(s.occupancy).c_str(),
+                              s.scheduled, trunks.c_str());
+            else
+                std::snprintf(line, sizeof line, " %6d  %7s  %13s  %6.1f s  %9s  %8d  %6s", s.agents,
+                              Percent1(s.waitProbability).c_str(), Percent1(s.serviceLevel).c_str(),
+                              s.averageSpeedOfAnswer, Percent1(s.occupancy).c_str(), s.scheduled, trunks.c_str());
+        }
+        out += line;
+        if (s.agents == result.staffing->staffing.agents) out += "   <- the fewest that meet the target";
+        out += "\n";
+    }
+    out += "\n Trunks: the trunks with queue time, which carry the talk and the wait.\n";
+    out += Needs(result);
+    return out;
+}
+
+// ---- Result rows ----------------------------------------------------------
+
+const std::array<PlanColumnInfo, PlanColumns> PlanColumnTable = {{
+    {"group", false},
+    {"start", false},
+    {"sizing", false},
+    {"count", true},
+    {"duration", false},
+    {"wrap", false},
+    {"lost", true},
+    {"agents", true},
+    {"trunks", true},
+    {"calls", true},
+    {"grade", true},
+    {"service_level", false},
+    {"patience_seconds", true},
+    {"erlang_c_agents", true},
+    {"waiting_percent", true},
+    {"service_level_percent", true},
+    {"asa_seconds", true},
+    {"abandoned_percent", true},
+    {"occupancy_percent", true},
+    {"scheduled_agents", true},
+    {"trunks_with_queue", true},
+    {"agent_hours", true},
+    {"peak_agents", true},
+    {"peak_agents_start", false},
+    {"peak_trunks", true},
+    {"peak_trunks_start", false},
+    {"finding", false},
+    {"error", false},
+}};
+
+namespace {
+
+// A text that parses whole as a finite number.
+bool IsNumber(std::string_view s) {
+    double v = 0;
+    if (s.empty()) return false;
+    if (s.front() == '+') return false;
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+}
+
+std::string CsvField(const std::string& cell) {
+    std::string s = cell;
+    // A spreadsheet runs a cell that starts like a formula: a quote first
+    // makes it text.
+    if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@') && !IsNumber(s)) s.insert(0, "'");
+    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    std::string q = "\"";
+    for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+std::string Hours(double h) { return Printed("%.2f", h); }
+
+}  // namespace
+
+std::vector<PlanRow> GroupRows(const PlanGroup& group, const PlanResult& r, const PlanSettings& settings) {
+    PlanRow base;
+    auto& c = base.cells;
+    const SizingInputs& in = group.inputs;
+    const SizingResult& s = r.sizing;
+    const bool figures = s.outcome == SizingOutcome::Sized || s.outcome == SizingOutcome::BeyondTable;
+    const double perInterval = r.intervalMinutes / 60.0;
+    c[ColSizing] = KindWord(group.kind);
+    c[ColCount] = std::to_string(group.kind == SizingKind::GivenAgents   ? in.agents
+                                 : group.kind == SizingKind::GivenTrunks ? in.trunks
+                                                                         : in.calls);
+    c[ColDuration] = MinSecText(in.durationMinutes, in.durationSeconds);
+    c[ColWrap] = MinSecText(in.wrapMinutes, in.wrapSeconds);
+    c[ColLost] = std::to_string(in.percentLost);
+    if (figures || group.kind == SizingKind::GivenAgents) c[ColAgents] = Whole(s.agents);
+    // The trunks that were sized: a given count beyond the table is sized as
+    // its last entry, and the calls are that many trunks' calls.
+    if ((figures && s.outcome != SizingOutcome::BeyondTable) || group.kind == SizingKind::GivenTrunks)
+        c[ColTrunks] = std::to_string(r.trunksSized);
+    if (figures) c[ColCalls] = Whole(s.calls * perInterval);
+    else if (group.kind == SizingKind::GivenCalls) c[ColCalls] = std::to_string(in.calls);
+    c[ColGrade] = settings.grade ? Printed("%g", *settings.grade) : "table";
+    if (settings.service)
+        c[ColServiceLevel] = Printed("%g", settings.service->percent) + "/" + Printed("%g", settings.service->seconds);
+    if (r.patience) c[ColPatience] = Printed("%g", *r.patience);
+    if (figures) c[ColAgentHours] = Hours(s.agents * perInterval);
+    c[ColFinding] = Trimmed(FindingLine(MakeReportTexts(group.kind, s, r.inputs)));
+
+    auto withQueue = [&](const QueueRow& q) {
+        PlanRow row = base;
+        auto& k = row.cells;
+        const Staffing& st = q.staffing;
+        k[ColQueueAgents] = std::to_string(st.agents);
+        k[ColWaiting] = Printed("%.2f", st.waitProbability * 100);
+        k[ColLevelReached] = Printed("%.2f", (q.queueClears || r.patience ? st.serviceLevel : 0) * 100);
+        if (q.queueClears || r.patience) k[ColAsa] = Printed("%.1f", st.averageSpeedOfAnswer);
+        if (r.patience) k[ColAbandoned] = Printed("%.2f", st.abandoned * 100);
+        k[ColOccupancy] = Printed("%.2f", st.occupancy * 100);
+        k[ColScheduled] = std::to_string(st.scheduled);
+        if (q.trunksWithQueue) k[ColTrunksWithQueue] = std::to_string(*q.trunksWithQueue);
+        k[ColAgentHours] = Hours(st.scheduled * perInterval);
+        return row;
+    };
+    std::vector<PlanRow> rows;
+    if (!r.given.empty())
+        for (const QueueRow& q : r.given) rows.push_back(withQueue(q));
+    else if (r.staffing)
+        rows.push_back(withQueue(*r.staffing));
+    else
+        rows.push_back(base);
+    return rows;
+}
+
+std::string CsvResultHeader() {
+    std::string h;
+    for (std::size_t i = 0; i < PlanColumns; ++i) h += (i ? "," : "") + std::string(PlanColumnTable[i].name);
+    return h + "\n";
+}
+
+std::string CsvLine(const PlanRow& row) {
+    std::string l;
+    for (std::size_t i = 0; i < PlanColumns; ++i) l += (i ? "," : "") + CsvField(row.cells[i]);
+    return l + "\n";
+}
+
+// ---- CSV input ------------------------------------------------------------
+
+namespace {
+
+// The columns a CSV file may name; the first four must be there.
+constexpr const char* kInputColumns[] = {"sizing",    "count", "duration", "wrap",  "lost",    "service_level",
+                                         "shrinkage", "max_occupancy", "grade", "group", "start", "patience"};
+
+// One record of fields; quoted fields may hold commas, doubled quotes and
+// line ends. False with why when malformed.
+bool SplitCsv(const std::string& line, std::vector<std::string>& fields, std::string& why) {
+    fields.clear();
+    std::string field;
+    std::size_t i = 0;
+    for (;;) {
+        field.clear();
+        if (i < line.size() && line[i] == '"') {
+            ++i;
+            for (;;) {
+                if (i >= line.size()) {
+                    why = "a quoted field is not closed";
+                    return false;
+                }
+                if (line[i] == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"') {
+                        field += '"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                field += line[i++];
+            }
+            if (i < line.size() && line[i] != ',') {
+                why = "text after a quoted field";
+                return false;
+            }
+        } else {
+            while (i < line.size() && line[i] != ',') field += line[i++];
+        }
+        fields.push_back(field);
+        if (i >= line.size()) return true;
+        ++i;  // the comma
+    }
+}
+
+// Whether a record that has read up to the end of line is still inside a
+// quoted field, from the state it started the line in: a quote that opens
+// a field, and a quote inside one that is not doubled, flip it.
+struct QuoteState {
+    bool inside = false;
+    bool fieldStart = true;
+    void scan(const std::string& line) {
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            const char ch = line[i];
+            if (inside) {
+                if (ch == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"')
+                        ++i;
+                    else
+                        inside = false;
+                }
+            } else if (ch == '"' && fieldStart) {
+                inside = true;
+                fieldStart = false;
+            } else {
+                fieldStart = ch == ',';
+            }
+        }
+        if (inside) return;
+        fieldStart = true;  // a record ends here
+    }
+};
+
+// The longest record taken, all its lines together.
+constexpr std::size_t kMaxRecord = 64 * 1024;
+
+std::string ColumnKey(std::string_view name) {
+    std::string k;
+    for (char c : Trimmed(name))
+        k += c == ' ' || c == '-' ? '_' : (c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c);
+    return k;
+}
+
+bool Blank(const std::string& s) { return Trimmed(s).empty(); }
+
+double Number(const std::string& s) { return s.empty() ? 0 : std::strtod(s.c_str(), nullptr); }
+
+// A day plan's totals for one group, over its intervals in order.
+struct DayTotals {
+    std::string group;
+    double calls = 0, hours = 0;
+    long long peakAgents = -1, peakTrunks = -1;
+    std::string peakAgentsStart, peakTrunksStart;
+
+    void add(const PlanRow& row) {
+        const auto& c = row.cells;
+        if (!c[ColError].empty()) return;
+        calls += Number(c[ColCalls]);
+        hours += Number(c[ColAgentHours]);
+        const std::string& agents = !c[ColScheduled].empty() ? c[ColScheduled] : c[ColAgents];
+        const std::string& trunks = !c[ColTrunksWithQueue].empty() ? c[ColTrunksWithQueue] : c[ColTrunks];
+        if (!agents.empty() && std::llround(Number(agents)) > peakAgents) {
+            peakAgents = std::llround(Number(agents));
+            peakAgentsStart = c[ColStart];
+        }
+        if (!trunks.empty() && std::llround(Number(trunks)) > peakTrunks) {
+            peakTrunks = std::llround(Number(trunks));
+            peakTrunksStart = c[ColStart];
+        }
+    }
+    PlanRow row() const {
+        PlanRow r;
+        r.cells[ColGroup] = group;
+        r.cells[ColStart] = "total";
+        r.cells[ColCalls] = Whole(calls);
+        r.cells[ColAgentHours] = Hours(hours);
+        if (peakAgents >= 0) {
+            r.cells[ColPeakAgents] = std::to_string(peakAgents);
+            r.cells[ColPeakAgentsStart] = peakAgentsStart;
+        }
+        if (peakTrunks >= 0) {
+            r.cells[ColPeakTrunks] = std::to_string(peakTrunks);
+            r.cells[ColPeakTrunksStart] = peakTrunksStart;
+        }
+        return r;
+    }
+};
+
+}  // namespace
+
+int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& nextLine, const std::string& name,
+            const PlanSettings& settings, TableSource& tables, const PlanSink& sink) {
+    std::string line, readError;
+    int lineNo = 0, status = 0;
+    auto report = [&](int at, const std::string& why) {
+        sink.error(name + ":" + std::to_string(at) + ": " + why);
+        status = 1;
+    };
+    auto physical = [&](std::string& l) {
+        if (!nextLine(l, readError)) return false;
+        ++lineNo;
+        if (lineNo == 1 && l.rfind("\xEF\xBB\xBF", 0) == 0) l.erase(0, 3);  // a spreadsheet's BOM
+        if (!l.empty() && l.back() == '\r') l.pop_back();
+        return true;
+    };
+    // One record: a line, and the lines a quoted field runs on over, joined
+    // by LF. False at the end; an unclosed field or an overlong record is
+    // said in why, and then nothing after it can be read as a record.
+    int recordLine = 0;
+    auto record = [&](std::string& rec, std::string& why) {
+        rec.clear();
+        why.clear();
+        if (!physical(rec)) return false;
+        recordLine = lineNo;
+        QuoteState q;
+        q.scan(rec);
+        std::string more;
+        while (q.inside) {
+            if (rec.size() > kMaxRecord) {
+                why = "a record longer than " + std::to_string(kMaxRecord) + " characters";
+                return true;
+            }
+            if (!physical(more)) {
+                why = "a quoted field is not closed";
+                return true;
+            }
+            rec += '\n';
+            rec += more;
+            q.scan(more);
+        }
+        return true;
+    };
+
+    // The header: the first record that is not blank.
+    std::map<std::string, std::size_t> column;
+    std::vector<std::string> fields;
+    std::string why, rec;
+    bool haveHeader = false;
+    while (!haveHeader && record(rec, why)) {
+        if (why.empty() && Blank(rec)) continue;
+        if (!why.empty() || !SplitCsv(rec, fields, why)) {
+            report(recordLine, why);
+            return 1;
+        }
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            std::string key = ColumnKey(fields[i]);
+            bool known = false;
+            for (const char* c : kInputColumns) known = known || key == c;
+            if (!known) {
+                report(recordLine, "the header names an unknown column " + Quoted(fields[i]) +
+                                       " (known: sizing, count, duration, wrap, lost, service_level, shrinkage, "
+                                       "max_occupancy, grade, group, start, patience)");
+                return 1;
+            }
+            if (!column.emplace(key, i).second) {
+                report(recordLine, "the header names the column " + Quoted(key) + " twice");
+                return 1;
+            }
+        }
+        for (const char* required : {"sizing", "count", "duration", "wrap"})
+            if (!column.count(required)) {
+                report(recordLine, std::string("the header names no '") + required + "' column");
+                return 1;
+            }
+        haveHeader = true;
+    }
+    if (!readError.empty()) {
+        report(lineNo + 1, readError);
+        return 1;
+    }
+    if (!haveHeader) {
+        report(lineNo, "no header line (it names the columns: sizing,count,duration,wrap,lost)");
+        return 1;
+    }
+    const bool dayPlan = column.count("start") > 0;
+    if (dayPlan && settings.withAgents) {
+        report(recordLine, "a day plan sizes each interval for its service level: --with-agents is for one group");
+        return 1;
+    }
+    sink.begin();
+
+    std::vector<DayTotals> totals;  // in the order the groups first come
+    while (record(rec, why)) {
+        const bool broken = !why.empty();
+        if (!broken && Blank(rec)) continue;
+        PlanRow result;
+        auto& cells = result.cells;
+        auto field = [&](const char* key) -> std::string {
+            auto it = column.find(key);
+            return it != column.end() && it->second < fields.size() ? std::string(Trimmed(fields[it->second]))
+                                                                    : std::string();
+        };
+        auto refuse = [&](const std::string& reason) {
+            report(recordLine, reason);
+            cells[ColError] = reason;
+            sink.row(result);
+        };
+        if (broken) {
+            // What follows is the rest of the broken record, never a group.
+            fields.clear();
+            refuse(why);
+            break;
+        }
+        if (!SplitCsv(rec, fields, why)) {
+            fields.clear();
+            refuse(why);
+            continue;
+        }
+        cells[ColGroup] = field("group");
+        cells[ColStart] = field("start");
+        cells[ColSizing] = field("sizing");
+        cells[ColCount] = field("count");
+        cells[ColDuration] = field("duration");
+        cells[ColWrap] = field("wrap");
+        cells[ColLost] = field("lost");
+        if (fields.size() != column.size()) {
+            refuse(std::to_string(fields.size()) + " fields where the header names " + std::to_string(column.size()));
+            continue;
+        }
+
+        PlanGroup group;
+        why = ReadGroup(cells[ColSizing], cells[ColCount], cells[ColDuration], cells[ColWrap],
+                        cells[ColLost].empty() ? "0" : cells[ColLost], group);
+        std::string start;
+        if (why.empty() && dayPlan) {
+            if (std::string w = ReadStart(field("start"), start); !w.empty()) why = "the start " + w;
+        }
+        // This row's own grade, service level, shrinkage, cap and patience, where given.
+        PlanSettings row = settings;
+        if (why.empty() && !field("grade").empty()) {
+            double g = 0;
+            if (ColumnKey(field("grade")) == "table")
+                row.grade.reset();
+            else if (std::string w = ReadGrade(field("grade"), g); !w.empty())
+                why = "the grade " + w;
+            else
+                row.grade = g;
+        }
+        if (why.empty() && !field("service_level").empty()) {
+            StaffingTarget t;
+            if (std::string w = ReadServiceLevel(field("service_level"), t); !w.empty())
+                why = "the service level " + w;
+            else
+                row.service = t;
+        }
+        if (why.empty() && !field("shrinkage").empty()) {
+            double s = 0;
+            if (std::string w = ReadShrinkage(field("shrinkage"), s); !w.empty())
+                why = "the shrinkage " + w;
+            else
+                row.shrinkage = s;
+        }
+        if (why.empty() && !field("max_occupancy").empty()) {
+            double o = 0;
+            if (std::string w = ReadMaxOccupancy(field("max_occupancy"), o); !w.empty())
+                why = "the maximum occupancy " + w;
+            else
+                row.maxOccupancy = o;
+        }
+        if (why.empty() && !field("patience").empty()) {
+            double p = 0;
+            if (std::string w = ReadPatience(field("patience"), p); !w.empty())
+                why = "the patience " + w;
+            else
+                row.patience = p;
+        }
+        if (why.empty() && row.patience && !row.service)
+            why = "a patience needs a service level (--service-level or a service_level column)";
+        if (!why.empty()) {
+            refuse(why);
+            continue;
+        }
+        std::string sizeError;
+        std::optional<PlanResult> r = SizeGroup(group, row, tables, sizeError);
+        if (!r) {
+            refuse(sizeError);
+            continue;
+        }
+        if (!r->fullySized()) status = 1;
+        for (PlanRow& out : GroupRows(group, *r, row)) {
+            out.cells[ColGroup] = cells[ColGroup];
+            out.cells[ColStart] = start;
+            if (dayPlan) {
+                auto t = std::find_if(totals.begin(), totals.end(),
+                                      [&](const DayTotals& d) { return d.group == cells[ColGroup]; });
+                if (t == totals.end()) {
+                    totals.push_back(DayTotals{});
+                    totals.back().group = cells[ColGroup];
+                    t = totals.end() - 1;
+                }
+                t->add(out);
+            }
+            sink.row(out);
+        }
+    }
+    if (!readError.empty()) report(lineNo + 1, readError);
+    for (const DayTotals& t : totals) sink.row(t.row());
+    return status;
+}
+
+}  // namespace vosk

@@ -1,0 +1,97 @@
+#include "programs/PlanJson.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace vosk {
+
+namespace {
+
+// The number a figure's text holds, written back in JSON's own form (no
+// leading zeros or '+', the shortest digits that read back the same), or
+// nothing when the text is not a finite number.
+bool JsonNumber(const std::string& text, std::string& out) {
+    if (text.empty() || text.front() == '+') return false;
+    double v = 0;
+    auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) return false;
+    if (v == 0) v = 0;  // no "-0"
+    char buf[64];
+    auto w = std::to_chars(buf, buf + sizeof buf, v);
+    out.assign(buf, w.ptr);
+    return true;
+}
+
+// The length of the well-formed UTF-8 sequence at s[i], 0 when there is none.
+std::size_t Utf8Length(const std::string& s, std::size_t i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    unsigned long cp = n == 1 ? c : n == 2 ? (c & 0x1F) : n == 3 ? (c & 0x0F) : (c & 0x07);
+    for (std::size_t k = 1; k < n; ++k) {
+        const unsigned char d = static_cast<unsigned char>(s[i + k]);
+        if ((d >> 6) != 0x2) return 0;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    // No overlong forms, no surrogates, nothing past U+10FFFF.
+    if ((n == 2 && cp < 0x80) || (n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return n;
+}
+
+}  // namespace
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            // JSON is UTF-8: a byte that is not (a file in another encoding)
+            // becomes the replacement character.
+            const std::size_t n = Utf8Length(text, i);
+            if (n == 0) {
+                out += "\\ufffd";
+            } else {
+                out.append(text, i, n);
+                i += n - 1;
+            }
+            continue;
+        }
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20 || c == 0x7F) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string PlanRowJson(const PlanRow& row) {
+    std::string out = "{";
+    for (std::size_t i = 0; i < PlanColumns; ++i) {
+        const std::string& cell = row.cells[i];
+        std::string number;
+        out += (i ? ", " : "") + JsonString(PlanColumnTable[i].name) + ": ";
+        if (cell.empty())
+            out += "null";
+        else if (PlanColumnTable[i].number && JsonNumber(cell, number))
+            out += number;
+        else
+            out += JsonString(cell);
+    }
+    return out + "}";
+}
+
+}  // namespace vosk

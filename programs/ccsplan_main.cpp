@@ -1,0 +1,372 @@
+// ccsplan: the calculator's sizings from a shell. One group from the command
+// line (the calculator's report, then the Erlang C or Erlang A figures when
+// a service level is asked for), or every group or interval of a CSV file,
+// one CSV line (or JSON object) each; a picture of either with --plot.
+// Exit status: 0 sized, 1 a failure (no table, a group that could not be
+// fully sized, output that could not be written), 2 bad usage.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "ccs/ReportText.h"
+#include "files/AtomicFile.h"
+#include "process/CommandLine.h"
+#include "programs/CcsPlan.h"
+#include "programs/PlanJson.h"
+#include "programs/PlanSvg.h"
+
+namespace {
+
+using namespace vosk;
+
+constexpr const char* kName = "ccsplan";
+// A CSV line longer than this is no group of a spreadsheet.
+constexpr std::size_t kMaxLine = 64 * 1024;
+
+const CommandLineSyntax& Syntax() {
+    static const CommandLineSyntax syntax{
+        .name = kName,
+        .operands = "[OPTIONS] (agents|trunks|calls COUNT DURATION WRAP LOST | --csv FILE)",
+        .description =
+            "Sizes a call-centre group as ccscalc does, with the same figures and sentences,\n"
+            "and further: at any grade of service, and for a service level by Erlang C.\n"
+            "  agents|trunks|calls      what is given (agents, trunks, or calls in the busy hour)\n"
+            "  COUNT                    how many, 1 to 65535\n"
+            "  DURATION                 the average duration of a call, MIN:SEC (for instance 3:00)\n"
+            "  WRAP                     the wrap time per call, MIN:SEC\n"
+            "  LOST                     the percent of each hour agents are unavailable, 0 to 99\n"
+            "Options:\n"
+            "  --table FILE             the traffic table (default: CCS.DAT, found as ccscalc finds it)\n"
+            "  --grade P                size the trunks by Erlang B at blocked fraction P, no table\n"
+            "  --service-level P/S      add the agents Erlang C needs to answer P % of calls in S seconds\n"
+            "  --shrinkage PERCENT      paid time off the phones, 0 to 99 (default: LOST)\n"
+            "  --max-occupancy PERCENT  the busiest the agents may be, 1 to 100 (default: 100)\n"
+            "  --with-agents N|FROM-TO  the service level figures of these agents on the phones\n"
+            "  --patience SECONDS       callers hang up after this mean wait: Erlang A, not Erlang C\n"
+            "  --interval MINUTES       the calls counted are calls in 15, 30 or 60 (default) minutes\n"
+            "  --csv FILE               size every group of FILE ('-': standard input), one CSV line each;\n"
+            "                           with a start column, a day plan of intervals and its totals\n"
+            "  --json                   write the CSV's figures as JSON instead\n"
+            "  --plot FILE.svg          draw the service level around the answer, or the day plan\n",
+        .maxOperands = 5,
+        .files = [] { return CcsTableLines(); }};
+    return syntax;
+}
+
+int Usage(const std::string& what) {
+    std::fprintf(stderr, "%s: %s\n%s\n", kName, what.c_str(), UsageLine(Syntax()).c_str());
+    return 2;
+}
+
+struct Arguments {
+    PlanSettings settings;
+    std::string table;
+    std::optional<std::string> csv;
+    std::optional<std::string> plot;
+    bool json = false;
+    std::vector<std::string> operands;
+    std::optional<int> exitCode;  // answered (--help, --version) or refused
+};
+
+// The options that take a value are read here; the rest of the command line
+// (operands, --help, --version, anything unknown) follows the convention of
+// every program of the project.
+Arguments ReadArguments(int argc, char** argv) {
+    Arguments a;
+    std::vector<const char*> rest{argv[0]};
+    bool optionsEnded = false, shrinkageSet = false, occupancySet = false;
+    static const char* const kWithValue[] = {"--table",       "--grade",    "--service-level", "--shrinkage",
+                                             "--max-occupancy", "--csv",    "--with-agents",   "--patience",
+                                             "--interval",    "--plot"};
+    for (int i = 1; i < argc && !a.exitCode; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--") optionsEnded = true;
+        if (!optionsEnded && arg == "--json") {
+            a.json = true;
+            continue;
+        }
+        const std::string name = arg.substr(0, arg.find('='));
+        bool known = false;
+        for (const char* o : kWithValue) known = known || name == o;
+        if (optionsEnded || !known) {
+            rest.push_back(argv[i]);
+            continue;
+        }
+        std::string value;
+        if (name.size() < arg.size())
+            value = arg.substr(name.size() + 1);
+        else if (i + 1 < argc)
+            value = argv[++i];
+        else {
+            a.exitCode = Usage(name + " needs a value");
+            break;
+        }
+        std::string why;
+        if (name == "--table") {
+            a.table = value;
+            if (value.empty()) why = "'' is not a file name";
+        } else if (name == "--csv") {
+            a.csv = value;
+            if (value.empty()) why = "'' is not a file name";
+        } else if (name == "--grade") {
+            double g = 0;
+            why = ReadGrade(value, g);
+            a.settings.grade = g;
+        } else if (name == "--service-level") {
+            StaffingTarget t;
+            why = ReadServiceLevel(value, t);
+            a.settings.service = t;
+        } else if (name == "--plot") {
+            a.plot = value;
+            if (value.empty()) why = "'' is not a file name";
+        } else if (name == "--with-agents") {
+            AgentRange r;
+            why = ReadAgentRange(value, r);
+            a.settings.withAgents = r;
+        } else if (name == "--patience") {
+            double p = 0;
+            why = ReadPatience(value, p);
+            a.settings.patience = p;
+        } else if (name == "--interval") {
+            why = ReadInterval(value, a.settings.intervalMinutes);
+        } else if (name == "--shrinkage") {
+            double s = 0;
+            why = ReadShrinkage(value, s);
+            a.settings.shrinkage = s;
+            shrinkageSet = true;
+        } else {
+            double o = 0;
+            why = ReadMaxOccupancy(value, o);
+            a.settings.maxOccupancy = o;
+            occupancySet = true;
+        }
+        if (!why.empty()) a.exitCode = Usage(name + ": " + why);
+    }
+    if (a.exitCode) return a;
+    CommandLine cl = ReadCommandLine(static_cast<int>(rest.size()), rest.data(), Syntax(), std::cout, std::cerr);
+    if (cl.exitCode) {
+        a.exitCode = cl.exitCode;
+        return a;
+    }
+    a.operands = std::move(cl.operands);
+    if (!a.table.empty() && a.settings.grade)
+        a.exitCode = Usage("--grade sizes the trunks without a table: give --table or --grade, not both");
+    else if (a.csv && !a.operands.empty())
+        a.exitCode = Usage("--csv reads the groups from its file: give no group on the command line");
+    else if (!a.csv && a.operands.size() != 5)
+        a.exitCode = Usage(a.operands.empty() ? "no group to size"
+                                              : "a group is five arguments, not " + std::to_string(a.operands.size()));
+    else if (!a.csv && !a.settings.service && (shrinkageSet || occupancySet))
+        a.exitCode = Usage("--shrinkage and --max-occupancy apply to a --service-level");
+    else if (!a.settings.service && (a.settings.withAgents || (a.settings.patience && !a.csv)))
+        a.exitCode = Usage(std::string(a.settings.withAgents ? "--with-agents" : "--patience") +
+                           " gives service level figures: give --service-level P/S as well");
+    else if (a.plot && a.csv && a.settings.withAgents)
+        a.exitCode = Usage("--plot draws one group's agents or a day plan: not --with-agents with --csv");
+    return a;
+}
+
+bool WriteOut(const std::string& s) { return std::fwrite(s.data(), 1, s.size(), stdout) == s.size(); }
+
+// Lines of a file or of standard input, each without its LF, bounded.
+class LineReader {
+public:
+    explicit LineReader(int fd) : fd_(fd) {}
+    bool next(std::string& line, std::string& error) {
+        line.clear();
+        for (;;) {
+            std::size_t lf = buf_.find('\n', pos_);
+            if (lf != std::string::npos) {
+                line.assign(buf_, pos_, lf - pos_);
+                pos_ = lf + 1;
+                return true;
+            }
+            if (buf_.size() - pos_ > kMaxLine) {
+                error = "a line longer than " + std::to_string(kMaxLine) + " characters";
+                return false;
+            }
+            if (ended_) {
+                if (pos_ >= buf_.size()) return false;
+                line.assign(buf_, pos_, std::string::npos);
+                pos_ = buf_.size();
+                return true;
+            }
+            buf_.erase(0, pos_);
+            pos_ = 0;
+            char chunk[8192];
+            ssize_t n = ::read(fd_, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                error = std::string("cannot be read: ") + std::strerror(errno);
+                return false;
+            }
+            if (n == 0) ended_ = true;
+            buf_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
+private:
+    int fd_;
+    std::string buf_;
+    std::size_t pos_ = 0;
+    bool ended_ = false;
+};
+
+// Opens a CSV file without waiting on it (a FIFO with no writer must not
+// hang the open); reading then waits for its data as a pipe's reader does.
+int OpenCsv(const std::string& path, std::string& why) {
+    if (path == "-") return STDIN_FILENO;
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        why = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        why = S_ISDIR(st.st_mode) ? "is a directory" : std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+// The picture of one group: its service level from a few agents below the
+// answer to a few above (or over the given agents).
+std::string GroupPicture(const PlanResult& r, const PlanSettings& settings) {
+    const int answer = r.staffing->staffing.agents;
+    int from = std::max(1, answer - 5), to = answer + 5;
+    if (settings.withAgents) {
+        from = settings.withAgents->from;
+        to = std::max(settings.withAgents->to, from + 1);
+    }
+    std::vector<LevelPoint> points;
+    for (const Staffing& s : StaffingRange(r, from, to)) points.push_back({s.agents, s.serviceLevel, s.abandoned});
+    const int handle = r.inputs.durationMinutes * 60 + r.inputs.durationSeconds + r.inputs.wrapMinutes * 60 +
+                       r.inputs.wrapSeconds;
+    std::string title = std::string(r.patience ? "Erlang A" : "Erlang C") + ": " + Whole(r.callsPerHour) +
+                        " calls an hour of " + std::to_string(handle) + " s each";
+    if (r.patience) title += ", patience " + Whole(*r.patience) + " s";
+    return ServiceLevelSvg(points, r.target.percent, r.target.seconds, answer, r.patience.has_value(), title);
+}
+
+// The picture of a CSV's rows: the agents and trunks of each interval (or
+// group), the totals left out.
+std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& name) {
+    std::vector<DayPoint> points;
+    bool scheduled = false, withQueue = false;
+    for (const PlanRow& r : rows) {
+        scheduled = scheduled || !r.cells[ColScheduled].empty();
+        withQueue = withQueue || !r.cells[ColTrunksWithQueue].empty();
+    }
+    for (const PlanRow& r : rows) {
+        const auto& c = r.cells;
+        if (c[ColStart] == "total" || !c[ColError].empty()) continue;
+        std::string label = c[ColStart].empty() ? c[ColGroup] : c[ColStart];
+        const std::string& agents = scheduled ? c[ColScheduled] : c[ColAgents];
+        const std::string& trunks = withQueue ? c[ColTrunksWithQueue] : c[ColTrunks];
+        points.push_back({label, std::strtod(agents.c_str(), nullptr), std::strtod(trunks.c_str(), nullptr)});
+    }
+    return DayPlanSvg(points, "Day plan: " + name, scheduled ? "Agents to schedule" : "Agents",
+                      withQueue ? "Trunks with queue time" : "Trunks");
+}
+
+bool SavePicture(const std::string& path, const std::string& svg) {
+    SaveResult r = SaveFileAtomically(
+        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()),
+        NewFileAccess::Shared);
+    if (!r.saved()) std::fprintf(stderr, "%s: %s\n", kName, r.message.c_str());
+    return r.saved();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments a = ReadArguments(argc, argv);
+    if (a.exitCode) return *a.exitCode;
+    TableSource tables(a.table);
+
+    int status = 0;
+    if (a.csv) {
+        std::string why;
+        int fd = OpenCsv(*a.csv, why);
+        if (fd < 0) {
+            std::fprintf(stderr, "%s: %s: %s\n", kName, a.csv->c_str(), why.c_str());
+            return 1;
+        }
+        LineReader reader(fd);
+        bool written = true, begun = false;
+        std::size_t rowsWritten = 0;
+        std::vector<PlanRow> kept;  // for the picture
+        PlanSink sink;
+        sink.begin = [&] {
+            begun = true;
+            written = WriteOut(a.json ? "[" : CsvResultHeader()) && written;
+        };
+        sink.row = [&](const PlanRow& row) {
+            if (a.json)
+                written = WriteOut(std::string(rowsWritten ? ",\n" : "\n") + PlanRowJson(row)) && written;
+            else
+                written = WriteOut(CsvLine(row)) && written;
+            ++rowsWritten;
+            if (a.plot) kept.push_back(row);
+        };
+        sink.error = [&](const std::string& s) { std::fprintf(stderr, "%s: %s\n", kName, s.c_str()); };
+        const std::string name = *a.csv == "-" ? "standard input" : *a.csv;
+        status = PlanCsv([&](std::string& line, std::string& error) { return reader.next(line, error); }, name,
+                         a.settings, tables, sink);
+        if (a.json && begun) written = WriteOut("\n]\n") && written;
+        if (fd != STDIN_FILENO) ::close(fd);
+        if (!written) status = 1;
+        if (a.plot && begun && !SavePicture(*a.plot, RowsPicture(kept, name))) status = 1;
+    } else {
+        PlanGroup group;
+        const auto& o = a.operands;
+        std::string why = ReadGroup(o[0], o[1], o[2], o[3], o[4], group);
+        if (!why.empty()) return Usage(why);
+        std::optional<PlanResult> r = SizeGroup(group, a.settings, tables, why);
+        if (!r) {
+            std::fprintf(stderr, "%s: %s\n", kName, why.c_str());
+            return 1;
+        }
+        std::string text;
+        if (a.json) {
+            std::vector<PlanRow> rows = GroupRows(group, *r, a.settings);
+            if (rows.size() == 1 && !a.settings.withAgents) {
+                text = PlanRowJson(rows.front()) + "\n";
+            } else {
+                text = "[";
+                for (std::size_t i = 0; i < rows.size(); ++i) text += (i ? ",\n" : "\n") + PlanRowJson(rows[i]);
+                text += "\n]\n";
+            }
+        } else {
+            text = GroupReport(group, *r);
+        }
+        if (!WriteOut(text)) status = 1;
+        if (!r->fullySized()) status = 1;
+        if (a.plot) {
+            if (!r->staffing) {
+                std::fprintf(stderr, "%s: %s\n", kName, "no picture: the group has no service level figures");
+                status = 1;
+            } else if (!SavePicture(*a.plot, GroupPicture(*r, a.settings))) {
+                status = 1;
+            }
+        }
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: cannot write the results: %s\n", kName, std::strerror(errno));
+        return 1;
+    }
+    return status;
+}

@@ -1,0 +1,309 @@
+// Reading input files that may be anything: the shared bounded read, and the
+// three files the programs read (CCS.DAT, vosk.conf, V.HLP) given a FIFO, a
+// device, an endless stream, a directory, a huge sparse file or a file they
+// may not read. None may block, spin or say "could not be found".
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ccs/CcsTable.h"
+#include "help/HelpFile.h"
+#include "files/InputFile.h"
+#include "process/Settings.h"
+
+namespace vosk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class InputFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::path(VOSK_BINARY_DIR) / "tmp-input" /
+              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::permissions(dir, fs::perms::all);  // another user may look inside
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    fs::path dir;
+};
+
+void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// A file of that size holding no data: it costs no disk, only a read would.
+void Sparse(const fs::path& p, off_t size) {
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, size), 0);
+    ::close(fd);
+}
+
+void Socket(const fs::path& p) {
+    int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    ASSERT_LT(p.string().size(), sizeof addr.sun_path);
+    std::strcpy(addr.sun_path, p.c_str());
+    ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ::close(s);
+}
+
+// Runs fn as the user nobody when this test runs as root (root reads every
+// file whatever its mode); the result comes back through a pipe.
+std::string AsAnotherUser(const std::function<std::string()>& fn) {
+    if (::geteuid() != 0) return fn();
+    int p[2];
+    if (::pipe(p) != 0) return "no pipe";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(p[0]);
+        std::string out = (::setgid(65534) == 0 && ::setuid(65534) == 0) ? fn() : "could not become nobody";
+        ssize_t n = ::write(p[1], out.data(), out.size());
+        ::_exit(n == static_cast<ssize_t>(out.size()) ? 0 : 1);
+    }
+    ::close(p[1]);
+    std::string out;
+    char buf[512];
+    for (ssize_t n; (n = ::read(p[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    ::close(p[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return out;
+}
+
+TEST_F(InputFiles, BoundedReadTakesRegularFilesUpToTheBoundAndSaysWhyNot) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        std::size_t limit;
+        InputFileStatus status;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"empty file", [](const fs::path& p) { Write(p, ""); }, 64, InputFileStatus::Read, ""},
+        {"exactly the bound", [](const fs::path& p) { Write(p, std::string(64, 'x')); }, 64,
+         InputFileStatus::Read, ""},
+        {"one byte over", [](const fs::path& p) { Write(p, std::string(65, 'x')); }, 64,
+         InputFileStatus::TooLarge, "is larger than 64 bytes"},
+        {"2 GB sparse", [](const fs::path& p) { Sparse(p, off_t{2} << 30); }, 1 << 20,
+         InputFileStatus::TooLarge, "is larger than 1 MB"},
+        // A kernel file reports size 0 yet has text: the bound still holds.
+        {"file with no size, over the bound", [](const fs::path& p) { fs::create_symlink("/proc/self/status", p); },
+         16, InputFileStatus::TooLarge, "is larger than 16 bytes"},
+        {"file with no size, within the bound", [](const fs::path& p) { fs::create_symlink("/proc/self/status", p); },
+         64 * 1024, InputFileStatus::Read, ""},
+        {"missing", [](const fs::path&) {}, 64, InputFileStatus::Missing, "could not be found"},
+        {"dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); }, 64,
+         InputFileStatus::Missing, "could not be found"},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }, 64, InputFileStatus::Directory,
+         "is a directory"},
+        {"FIFO without a writer", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, 64,
+         InputFileStatus::NotRegular, "is not a regular file"},
+        {"endless stream", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, 64,
+         InputFileStatus::NotRegular, "is not a regular file"},
+        {"socket", Socket, 64, InputFileStatus::NotRegular, "is not a regular file"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        fs::path p = dir / ("f" + std::to_string(n++));
+        c.make(p);
+        InputFileRead r = ReadInputFile(p.string(), c.limit);
+        EXPECT_EQ(r.status, c.status) << c.what;
+        EXPECT_EQ(r.reason(), c.reason) << c.what;
+        if (r.ok() && !fs::is_symlink(p)) {
+            EXPECT_EQ(r.text.size(), fs::file_size(p)) << c.what;
+        }
+    }
+}
+
+// A one-record file is read only as far as its record: what follows is never
+// read, and a short file gives what it holds.
+TEST_F(InputFiles, PrefixReadStopsAtItsBound) {
+    Write(dir / "long", std::string(200, '7'));
+    Write(dir / "exact", std::string(109, '8'));
+    Write(dir / "short", std::string(108, '9'));
+    Write(dir / "empty", "");
+    fs::create_directory(dir / "folder");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);  // no writer: must not block
+    struct Case {
+        std::string name;
+        InputFileStatus status;
+        std::string text;
+    } cases[] = {
+        {"long", InputFileStatus::Read, std::string(109, '7')},
+        {"exact", InputFileStatus::Read, std::string(109, '8')},
+        {"short", InputFileStatus::Read, std::string(108, '9')},
+        {"empty", InputFileStatus::Read, ""},
+        {"none", InputFileStatus::Missing, ""},
+        {"long/x", InputFileStatus::Missing, ""},
+        {"folder", InputFileStatus::Directory, ""},
+        {"folder/", InputFileStatus::Directory, ""},
+        {"fifo", InputFileStatus::NotRegular, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputFileRead r = ReadInputPrefix((dir / c.name).string(), 109);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.text, c.text);
+    }
+}
+
+// The link rule on reads: a symlink is followed only when the reader made it
+// or the owner of the file it leads to did, and in a sticky folder that
+// everyone may write only when the reader or that folder's owner made it.
+// Each case plants, as root, a folder and a link in it to a file full of a
+// secret, and reads the link whole, by its first bytes and as an open file.
+TEST_F(InputFiles, LinksAreFollowedOnlyAsTheirMakersMayChoose) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant the links of other users";
+    constexpr uid_t Root = 0, Nobody = 65534, Stranger = 4242;
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner, linkOwner, targetOwner;
+        bool readByNobody;    // else by root
+        std::string refusal;  // empty when the link is followed
+    };
+    const std::string notTheirs = " to a file that is not theirs; a read does not follow such a link";
+    const std::string sticky = " in a folder that everyone may write; a read does not follow such a link";
+    const Case cases[] = {
+        {"another user's link in their own folder, to root's file", 0755, Nobody, Nobody, Root, false,
+         "is a symlink made by another user (nobody)" + notTheirs},
+        {"another user's link in a sticky folder, to their own file", 01777, Root, Nobody, Nobody, false,
+         "is a symlink made by another user (nobody)" + sticky},
+        {"a stranger's link in a sticky folder, read by nobody", 01777, Root, Stranger, Stranger, true,
+         "is a symlink made by another user (uid 4242)" + sticky},
+        {"root's own link in another user's folder", 0755, Nobody, Root, Root, false, ""},
+        {"the target's owner's link in their own folder", 0755, Nobody, Nobody, Nobody, false, ""},
+        {"the sticky folder's owner's link to their own file", 01777, Nobody, Nobody, Nobody, false, ""},
+        {"a link in a folder everyone may write, without the sticky bit", 0777, Root, Nobody, Nobody, false, ""},
+    };
+    const std::string secret(300, 'S');
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir / ("site" + std::to_string(n)), target = dir / ("target" + std::to_string(n));
+        ++n;
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+        Write(target, secret);
+        ASSERT_EQ(::chown(target.c_str(), c.targetOwner, c.targetOwner), 0);
+        const fs::path link = folder / "rates.dat";
+        fs::create_symlink(target, link);
+        ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
+
+        // Each read: its status, its reason and what it gave, a line each.
+        auto reads = [&] {
+            std::string out;
+            for (const InputFileRead& r : {ReadInputFile(link.string(), 1 << 20), ReadInputPrefix(link.string(), 109),
+                                           InputFile(link.string()).opened()})
+                out += std::to_string(static_cast<int>(r.status)) + "|" + r.reason() + "|" + r.text + "\n";
+            return out;
+        };
+        const std::string got = c.readByNobody ? AsAnotherUser(reads) : reads();
+        const std::string status = std::to_string(static_cast<int>(
+            c.refusal.empty() ? InputFileStatus::Read : InputFileStatus::LinkRefused));
+        const std::string want = c.refusal.empty()
+                                     ? status + "||" + secret + "\n" + status + "||" + secret.substr(0, 109) + "\n" +
+                                           status + "||\n"
+                                     : status + "|" + c.refusal + "|\n" + status + "|" + c.refusal + "|\n" + status +
+                                           "|" + c.refusal + "|\n";
+        EXPECT_EQ(got, want);
+    }
+}
+
+// The three readers on the same kinds of name: each refuses it at once with
+// a message that says what is wrong, and the program can go on.
+TEST_F(InputFiles, EveryFileWeReadRefusesWhatIsNoFileOfItsKind) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        bool asAnotherUser;
+        // What CCS.DAT, VOSK_CONF and V.HLP say; @ stands for the path.
+        std::array<const char*, 3> says;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, false,
+         {"The CCS data file (CCS.DAT) is not a regular file - system halting.", "VOSK_CONF names @, which is not a regular file",
+          "Help file @ is not a regular file"}},
+        {"device", [](const fs::path& p) { fs::create_symlink("/dev/null", p); }, false,
+         {"The CCS data file (CCS.DAT) is not a regular file - system halting.", "VOSK_CONF names @, which is not a regular file",
+          "Help file @ is not a regular file"}},
+        {"endless stream", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, false,
+         {"The CCS data file (CCS.DAT) is not a regular file - system halting.", "VOSK_CONF names @, which is not a regular file",
+          "Help file @ is not a regular file"}},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }, false,
+         {"The CCS data file (CCS.DAT) is a directory - system halting.", "VOSK_CONF names @, which is a directory",
+          "Help file @ is not a regular file"}},
+        {"2 GB sparse", [](const fs::path& p) { Sparse(p, off_t{2} << 30); }, false,
+         {"The CCS data file (CCS.DAT) is larger than 1 MB - system halting.", "VOSK_CONF names @, which is larger than 64 KB",
+          "Help file @ is larger than 16 MB"}},
+        {"one byte over the largest bound", [](const fs::path& p) { Sparse(p, (16 << 20) + 1); }, false,
+         {"The CCS data file (CCS.DAT) is larger than 1 MB - system halting.", "VOSK_CONF names @, which is larger than 64 KB",
+          "Help file @ is larger than 16 MB"}},
+        // Needs root to plant it: as another user the row reads the file.
+        {"another user's link to root's file",
+         [](const fs::path& p) {
+             Write(p.parent_path() / "victim", "1\r\n");
+             fs::create_symlink(p.parent_path() / "victim", p);
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::lchown(p.c_str(), 65534, 65534), 0);
+             }
+         },
+         false,
+         {"The CCS data file (CCS.DAT) is a symlink made by another user (nobody) to a file that is not theirs; a "
+          "read does not follow such a link - system halting.",
+          "VOSK_CONF names @, which is a symlink made by another user (nobody) to a file that is not theirs; a read "
+          "does not follow such a link",
+          "Help file @ is a symlink made by another user; it is not followed"}},
+        {"unreadable", [](const fs::path& p) { Write(p, "1\r\n"); fs::permissions(p, fs::perms::none); }, true,
+         {"The CCS data file (CCS.DAT) could not be read (Permission denied) - system halting.",
+          "VOSK_CONF names @, which could not be read (Permission denied)", "Help initialization error 13"}},
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.what).find("link") != std::string::npos && ::geteuid() != 0) continue;
+        const fs::path sub = dir / c.what;
+        fs::create_directory(sub);
+        fs::permissions(sub, fs::perms::all);
+        const fs::path p = sub / CcsFileName;
+        c.make(p);
+        auto read = [&] {
+            CcsLoadResult ccs = LoadCcsTable(sub.string());
+            std::vector<SettingsProblem> problems;
+            const char* oldConf = ::getenv("VOSK_CONF");
+            const std::string saved = oldConf ? oldConf : "";
+            ::setenv("VOSK_CONF", p.c_str(), 1);
+            LoadInstallationSettings(&problems);
+            oldConf ? ::setenv("VOSK_CONF", saved.c_str(), 1) : ::unsetenv("VOSK_CONF");
+            std::string conf = problems.size() == 1 && problems[0].fatal ? problems[0].message : "not one fatal problem";
+            HelpFile help;
+            return ccs.message + "\n" + std::to_string(ccs.exitCode) + "\n" + conf + "\n" +
+                   help.open(p.string()).reason;
+        };
+        std::string got = c.asAnotherUser ? AsAnotherUser(read) : read();
+        std::string want;
+        for (std::string s : c.says) {
+            for (std::size_t at; (at = s.find('@')) != std::string::npos;) s.replace(at, 1, p.string());
+            want += (want.empty() ? "" : "\n") + s;
+            if (want.find('\n') == std::string::npos) want += "\n1";  // CCS.DAT's exit code
+        }
+        EXPECT_EQ(got, want) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace vosk
