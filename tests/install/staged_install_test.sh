@@ -109,6 +109,13 @@ diff -u "$work/expected" "$work/found" >&2 || fail "the files installed with --p
 outside=$(grep -v "^$own/" "$build/install_manifest.txt" || true)
 [ -z "$outside" ] || fail "--prefix $own installed files outside it: $outside"
 finds_installed "$own/bin" "$own/etc/vosk.conf" "$own/share/vosk"
+# An install over it keeps the site's own settings file, passwords and mode.
+printf '# the site own\n' >>"$own/etc/vosk.conf"
+chmod 0640 "$own/etc/vosk.conf"
+cp "$own/etc/vosk.conf" "$work/site.conf"
+cmake --install "$build" --prefix "$own" >/dev/null || fail "a second cmake --install --prefix failed"
+cmp -s "$work/site.conf" "$own/etc/vosk.conf" || fail "a second install replaced the site's vosk.conf"
+[ "$(stat -c %a "$own/etc/vosk.conf")" = 640 ] || fail "a second install changed the mode of the site's vosk.conf"
 rm -rf "$own"
 
 # 3. With the prefix /usr (staged), the settings file is /etc/vosk.conf.
