@@ -41,13 +41,21 @@ void SleepFor(std::chrono::milliseconds ms) {
     nanosleep(&ts, nullptr);
 }
 
+// Every user who may save in the folder may open the lock file for writing,
+// whatever their group: it holds nothing, is never read, and goes with its
+// holder's release.
+constexpr mode_t LockFileMode = 0666;
+
 enum class Try { Locked, Busy, Again, NoNewFile, Failed };
 
 // One try at the lock: make the lock file or open the one there, lock it
 // without waiting, and check that the name still holds what was locked.
 Try TryLock(int folder, const std::string& lockName, int& fd, int& err, std::string& reason) {
     bool made = false;
-    fd = openat(folder, lockName.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0444);
+    // Open for writing as well as reading: where flock is made of byte-range
+    // locks (NFS), an exclusive lock needs a descriptor open for writing.
+    int readWriteError = 0;  // why the lock file opened only for reading
+    fd = openat(folder, lockName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, LockFileMode);
     if (fd >= 0) {
         made = true;
     } else if (errno != EEXIST) {
@@ -68,7 +76,14 @@ Try TryLock(int folder, const std::string& lockName, int& fd, int& err, std::str
                      "); remove it";
             return Try::Failed;
         }
-        fd = openat(folder, lockName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        fd = openat(folder, lockName.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            // One we may not write (left by a killed writer of an older
+            // build at 0444, on a read-only disk) still locks for reading
+            // where flock is the kernel's own.
+            readWriteError = errno;
+            fd = openat(folder, lockName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        }
         if (fd < 0) {
             err = errno;
             if (err == ENOENT) return Try::Again;
@@ -80,13 +95,21 @@ Try TryLock(int folder, const std::string& lockName, int& fd, int& err, std::str
     }
     // A lock file made under a strict umask still opens for every writer.
     if (made) {
-        [[maybe_unused]] int ignored = fchmod(fd, 0444);
+        [[maybe_unused]] int ignored = fchmod(fd, LockFileMode);
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         err = errno;
         close(fd);
         fd = -1;
         if (err == EWOULDBLOCK || err == EINTR) return Try::Busy;
+        if (err == EBADF && readWriteError != 0) {
+            // Byte-range locks refuse a descriptor open only for reading.
+            // Another writer's new lock file is not writable for the
+            // instant before it gets its mode: worth a wait, as above.
+            err = readWriteError;
+            reason = "its lock file " + lockName + " could not be opened for writing: " + std::strerror(err);
+            return err == EACCES ? Try::Busy : Try::Failed;
+        }
         reason = lockName + " could not be locked: " + std::strerror(err);
         return Try::Failed;
     }

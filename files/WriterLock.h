@@ -9,11 +9,12 @@
 // with its process, so the file it leaves is only reused, never in the way.
 // A writer that locked a lock file checks that the name still holds it (the
 // one before it may have just removed it) and else starts again. The lock
-// file is never read or written, is made 0444 so that every writer can open
-// it (a lock needs only a descriptor), and is opened without following a
-// symlink; a name that holds anything but a plain file with one name is not
-// a lock file and is left alone. Readers take no lock: the recorder is never
-// held up.
+// file is never read or written, yet it is opened for writing too (on NFS an
+// exclusive flock needs that) and made 0666 so that every writer can;
+// one a writer may only read is locked through a read-only descriptor,
+// which NFS refuses. It is opened without following a symlink; a name that
+// holds anything but a plain file with one name is not a lock file and is
+// left alone. Readers take no lock: the recorder is never held up.
 //
 // A writer that finds the lock held waits for it, sleeping between tries
 // (1 ms doubling to 50 ms), at most a bounded time; then it gives up. Within

@@ -10,7 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "files/AtomicFile.h"
 #include "files/WriterLock.h"
@@ -48,6 +51,32 @@ bool LockedElsewhere(const std::string& lockFile) {
     bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0;
     close(fd);
     return locked;
+}
+
+// How this process has the lock file open: the access mode (O_RDONLY,
+// O_RDWR) of each of its descriptors of it.
+std::vector<int> OpenModes(const std::string& lockFile) {
+    std::vector<int> modes;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path(), ec) != lockFile) continue;
+        const int flags = fcntl(std::stoi(entry.path().filename().string()), F_GETFL);
+        if (flags >= 0) modes.push_back(flags & O_ACCMODE);
+    }
+    return modes;
+}
+
+// Runs body as the user nobody in a child process; returns its exit code.
+int RunAsNobody(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(200);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -2;
+    return WEXITSTATUS(status);
 }
 
 TEST(WriterLock, WaitsForAnotherHolderAndLeavesNoLockFile) {
@@ -123,6 +152,73 @@ TEST(WriterLock, IsSharedWithinOneProgram) {
     moved.release();
     EXPECT_FALSE(Exists(lockFile));
     EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"rates.dat"});
+}
+
+// The lock is held through a descriptor open for writing, which an
+// exclusive flock on NFS needs; the lock file it makes is 0666 whatever the
+// umask, so every other writer of the folder can open it so too.
+TEST(WriterLock, HoldsItsLockFileOpenForWriting) {
+    const struct {
+        const char* what;
+        mode_t leftMode;  // a lock file a killed writer left, unlocked; 0: none
+    } cases[] = {
+        {"a lock file it makes", 0},
+        {"one a killed writer left", 0666},
+        {"one an older build left at 0444", 0444},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        Folder folder(dir);
+        const std::string lockFile = dir.file(".rates.dat.lock");
+        if (c.leftMode != 0) {
+            WriteBytes(lockFile, {});
+            ASSERT_EQ(chmod(lockFile.c_str(), c.leftMode), 0);
+        }
+        const mode_t umaskWas = umask(077);
+        WriterLock lock = LockForWriting(folder.fd, "rates.dat", 0ms);
+        umask(umaskWas);
+        ASSERT_TRUE(lock.held());
+        EXPECT_EQ(OpenModes(lockFile), std::vector<int>{O_RDWR});
+        struct stat st;
+        ASSERT_EQ(stat(lockFile.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.leftMode != 0 ? c.leftMode : 0666);
+        lock.release();
+        EXPECT_TRUE(OpenModes(lockFile).empty());
+        EXPECT_TRUE(Listing(dir.path()).empty());
+    }
+}
+
+// Another user takes a lock file root left read-write; one it may only read
+// (an older build's, 0444) it still takes, through a read-only descriptor,
+// where flock is the kernel's own. Either way it removes the file.
+TEST(WriterLock, AnotherUserOpensALeftLockFileForWritingWhereItMay) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to become nobody";
+    const struct {
+        mode_t leftMode;
+        int openMode;
+    } cases[] = {
+        {0666, O_RDWR},
+        {0444, O_RDONLY},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.leftMode);
+        TempDir dir;
+        ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+        const std::string lockFile = dir.file(".rates.dat.lock");
+        WriteBytes(lockFile, {});
+        ASSERT_EQ(chmod(lockFile.c_str(), c.leftMode), 0);
+        const int code = RunAsNobody([&] {
+            Folder folder(dir);
+            WriterLock lock = LockForWriting(folder.fd, "rates.dat", 0ms);
+            if (!lock.held()) return 1;
+            if (OpenModes(lockFile) != std::vector<int>{c.openMode}) return 2;
+            lock.release();
+            return Exists(lockFile) ? 3 : 0;
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(Listing(dir.path()).empty());
+    }
 }
 
 // Whatever another user put under the lock file's name is left as it is:
