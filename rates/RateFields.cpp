@@ -128,16 +128,20 @@ std::vector<RateField> BuildStandard() {
         FieldAccess<T> (*access)(std::size_t row);
     };
     auto name = [](int column, std::size_t n) { return "Col" + std::to_string(column) + " Row " + std::to_string(n); };
+    // clang-format off
     const Column longColumns[] = {
         {1, 5, R::Col1, [](std::size_t n) { return Access<T>(&T::col1, &T::setCol1, n); }},
         {2, 12, R::Col2, [](std::size_t n) { return Access<T>(&T::col2, &T::setCol2, n); }},
         {3, 19, R::Col3, [](std::size_t n) { return Access<T>(&T::col3, &T::setCol3, n); }},
         {4, 26, R::Col4, [](std::size_t n) { return Access<T>(&T::col4, &T::setCol4, n); }},
     };
+    // clang-format on
+    // clang-format off
     const Column shortColumns[] = {
         {5, 32, R::Col5, [](std::size_t n) { return Access<T>(&T::col5, &T::setCol5, n); }},
         {6, 39, R::Col6, [](std::size_t n) { return Access<T>(&T::col6, &T::setCol6, n); }},
     };
+    // clang-format on
     for (std::size_t n = 1; n <= T::LongRows; ++n)
         for (const Column& c : longColumns)
             t.push_back(Row<T>(name(c.number, n), c.rule, ValueKind::Number, c.access(n),

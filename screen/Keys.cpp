@@ -6,6 +6,7 @@ namespace vosk {
 
 namespace {
 // Scan codes of the US PC keyboard for the printable ASCII range 0x20..0x7E.
+// clang-format off
 constexpr std::uint8_t kScan[95] = {
     0x39, 0x02, 0x28, 0x04, 0x05, 0x06, 0x08, 0x28, 0x0A, 0x0B, 0x09, 0x0D, 0x33, 0x0C, 0x34, 0x35,  // space ! " # $ % & ' ( ) * + , - . /
     0x0B, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A,                                      // 0-9
@@ -17,6 +18,7 @@ constexpr std::uint8_t kScan[95] = {
     0x31, 0x18, 0x19, 0x10, 0x13, 0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C,                    // n-z
     0x1A, 0x2B, 0x1B, 0x29,                                                                          // { | } ~
 };
+// clang-format on
 }  // namespace
 
 KeyWord CharKey(std::uint8_t ch) {
@@ -39,6 +41,7 @@ std::uint8_t ExtendedByte(KeyWord k) {
 
 std::string KeyName(KeyWord k) {
     struct Named { KeyWord k; const char* name; };
+    // clang-format off
     static constexpr Named names[] = {
         {Key::Esc, "Esc"}, {Key::Enter, "Enter"}, {Key::CtrlEnter, "Ctrl-Enter"}, {Key::Tab, "Tab"},
         {Key::ShiftTab, "Shift-Tab"}, {Key::BackSpace, "BkSp"}, {Key::CtrlBreak, "Ctrl-Break"}, {Key::CtrlAt, "Ctrl-@"},
@@ -51,6 +54,7 @@ std::string KeyName(KeyWord k) {
         {Key::MouseRight, "mouse right"}, {Key::MouseUp, "mouse up"}, {Key::MouseDown, "mouse down"},
         {Key::PastedControl, "pasted control character"},
     };
+    // clang-format on
     for (const auto& n : names)
         if (n.k == k) return n.name;
     char buf[32];

@@ -18,6 +18,7 @@ struct CommPortRules {
 };
 
 // COM1 to COM4 in file order (ports[0] is COM1).
+// clang-format off
 constexpr std::array<CommPortRules, CommPortCount> CommRules{{
     {{" Enbable COM1 ", "Y"}, {" Com1 Setup ", "XXXX", 0, 4}, {" Use DTR-COM1 ", "Y"}, {" Use CTS-COM1 ", "Y"},
      {" In. Buffer-COM1 ", "99999", 0, CommBufferLimit}, {" Out. Buffer-COM1 ", "99999", 0, CommBufferLimit}},
@@ -28,6 +29,7 @@ constexpr std::array<CommPortRules, CommPortCount> CommRules{{
     {{" Enbable COM4 ", "Y"}, {" Com4 Setup ", "XXXX", 0, 4}, {" Use DTR-COM4 ", "Y"}, {" Use CTS-COM4 ", "Y"},
      {" In. Buffer-COM4 ", "99999", 0, CommBufferLimit}, {" Out. Buffer-COM4 ", "99999", 0, CommBufferLimit}},
 }};
+// clang-format on
 
 // Where one port's block stands and how its fields are padded. The screen
 // puts COM1 top left, COM3 top right, COM2 bottom left, COM4 bottom right.
@@ -41,12 +43,14 @@ struct PortBlock {
 };
 
 // COM1 to COM4, in file order.
+// clang-format off
 constexpr std::array<PortBlock, CommPortCount> Blocks = {{
     {0, 8, 24, {' ', ' ', ' ', ' '}},   // COM1
     {2, 15, 24, {' ', ' ', ' ', ' '}},  // COM2
     {1, 8, 54, {'0', '0', '0', ' '}},   // COM3
     {3, 15, 54, {'0', '0', '0', ' '}},  // COM4
 }};
+// clang-format on
 
 constexpr int FieldsPerPort = 6;
 
@@ -77,6 +81,7 @@ std::vector<CommField> Build() {
             bool pushes;
             std::string help;
         };
+        // clang-format off
         const Row rows[FieldsPerPort] = {
             {rules.enabled, ValueKind::YesNo, PortAccess(p, &CommPort::enabled, &CommPort::setEnabled), false,
              b.pads[0], false, " Y = Enable the " + com + " port,  N = disable it "},
@@ -93,6 +98,7 @@ std::vector<CommField> Build() {
              PortAccess(p, &CommPort::outBufferSize, &CommPort::setOutBufferSize), true, '0', false,
              " Size in bytes of the output buffer for " + com + " "},
         };
+        // clang-format on
         for (int k = 0; k < FieldsPerPort; ++k) {
             const Row& row = rows[k];
             CommField& f = table.emplace_back();

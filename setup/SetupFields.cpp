@@ -50,6 +50,7 @@ std::vector<SetupField> Build() {
     // user may type. The help lines stand by position as the screen has
     // always shown them: from "Com Port #" on, each field shows the line
     // written for the one before it, and the last four show none.
+    // clang-format off
     const Row rows[] = {
         {{" Password ", "XXXXXXXXXX", 0, 10}, K::Password, On(&S::systemPassword, &S::setSystemPassword),
          8, 7, 8, 19, TextInsert, " The System password "},
@@ -123,6 +124,7 @@ std::vector<SetupField> Build() {
         {{" CDR Retain ", "999", 7, 999}, K::Number, On(&S::cdrRetainDays, &S::setCdrRetainDays),
          22, 29, 22, 44, NumericZero},
     };
+    // clang-format on
     std::vector<SetupField> table;
     for (const Row& row : rows) {
         SetupField& f = table.emplace_back();

@@ -128,12 +128,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Round, HalvesGoAwayFromZeroAndOutOfRangeIsReported) {
+    // clang-format off
     struct { double x; std::optional<std::int32_t> want; } cases[] = {
         {1.5, 2}, {2.5, 3}, {-2.5, -3}, {2.4999999, 2}, {154.2857, 154}, {0.0, 0},
         {2147483647.4, 2147483647}, {-2147483648.4, std::numeric_limits<std::int32_t>::min()},
         {2147483647.5, std::nullopt}, {-2147483648.5, std::nullopt}, {1e30, std::nullopt},
         {std::nan(""), std::nullopt}, {INFINITY, std::nullopt},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(Round(c.x), c.want) << c.x;
 }
 

@@ -97,12 +97,14 @@ TEST(AtomicSave, RefusesNamesItCannotWriteAndCreatesNothing) {
     struct Case {
         std::string path;
         std::string message;
+    // clang-format off
     } cases[] = {
         {dir.file("sup.dat"), "could not save " + dir.file("sup.dat") + ": Is a directory"},
         {dir.file("plain/sup.dat"), "could not save " + dir.file("plain/sup.dat") + ": Not a directory"},
         {dir.file("loop"), "could not save " + dir.file("loop") + ": Too many levels of symbolic links"},
         {dir.file("vcomm.dat"), "could not save " + dir.file("vcomm.dat") + ": not a regular file"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         SaveResult r = SaveFileAtomically(c.path, NewBytes);
@@ -269,6 +271,7 @@ TEST(AtomicSave, FilesOfOtherUsersAreReplacedOnlyAsTheirOwnersChose) {
     const Owner root{0, 0};
     const std::string otherName = nobody->pw_name;
 
+    // clang-format off
     const FileCase cases[] = {
         {"a link planted in a shared folder to root's file",
          [&](const std::string& site, Owner o) {
@@ -324,6 +327,7 @@ TEST(AtomicSave, FilesOfOtherUsersAreReplacedOnlyAsTheirOwnersChose) {
         {"a new file, under umask 022",
          [](const std::string&, Owner) {}, true, "others/sup.dat", "others/sup.dat", {}, "", 0600, true},
     };
+    // clang-format on
 
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -378,11 +382,13 @@ TEST(AtomicSave, AKilledSaveLeavesNoFileBehindAndNeverATornOne) {
         const char* what;
         bool hideProc;
         bool othersFile;
+    // clang-format off
     } rows[] = {
         {"unnamed", false, false},
         {"named", true, false},
         {"named, another user's file", true, true},
     };
+    // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const bool hideProc = row.hideProc;

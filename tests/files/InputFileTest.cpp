@@ -93,6 +93,7 @@ TEST_F(InputFiles, BoundedReadTakesRegularFilesUpToTheBoundAndSaysWhyNot) {
         InputFileStatus status;
         std::string reason;
     };
+    // clang-format off
     const Case cases[] = {
         {"empty file", [](const fs::path& p) { Write(p, ""); }, 64, InputFileStatus::Read, ""},
         {"exactly the bound", [](const fs::path& p) { Write(p, std::string(64, 'x')); }, 64,
@@ -117,6 +118,7 @@ TEST_F(InputFiles, BoundedReadTakesRegularFilesUpToTheBoundAndSaysWhyNot) {
          InputFileStatus::NotRegular, "is not a regular file"},
         {"socket", Socket, 64, InputFileStatus::NotRegular, "is not a regular file"},
     };
+    // clang-format on
     int n = 0;
     for (const Case& c : cases) {
         fs::path p = dir / ("f" + std::to_string(n++));
@@ -143,6 +145,7 @@ TEST_F(InputFiles, PrefixReadStopsAtItsBound) {
         std::string name;
         InputFileStatus status;
         std::string text;
+    // clang-format off
     } cases[] = {
         {"long", InputFileStatus::Read, std::string(109, '7')},
         {"exact", InputFileStatus::Read, std::string(109, '8')},
@@ -154,6 +157,7 @@ TEST_F(InputFiles, PrefixReadStopsAtItsBound) {
         {"folder/", InputFileStatus::Directory, ""},
         {"fifo", InputFileStatus::NotRegular, ""},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         InputFileRead r = ReadInputPrefix((dir / c.name).string(), 109);
@@ -179,6 +183,7 @@ TEST_F(InputFiles, LinksAreFollowedOnlyAsTheirMakersMayChoose) {
     };
     const std::string notTheirs = " to a file that is not theirs; a read does not follow such a link";
     const std::string sticky = " in a folder that everyone may write; a read does not follow such a link";
+    // clang-format off
     const Case cases[] = {
         {"another user's link in their own folder, to root's file", 0755, Nobody, Nobody, Root, false,
          "is a symlink made by another user (nobody)" + notTheirs},
@@ -191,6 +196,7 @@ TEST_F(InputFiles, LinksAreFollowedOnlyAsTheirMakersMayChoose) {
         {"the sticky folder's owner's link to their own file", 01777, Nobody, Nobody, Nobody, false, ""},
         {"a link in a folder everyone may write, without the sticky bit", 0777, Root, Nobody, Nobody, false, ""},
     };
+    // clang-format on
     const std::string secret(300, 'S');
     int n = 0;
     for (const Case& c : cases) {
@@ -236,6 +242,7 @@ TEST_F(InputFiles, EveryFileWeReadRefusesWhatIsNoFileOfItsKind) {
         // What CCS.DAT, VOSK_CONF and V.HLP say; @ stands for the path.
         std::array<const char*, 3> says;
     };
+    // clang-format off
     const Case cases[] = {
         {"FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, false,
          {"The CCS data file (CCS.DAT) is not a regular file - system halting.", "VOSK_CONF names @, which is not a regular file",
@@ -274,6 +281,7 @@ TEST_F(InputFiles, EveryFileWeReadRefusesWhatIsNoFileOfItsKind) {
          {"The CCS data file (CCS.DAT) could not be read (Permission denied) - system halting.",
           "VOSK_CONF names @, which could not be read (Permission denied)", "Help initialization error 13"}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         if (std::string(c.what).find("link") != std::string::npos && ::geteuid() != 0) continue;
         const fs::path sub = dir / c.what;

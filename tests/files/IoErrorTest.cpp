@@ -12,6 +12,7 @@ TEST(IoError, SystemErrorsMapOntoTheDosNumbers) {
     struct Case {
         int err;
         int reading, writing;
+    // clang-format off
     } cases[] = {
         {ENOENT, 2, 3},  // a file being written is created: only its folder can be missing
         {ENOTDIR, 3, 3},      {ENAMETOOLONG, 3, 3}, {ELOOP, 3, 3},   {EMFILE, 4, 4},
@@ -22,6 +23,7 @@ TEST(IoError, SystemErrorsMapOntoTheDosNumbers) {
         // Everything else, EIO first, is a disk read or write error.
         {EIO, 100, 101},      {EINVAL, 100, 101},   {0, 100, 101},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(IoErrorNumber(c.err, IoDirection::Reading), c.reading) << "errno " << c.err;
         EXPECT_EQ(IoErrorNumber(c.err, IoDirection::Writing), c.writing) << "errno " << c.err;

@@ -26,6 +26,7 @@ using Bytes = std::vector<std::uint8_t>;
 // [12] "X" CR [0]. Topic 2 "Next": "hi" CR [0]. Topic 3 "Missing" has no
 // text (offset -1).
 Bytes Fixture() {
+    // clang-format off
     Bytes b = {
         'T', 'P', 'H', '2',
         0x03, 0x00,  // 4: topic count 3
@@ -51,6 +52,7 @@ Bytes Fixture() {
         // 91: topic 2, codes 9 6 B C
         0x69, 0xCB,
     };
+    // clang-format on
     EXPECT_EQ(b.size(), 93u);
     return b;
 }
@@ -180,6 +182,7 @@ TEST(HelpFile, MalformedTopicTextsShowWhatTheyCan) {
         std::size_t refs;
         HelpRole lastRole;  // of the last character of the first line
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"reference without its end runs to the line end", {4, 9, 0, 'a', 'b', 13, 'c', 13}, {"ab", "c"}, 1, HelpRole::Ref},
         {"reference number cut off", {'a', 4, 9}, {"a"}, 0, HelpRole::Text},
@@ -189,6 +192,7 @@ TEST(HelpFile, MalformedTopicTextsShowWhatTheyCan) {
         {"reference beyond the shown width", {'a', 'b', 'c', 4, 1, 0, 'd', 5, 13}, {"abc"}, 0, HelpRole::Text},
         {"empty text", {}, {}, 0, HelpRole::Text},
     };
+    // clang-format on
     for (const Case& c : cases) {
         std::vector<HelpPage> p = SplitHelpPages(c.text, 5, 3);
         ASSERT_EQ(p.size(), 1u) << c.what;
@@ -243,6 +247,7 @@ TEST(HelpFile, MalformedFilesNeverReadOutsideTheirBuffers) {
         bool topic1HasText;
         std::size_t topic1TextSize;
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"offset past the end of the file", [](Bytes& b) { b[52] = 200; }, false, 0},
         {"text buffer smaller than the topic", [](Bytes& b) { SetWord(b, 6, 4); }, true, 18},
@@ -251,6 +256,7 @@ TEST(HelpFile, MalformedFilesNeverReadOutsideTheirBuffers) {
         {"text cut off by the end of the file", [](Bytes& b) { b.resize(80); }, true, 5},
         {"zero packed length", [](Bytes& b) { SetWord(b, 56, 0); }, false, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         Bytes b = Fixture();
         c.mend(b);
@@ -292,12 +298,14 @@ TEST(HelpFile, OpenResultsFromFilesOnDisk) {
     TempDir dir;
     Bytes fx = Fixture();
     struct Case { std::string name; Bytes content; int result; };
+    // clang-format off
     const std::vector<Case> cases = {
         {"good.hlp", fx, HelpResult::Ok},
         {"short.hlp", Bytes(fx.begin(), fx.begin() + 10), HelpResult::ShortHeader},
         {"empty.hlp", Bytes{}, HelpResult::ShortHeader},
         {"foreign.hlp", Bytes(28, 'Z'), HelpResult::BadSignature},
     };
+    // clang-format on
     for (const Case& c : cases) {
         fs::path p = dir.write(c.name, c.content);
         HelpFile h;

@@ -109,6 +109,7 @@ TEST_F(Ccsplan, PrintsTheCalculatorsOwnReportForTheSameInputs) {
         std::string args;                // the same group for ccsplan
         int status = 0;                  // 1: not fully sized, said after the report
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {{"a", "10", "3", "0", "0", "30", "10"}, "agents 10 3:00 0:30 10"},
         {{"a", "1", "40", "0", "0", "0", "0"}, "agents 1 40:00 0:00 0"},
@@ -121,6 +122,7 @@ TEST_F(Ccsplan, PrintsTheCalculatorsOwnReportForTheSameInputs) {
         {{"c", "67", "1", "0", "0", "0", "0"}, "calls 67 1:00 0:00 0"},
         {{"c", "9999", "1", "0", "60", "60", "0"}, "calls 9999 1:00 60:60 0", 1},  // beyond the table
     };
+    // clang-format on
     std::vector<std::vector<std::string>> typed;
     for (const Case& c : cases) typed.push_back(c.typed);
     std::vector<std::string> reports = CalculatorReports(dir, typed);
@@ -179,6 +181,7 @@ TEST_F(Ccsplan, GradeSizesByErlangBWithoutTableOrLimit) {
         const char* grade;
         const char* perCalls;   // agents and trunks given
         const char* perTrunks;  // calls given
+    // clang-format off
     } grades[] = {
         {"0.005", "0.5 out of 100 calls.", "0.5 of 100."},
         {"0.0015", "0.15 out of 100 calls.", "0.15 of 100."},
@@ -187,6 +190,7 @@ TEST_F(Ccsplan, GradeSizesByErlangBWithoutTableOrLimit) {
         {"2.5e-4", "2.5 out of 10000 calls.", "2.5 of 10000."},
         {"1e-6", " 1 out of 1000000 calls.", "1 of 1000000."},
     };
+    // clang-format on
     for (const auto& g : grades) {
         ASSERT_EQ(run(std::string("--grade ") + g.grade + " agents 10 3:00 0:30 10"), 0) << g.grade;
         EXPECT_NE(out.find(std::string("with a blockage factor of ") + g.perCalls + "\n"), std::string::npos)
@@ -501,6 +505,7 @@ struct Json {
     std::string text;
     std::vector<Json> items;
     std::vector<std::pair<std::string, Json>> members;
+    // clang-format off
     const Json& operator[](const std::string& key) const {
         for (const auto& m : members)
             if (m.first == key) return m.second;
@@ -508,6 +513,7 @@ struct Json {
         ADD_FAILURE() << "no member " << key;
         return none;
     }
+    // clang-format on
 };
 
 class JsonReader {
@@ -802,6 +808,7 @@ TEST_F(Ccsplan, PlotsAreWellFormedSvgThatRendersOnce) {
     struct {
         std::string args;
         std::vector<std::string> texts;  // what the picture must say
+    // clang-format off
     } cases[] = {
         {"--service-level 80/20 --plot one.svg calls 200 3:00 0:00 0",
          {"Agents on the phones", "Share of calls offered (%)", "Service level", "Target: 80 % within 20 s",
@@ -811,6 +818,7 @@ TEST_F(Ccsplan, PlotsAreWellFormedSvgThatRendersOnce) {
         {"--interval 30 --service-level 80/20 --plot one.svg --csv day.csv",
          {"Interval start", "Agents to schedule", "Trunks with queue time", ">08:30<", "Day plan: day.csv"}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         fs::remove(dir / "one.svg");
         ASSERT_EQ(run(c.args), 0) << c.args << err;
@@ -865,6 +873,7 @@ TEST_F(Ccsplan, CsvFilesThatCannotBeSizedSayWhy) {
     struct {
         const char* text;
         const char* message;
+    // clang-format off
     } cases[] = {
         {"sizing,count,duration\nagents,1,3:00\n", "f.csv:1: the header names no 'wrap' column\n"},
         {"sizing,count,duration,wrap,colour\n", "f.csv:1: the header names an unknown column 'colour'"},
@@ -874,6 +883,7 @@ TEST_F(Ccsplan, CsvFilesThatCannotBeSizedSayWhy) {
         {"sizing,count,duration,wrap,max_occupancy\ncalls,1,3:00,0:00,0.0001\n",
          "f.csv:2: the maximum occupancy '0.0001' is not a percent from 1 to 100\n"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         write("f.csv", c.text);
         EXPECT_EQ(run("--csv f.csv"), 1) << c.text;

@@ -17,6 +17,7 @@ struct Known {
 };
 
 TEST(Cp437, KnownGlyphs) {
+    // clang-format off
     const Known cases[] = {
         {0x10, 0x25BA, "menu marker"}, {0xB0, 0x2591, "light shade"}, {0xB1, 0x2592, "medium shade"},
         {0xC9, 0x2554, "double top-left"}, {0xD5, 0x2552, "single/double top-left"},
@@ -27,6 +28,7 @@ TEST(Cp437, KnownGlyphs) {
         {0x1A, 0x2192, "right arrow"}, {0x41, U'A', "ASCII"}, {0x82, 0x00E9, "e acute"},
         {0xE1, 0x00DF, "sharp s"}, {0xFF, 0x00A0, "no-break space"},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(Cp437ToUnicode(c.code), c.unicode) << c.what << " 0x" << std::hex << int(c.code);
 }
@@ -54,6 +56,7 @@ TEST(Cp437, FallbackIsPrintableAsciiAndUsesLineDrawingWhereItCan) {
         EXPECT_LT(f.ascii, 0x7F) << "code " << c;
     }
     struct Case { std::uint8_t code; char acs; };
+    // clang-format off
     const Case cases[] = {
         {0xB0, 'a'}, {0xB1, 'a'}, {0xB2, 'a'},               // shades: checker board
         {0xC9, 'l'}, {0xDA, 'l'}, {0xD5, 'l'},               // every top-left corner: single
@@ -63,6 +66,7 @@ TEST(Cp437, FallbackIsPrintableAsciiAndUsesLineDrawingWhereItCan) {
         {0x10, '+'},                                          // ► right arrow
         {0x41, 0}, {0x82, 0},                                 // letters stay letters
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(Cp437FallbackFor(c.code).acs, c.acs) << "code 0x" << std::hex << int(c.code);
     EXPECT_EQ(Cp437FallbackFor(0x82).ascii, 'e');

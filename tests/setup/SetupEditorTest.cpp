@@ -56,6 +56,7 @@ struct ShownField {
 
 // The screen of a new record: every prompt and field where the layout puts
 // them, (row, column) as the layout table gives them.
+// clang-format off
 const ShownField NewRecordScreen[] = {
     {" Password ", 8, 7, 8, 19, "********  "},
     {" Sw.Password ", 8, 30, 8, 44, "**********"},
@@ -92,6 +93,7 @@ const ShownField NewRecordScreen[] = {
     {" ACD Retain ", 22, 4, 22, 19, "031"},
     {" CDR Retain ", 22, 29, 22, 44, "031"},
 };
+// clang-format on
 
 TEST_F(SetupEditorTest, ShowsANewRecordAsTheFieldTableLaysItOutAndWritesNothing) {
     EditorRun r;
@@ -192,6 +194,7 @@ std::vector<KeyWord> Typed(std::initializer_list<KeyWord> lead, const std::strin
 }
 
 TEST_F(SetupEditorTest, FieldsStoreAtTheirOffsetsAndRefuseWhatTheirRangeForbids) {
+    // clang-format off
     const StoreCase cases[] = {
         {"Operator SC 2.50", OperatorSc, Typed({Key::F5}, "250"), true, 36, {250, 0}, false},
         {"CBB Mark up 30", CbbMarkup, Typed({Key::F5}, "30"), true, 30, {30, 0}, false},
@@ -221,6 +224,7 @@ TEST_F(SetupEditorTest, FieldsStoreAtTheirOffsetsAndRefuseWhatTheirRangeForbids)
         {"Password full", Password, Typed({Key::F5}, "abcdefghijk"), true, 2,
          {10, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j'}, true},
     };
+    // clang-format on
     for (const StoreCase& c : cases) {
         fs::remove("sup.dat");
         EditorRun r;
@@ -263,11 +267,13 @@ TEST_F(SetupEditorTest, SavingUntouchedWritesEveryCountBackAsItWasRead) {
     ASSERT_TRUE(saveSetup(rec).saved());
     // Tabs before F9: none; into the wide field; over every field.
     struct Case { const char* what; int tabs; };
+    // clang-format off
     const Case cases[] = {
         {"F9 at once", 0},
         {"F9 in the wide field", FedTax},
         {"Tab over every field, then F9", AcdRetain + 1},
     };
+    // clang-format on
     for (const Case& c : cases) {
         EditorRun r;
         r.type({CharKey('E')});
@@ -363,6 +369,7 @@ TEST_F(SetupEditorTest, AFileThatCannotBeReadIsNamedOnEntryAndNoSaveReplacesIt) 
         std::function<void()> make;
         const char* reason;  // the reader's words in the warning
         const char* refusal; // the save's words in the error window
+    // clang-format off
     } cases[] = {
         {"a folder",
          [] {
@@ -373,6 +380,7 @@ TEST_F(SetupEditorTest, AFileThatCannotBeReadIsNamedOnEntryAndNoSaveReplacesIt) 
         {"a FIFO", [] { ASSERT_EQ(mkfifo("sup.dat", 0644), 0); }, "sup.dat is not a regular file",
          "could not save sup.dat: not a regular file"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all("sup.dat");

@@ -89,6 +89,7 @@ struct FieldCase {
 std::vector<FieldCase> FieldCases() {
     using R = SetupRecord;
     auto word = [](unsigned v) { return Bytes{static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>(v >> 8)}; };
+    // clang-format off
     std::vector<FieldCase> cases = {
         {"systemPassword", 2, {3, 'a', 'b', 'c'}, [](R& r) { r.setSystemPassword("abc"); },
          [](const R& r) { return r.systemPassword() == "abc"; }},
@@ -131,6 +132,7 @@ std::vector<FieldCase> FieldCases() {
         {"cdrRetainDays", 107, word(0x0807), [](R& r) { r.setCdrRetainDays(0x0807); },
          [](const R& r) { return r.cdrRetainDays() == 0x0807; }},
     };
+    // clang-format on
     for (std::size_t i = 0; i < 5; ++i) {
         unsigned v = 0x4100 + static_cast<unsigned>(i) * 0x11;
         cases.push_back({"pbxAccessCodes", 88 + 2 * i, word(v), [i, v](R& r) { r.setPbxAccessCodes(i, static_cast<std::uint16_t>(v)); },
@@ -259,11 +261,13 @@ TEST(SetupAmounts, SavingRoundsHalvesAwayFromZeroAndNeverWraps) {
     struct Case {
         double amount;
         unsigned count;
+    // clang-format off
     } cases[] = {
         {0.90, 90}, {2.50, 250}, {0.29, 29}, {1.23, 123}, {0.125, 13}, {0.625, 63}, {0.004, 0},
         {655.35, 65535}, {655.354, 65535}, {700.0, 65535}, {-0.05, 0}, {-3.0, 0},
         {std::numeric_limits<double>::quiet_NaN(), 0}, {std::numeric_limits<double>::infinity(), 65535},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.amount);
         SetupRecord r;
@@ -278,11 +282,13 @@ TEST(SetupAmounts, TheRangeCheckRefusesWhatTheFileCannotHold) {
     struct Case {
         double amount;
         bool fits;
+    // clang-format off
     } cases[] = {
         {0.0, true}, {0.01, true}, {99.99, true}, {655.35, true}, {655.354, true},
         {655.355, false}, {1000.0, false}, {-0.01, false}, {-1.0, false},
         {std::numeric_limits<double>::quiet_NaN(), false},
     };
+    // clang-format on
     for (const Case& c : cases) EXPECT_EQ(amountFitsRecord(c.amount), c.fits) << c.amount;
 }
 
@@ -304,6 +310,7 @@ TEST_F(SetupFile, MissingUnreadableOrShortFilesGiveANewRecordAndCreateNothing) {
         const char* what;
         std::function<void()> make;
         ReadStatus status;
+    // clang-format off
     } cases[] = {
         {"missing", [] {}, ReadStatus::Missing},
         {"empty", [&] { WriteBytes(path, {}); }, ReadStatus::Short},
@@ -311,6 +318,7 @@ TEST_F(SetupFile, MissingUnreadableOrShortFilesGiveANewRecordAndCreateNothing) {
         {"a directory", [&] { mkdir(path.c_str(), 0755); }, ReadStatus::Directory},
         {"a fifo", [&] { mkfifo(path.c_str(), 0644); }, ReadStatus::Unreadable},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string cleanup = "rm -rf '" + path + "'";

@@ -37,12 +37,14 @@ void ExpectHighlight(const Screen& s, int row, int from, int len) {
 
 TEST(ActionBarDrawing, EditorChoicesOnRow24WithEachChoiceHighlighted) {
     struct Case { std::uint8_t current; int col; int len; std::string description; };
+    // clang-format off
     const std::vector<Case> cases = {
         {1, 1, 6, " View, Allows cursor movement without editing "},
         {2, 8, 6, " Edit the record on the screen"},
         {3, 15, 6, " Print All the records in the database "},
         {4, 22, 6, " Quit and Return to Main Menu"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.current));
         MemoryDevice dev;
@@ -66,11 +68,13 @@ TEST(ActionBarDrawing, RateChoicesRunOneCharacterIntoTheDescriptionRow) {
                              + "    ADD   ";                   // 71-80
     ASSERT_EQ(line.size(), 80u);  // the 81st, a blank, runs into the next row
     struct Case { std::uint8_t current; int col; int len; std::string description; };
+    // clang-format off
     const std::vector<Case> cases = {
         {1, 1, 13, " View, Allows cursor movement without editing "},
         {4, 43, 13, " Previous Record "},
         {6, 71, 10, " ADD a record "},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.current));
         MemoryDevice dev;
@@ -133,6 +137,7 @@ struct KeyCase {
 };
 
 TEST(ActionBarKeys, ChoiceEscapedFlagAndCursor) {
+    // clang-format off
     const std::vector<KeyCase> cases = {
         {"Enter on the first", false, 1, {Key::Enter}, 1, false, false},
         {"opens on the choice passed in", false, 3, {Key::Enter}, 3, false, false},
@@ -149,6 +154,7 @@ TEST(ActionBarKeys, ChoiceEscapedFlagAndCursor) {
         {"a current choice of 0 starts on 1", false, 0, {Key::Enter}, 1, false, false},
         {"a current choice past the count starts on 1", false, 9, {Key::Right, Key::Enter}, 2, false, false},
     };
+    // clang-format on
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.name);
         MemoryDevice dev;
@@ -196,6 +202,7 @@ TEST(ActionBarChoiceLoop, RunsEachChoicesRowUntilOneEndsIt) {
         std::vector<KeyWord> keys;
         std::string done;  // the rows run, a letter each; '|' a showing of the bar
     };
+    // clang-format off
     const std::vector<Case> cases = {
         {"letters run their rows", {CharKey('v'), CharKey('E'), CharKey('q')}, "|V|E|"},
         {"Enter takes the choice left highlighted", {Key::Right, Key::Enter, Key::Enter, Key::Esc}, "|E|E|"},
@@ -203,6 +210,7 @@ TEST(ActionBarChoiceLoop, RunsEachChoicesRowUntilOneEndsIt) {
         {"a choice no row names does nothing", {CharKey('L'), Key::Left, Key::Left, Key::Left, Key::Enter}, "||"},
         {"Esc ends at once", {Key::Esc}, "|"},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MemoryDevice dev;
