@@ -27,7 +27,7 @@ void Report(const std::string& what, double value, const std::string& unit);
 
 #define VOSK_BENCH_CAT2(a, b) a##b
 #define VOSK_BENCH_CAT(a, b) VOSK_BENCH_CAT2(a, b)
-#define VOSK_BENCH(name)                                                                        \
-    static void VOSK_BENCH_CAT(bench_, name)();                                                 \
+#define VOSK_BENCH(name)                                                                             \
+    static void VOSK_BENCH_CAT(bench_, name)();                                                      \
     static ::vosk::bench::Registrar VOSK_BENCH_CAT(reg_, name){#name, VOSK_BENCH_CAT(bench_, name)}; \
     static void VOSK_BENCH_CAT(bench_, name)()

@@ -164,8 +164,8 @@ VOSK_BENCH(plan_csv_groups) {
     std::vector<std::string> lines{"group,sizing,count,duration,wrap,lost,service_level"};
     const char* kinds[] = {"agents", "trunks", "calls"};
     for (int i = 0; i < 10000; ++i)
-        lines.push_back("g" + std::to_string(i) + "," + kinds[i % 3] + "," + std::to_string(1 + i % 99 * (i % 3 == 2 ? 50 : 1)) +
-                        ",3:00,0:30,10,80/20");
+        lines.push_back("g" + std::to_string(i) + "," + kinds[i % 3] + "," +
+                        std::to_string(1 + i % 99 * (i % 3 == 2 ? 50 : 1)) + ",3:00,0:30,10,80/20");
     PlanSettings settings;
     settings.grade = 0.01;  // no table: every group sized by formula
     RunCsv(lines, settings, "CSV, 10,000 groups at 1 in 100 with Erlang C 80/20", 10000);

@@ -53,9 +53,9 @@ struct Site {
         if (!getcwd(cwd, sizeof cwd)) std::abort();
         oldDir = cwd;
         if (chdir(dir.c_str()) != 0) std::abort();
-        static const unsigned char help[] = {'T', 'P', 'H', '2', 1,   0,   16,  0,   0,   0, 0, 40, ' ', ' ',
-                                             ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
-                                             0,   255, 255, 255, 255, 0,   0,   1,   0};
+        static const unsigned char help[] = {'T', 'P', 'H', '2', 1,   0,   16,  0,   0,   0,   0,   40,
+                                             ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                                             ' ', ' ', ' ', 0,   255, 255, 255, 255, 0,   0,   1,   0};
         writeFile("V.HLP", help, sizeof help);
         std::vector<std::uint8_t> all(size * records);
         for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<std::uint8_t>(i % size < 18 ? 9 : i * 7);
@@ -97,7 +97,8 @@ void BenchEditorNext(const char* what, const char* name, std::size_t size, std::
     double best = 1e300;
     for (int repeat = 0; repeat < 3; ++repeat)
         best = std::min(best, RunWithNext(editor, 1000) - RunWithNext(editor, 0));
-    std::string label = std::string(what) + ": 1,000 steps (Next, Previous in turn) on " + std::to_string(records) + " records (best of 3)";
+    std::string label = std::string(what) + ": 1,000 steps (Next, Previous in turn) on " + std::to_string(records) +
+                        " records (best of 3)";
     Report(label, best, "ms");
     Report(label + ", one step", best, "us");
 }

@@ -84,8 +84,9 @@ VOSK_BENCH(ratemaker_10000) {
     WriteRatesFile("rates.dat", kTables);
 
     ReportOpening("10,000 tables: make the list, open the question, Esc", [](MemoryDevice& d) { d.type(Key::Esc); });
-    ReportOpening("10,000 tables: make the list, open, End, Enter",
-                  [](MemoryDevice& d) { d.type({Key::End, Key::Enter}); });
+    ReportOpening("10,000 tables: make the list, open, End, Enter", [](MemoryDevice& d) {
+        d.type({Key::End, Key::Enter});
+    });
     ReportOpening("10,000 tables: make the list, open, Down x 10,000, Enter", [](MemoryDevice& d) {
         for (int i = 0; i < kTables; ++i) d.type(Key::Down);
         d.type(Key::Enter);
@@ -110,8 +111,9 @@ VOSK_BENCH(ratemaker_10000) {
     const int fd = ::open("rates.dat", O_WRONLY | O_CREAT, 0644);
     if (fd >= 0 && ::ftruncate(fd, off_t{64} << 30) == 0) {
         ::close(fd);
-        ReportOpening("64 GiB sparse rates.dat: make the list, open, End, Enter",
-                      [](MemoryDevice& d) { d.type({Key::End, Key::Enter}); });
+        ReportOpening("64 GiB sparse rates.dat: make the list, open, End, Enter", [](MemoryDevice& d) {
+            d.type({Key::End, Key::Enter});
+        });
     } else if (fd >= 0) {
         ::close(fd);
     }

@@ -77,8 +77,8 @@ void BenchSave(std::uint32_t records) {
         if (!rates.append(table.bytes).saved()) std::abort();
         bestAppend = std::min(bestAppend, Ms(t0, Clock::now()));
     }
-    std::string size = std::to_string(records) + " records (" +
-                       std::to_string(std::size_t{records} * RateTable::Size / 1000) + " kB)";
+    std::string size =
+        std::to_string(records) + " records (" + std::to_string(std::size_t{records} * RateTable::Size / 1000) + " kB)";
     Report("write one record of " + size + " (best of 10)", bestWrite, "ms");
     Report("append one record to " + size + " (best of 10)", bestAppend, "ms");
 }

@@ -26,7 +26,6 @@
 
 namespace vosk::bench {
 
-
 VOSK_BENCH(terminal_bytes) {
     TerminalSession t;
     Screen screen(t.device());

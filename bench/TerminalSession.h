@@ -27,8 +27,7 @@ namespace vosk::bench {
 // and counts everything the device writes.
 class TerminalSession {
 public:
-    explicit TerminalSession(const char* term = "xterm-256color", int rows = ScreenRows,
-                             int cols = ScreenCols) {
+    explicit TerminalSession(const char* term = "xterm-256color", int rows = ScreenRows, int cols = ScreenCols) {
         std::setlocale(LC_ALL, "C.UTF-8");
         winsize ws{};
         ws.ws_row = static_cast<unsigned short>(rows);
@@ -112,7 +111,7 @@ inline std::size_t BytesForStep(TerminalSession& t, const std::function<void()>&
 // Bytes written for one keystroke: the key's terminal bytes are sent, then
 // handleOneKey reads it (through the device or a Screen) and redraws.
 inline std::size_t BytesForKeystroke(TerminalSession& t, const std::string& keyBytes,
-                              const std::function<void()>& handleOneKey) {
+                                     const std::function<void()>& handleOneKey) {
     return BytesForStep(t, [&] {
         t.send(keyBytes);
         handleOneKey();

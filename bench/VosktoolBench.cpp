@@ -81,8 +81,7 @@ long PeakKilobytes(const fs::path& dir, const std::vector<std::string>& args, co
     }
     int status = 0;
     rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return -1;
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
     return usage.ru_maxrss;
 }
 
@@ -145,8 +144,8 @@ VOSK_BENCH(vosktool_check_site) {
     auto dir = std::filesystem::temp_directory_path() / ("vosk-tool-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     auto write = [&](const char* name, const FileBytes& b) {
-        std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                           static_cast<std::streamsize>(b.size()));
+        std::ofstream(dir / name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
     };
     write("sup.dat", FileBytes(109, 1));
     write("vcomm.dat", FileBytes(48, 0));

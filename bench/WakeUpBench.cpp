@@ -170,10 +170,8 @@ void MeasureIdle(ProgramSession& p, const std::string& what) {
 }
 
 bool Ready(const fs::path& program) {
-    if (fs::exists(program) && fs::exists(ProgramDir() / "V.HLP") && fs::exists(ProgramDir() / "CCS.DAT"))
-        return true;
-    Report("skipped: " + program.filename().string() + ", V.HLP or CCS.DAT missing (tools/install-site.sh)", 0,
-           "");
+    if (fs::exists(program) && fs::exists(ProgramDir() / "V.HLP") && fs::exists(ProgramDir() / "CCS.DAT")) return true;
+    Report("skipped: " + program.filename().string() + ", V.HLP or CCS.DAT missing (tools/install-site.sh)", 0, "");
     return false;
 }
 

@@ -205,8 +205,8 @@ private:
         CcsLoadResult r;
         r.status = CcsLoadStatus::Malformed;
         r.exitCode = CcsMalformedExit;
-        r.message = RuntimeErrorLine(r.exitCode, "invalid numeric format in CCS.DAT, line " +
-                                                     std::to_string(line) + ".");
+        r.message =
+            RuntimeErrorLine(r.exitCode, "invalid numeric format in CCS.DAT, line " + std::to_string(line) + ".");
         return r;
     }
 
@@ -270,7 +270,8 @@ CcsLoadResult LoadCcsTableFile(const std::string& path) {
             CcsLoadResult r;
             r.status = CcsLoadStatus::ReadError;
             r.exitCode = CcsReadErrorExit;
-            r.message = RuntimeErrorLine(r.exitCode, std::string("disk read error in CCS.DAT: ") + std::strerror(file.error));
+            r.message =
+                RuntimeErrorLine(r.exitCode, std::string("disk read error in CCS.DAT: ") + std::strerror(file.error));
             return r;
         }
         case InputFileStatus::Directory:

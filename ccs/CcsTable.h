@@ -26,8 +26,7 @@ inline constexpr const char* CcsFileName = "CCs.dat";
 
 // The halt message of a missing file; a file that exists but cannot be used
 // gets the same sentence with what is wrong in place of "could not be found".
-inline constexpr const char* CcsMissingMessage =
-    "The CCS data file (CCS.DAT) could not be found - system halting.";
+inline constexpr const char* CcsMissingMessage = "The CCS data file (CCS.DAT) could not be found - system halting.";
 
 // The largest CCS.DAT taken: far above any table of 80 lines, even with long
 // numerals and comments, and small enough to read at once. A larger file (or

@@ -110,13 +110,14 @@ ErlangAFigures ErlangA(double erlangs, int agents, double handleSeconds, double 
     const long long tMode = peak > 0 ? static_cast<long long>(peak) : 0;
     const Terms t = UnimodalTerms(tMode, [&](long long j) { return y / (x + static_cast<double>(j) + 1); });
     double queued = 0;  // sum of j t(j), relative
-    for (std::size_t i = 0; i < t.v.size(); ++i) queued += static_cast<double>(t.first + static_cast<long long>(i)) * t.v[i];
+    for (std::size_t i = 0; i < t.v.size(); ++i)
+        queued += static_cast<double>(t.first + static_cast<long long>(i)) * t.v[i];
 
     // The true size of the waiting states' sum, in logarithms: the mode's
     // term is y^m / ((x+1)...(x+m)).
-    const double logModeTerm =
-        tMode > 0 ? static_cast<double>(tMode) * std::log(y) + std::lgamma(x + 1) - std::lgamma(x + static_cast<double>(tMode) + 1)
-                  : 0;
+    const double logModeTerm = tMode > 0 ? static_cast<double>(tMode) * std::log(y) + std::lgamma(x + 1) -
+                                               std::lgamma(x + static_cast<double>(tMode) + 1)
+                                         : 0;
     const double logWaiting = std::log(t.sum) + logModeTerm;
     // The states below n sum to 1 / B - 1 relative to state n: (1 / B(n-1)) n / A.
     const double belowN = ErlangBReciprocal(a, n - 1) * n / a;

@@ -25,8 +25,8 @@ double AverageSpeedOfAnswer(double erlangs, int agents, double handleSeconds);
 
 // What a planner asks of the group.
 struct StaffingTarget {
-    double percent = 80;      // share of calls answered within ...
-    double seconds = 20;      // ... this many seconds; 0 < percent < 100
+    double percent = 80;  // share of calls answered within ...
+    double seconds = 20;  // ... this many seconds; 0 < percent < 100
     // The agents are counted in an int, and a cap or a shrinkage near its
     // end multiplies them without bound: ccsplan takes 0 <= s <= 0.99 and
     // 0.01 <= o <= 1, so its largest group (133,255 Erlangs) schedules

@@ -20,31 +20,37 @@ struct ScreenTexts {
 };
 
 const ScreenTexts& TextsOf(SizingKind kind) {
-    static const ScreenTexts agents{
-        "                      Given Agents, Compute Trunks and Calls  ",
-        {"Enter information needed to compute the optimum number of trunks for your ",
-         "system and the maximum number of calls your system can handle given that  ",
-         "you know the number of agents.                                            "},
-        "     ESC: Abort      F9: Process     F5: Clear field       F6: Clear EOF        ",
-        " Number of Agents         ", "99", 99, 0,
-        {" The number of agents required to answer all calls.", "(1-99)"}};
-    static const ScreenTexts trunks{
-        "                      Given Trunks, Compute Agents and Calls  ",
-        {"Enter information needed to compute the number of agents needed to handle ",
-         "all calls and the maximum number of calls which can be handled given that ",
-         "you know the number of trunks.                                            "},
-        "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
-        " Number of Trunks         ", "99", 99, 1,
-        {" The optimum number of trunks needed to handle the calls with 1 of 100",
-         " calls blocked in busy hour.   (1-99)"}};
-    static const ScreenTexts calls{
-        "                      Given Calls, Compute Trunks and Agents ",
-        {"Enter information needed to compute the optimum number of trunks for your ",
-         "system and the number of agents required to answer all calls given that   ",
-         "you know the number of calls which can be handled.                        "},
-        "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
-        " Number of Calls          ", "9999", 9999, 1,
-        {" The maximum number of calls which can be handled.", ""}};
+    static const ScreenTexts agents{"                      Given Agents, Compute Trunks and Calls  ",
+                                    {"Enter information needed to compute the optimum number of trunks for your ",
+                                     "system and the maximum number of calls your system can handle given that  ",
+                                     "you know the number of agents.                                            "},
+                                    "     ESC: Abort      F9: Process     F5: Clear field       F6: Clear EOF        ",
+                                    " Number of Agents         ",
+                                    "99",
+                                    99,
+                                    0,
+                                    {" The number of agents required to answer all calls.", "(1-99)"}};
+    static const ScreenTexts trunks{"                      Given Trunks, Compute Agents and Calls  ",
+                                    {"Enter information needed to compute the number of agents needed to handle ",
+                                     "all calls and the maximum number of calls which can be handled given that ",
+                                     "you know the number of trunks.                                            "},
+                                    "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
+                                    " Number of Trunks         ",
+                                    "99",
+                                    99,
+                                    1,
+                                    {" The optimum number of trunks needed to handle the calls with 1 of 100",
+                                     " calls blocked in busy hour.   (1-99)"}};
+    static const ScreenTexts calls{"                      Given Calls, Compute Trunks and Agents ",
+                                   {"Enter information needed to compute the optimum number of trunks for your ",
+                                    "system and the number of agents required to answer all calls given that   ",
+                                    "you know the number of calls which can be handled.                        "},
+                                   "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
+                                   " Number of Calls          ",
+                                   "9999",
+                                   9999,
+                                   1,
+                                   {" The maximum number of calls which can be handled.", ""}};
     switch (kind) {
         case SizingKind::GivenTrunks: return trunks;
         case SizingKind::GivenCalls: return calls;
@@ -121,8 +127,8 @@ void BuildInputFields(CalculatorSession& session, SizingKind kind) {
     const ScreenTexts& t = TextsOf(kind);
     EntryScreen& e = session.entry;
     SizingInputs& in = session.inputs;
-    auto field = [&](const char* prompt, int pc, int pr, const char* picture, int fc, int fr,
-                     std::uint16_t& var, std::uint16_t lowest, std::uint16_t highest, bool required) {
+    auto field = [&](const char* prompt, int pc, int pr, const char* picture, int fc, int fr, std::uint16_t& var,
+                     std::uint16_t lowest, std::uint16_t highest, bool required) {
         e.options().required = required;
         e.addWord(FieldPlace{prompt, pc, pr, picture, fc, fr, 0}, Binding<std::uint16_t>(var), lowest, highest);
     };

@@ -59,8 +59,7 @@ std::string WrapWords(const std::string& text, std::size_t width = ReportColumns
     std::string out, rest = text;
     while (rest.size() > width) {
         std::size_t cut = rest.rfind(' ', width);
-        if (cut == std::string::npos || cut < indent.size() ||
-            rest.find_first_not_of(' ', indent.size()) >= cut)
+        if (cut == std::string::npos || cut < indent.size() || rest.find_first_not_of(' ', indent.size()) >= cut)
             cut = rest.find(' ', rest.find_first_not_of(' ', indent.size()));
         if (cut == std::string::npos) break;
         std::string line = rest.substr(0, cut);
@@ -95,11 +94,11 @@ ReportTexts MakeReportTexts(SizingKind kind, const SizingResult& result, const S
         case SizingKind::GivenTrunks: given = " Trunks   = " + Whole(result.trunks); break;
         case SizingKind::GivenCalls: given = " Calls    = " + Whole(result.calls); break;
     }
-    t[1] = given + "                   Wrap Time Per Call = " + RightIn(Whole(in.wrapMinutes), 2) +
-           " Min.  " + RightIn(Whole(in.wrapSeconds), 2) + " Sec. " + kCrLf;
+    t[1] = given + "                   Wrap Time Per Call = " + RightIn(Whole(in.wrapMinutes), 2) + " Min.  " +
+           RightIn(Whole(in.wrapSeconds), 2) + " Sec. " + kCrLf;
 
-    t[2] = " Avg. Dur =  " + Whole(in.durationMinutes) + " Min.  " + RightIn(Whole(in.durationSeconds), 2) +
-           " Sec." + "     % Lost Per Agent   = " + RightIn(Whole(in.percentLost), 2) + kCrLf + kCrLf + kCrLf;
+    t[2] = " Avg. Dur =  " + Whole(in.durationMinutes) + " Min.  " + RightIn(Whole(in.durationSeconds), 2) + " Sec." +
+           "     % Lost Per Agent   = " + RightIn(Whole(in.percentLost), 2) + kCrLf + kCrLf + kCrLf;
 
     t[3] = " The following holds true : " + kCrLf + kCrLf;
 
@@ -122,18 +121,17 @@ ReportTexts MakeReportTexts(SizingKind kind, const SizingResult& result, const S
                     // More trunks than the table holds are sized as its last
                     // entry: say so, under the finding.
                     if (result.tableEnd != NoTableEnd && result.trunks > result.tableEnd)
-                        t[4] += kCrLf + WrapWords(result.tableEnd == 0
-                                                      ? std::string(" The traffic table holds no entries, so "
-                                                                    "the trunks are sized as carrying nothing.")
-                                                      : " The traffic table ends at entry " +
-                                                            std::to_string(result.tableEnd) + ", so " +
-                                                            Whole(result.trunks) + " trunks are sized as " +
-                                                            std::to_string(result.tableEnd) + ".");
+                        t[4] += kCrLf +
+                                WrapWords(result.tableEnd == 0
+                                              ? std::string(" The traffic table holds no entries, so "
+                                                            "the trunks are sized as carrying nothing.")
+                                              : " The traffic table ends at entry " + std::to_string(result.tableEnd) +
+                                                    ", so " + Whole(result.trunks) + " trunks are sized as " +
+                                                    std::to_string(result.tableEnd) + ".");
                     break;
                 case SizingKind::GivenCalls:
                     t[4] = "It will take " + LeftIn(Whole(result.agents), 2) + " agents to answer " +
-                           LeftIn(Whole(result.calls), 4) + " calls on " + RightIn(Whole(result.trunks), 2) +
-                           perTrunks;
+                           LeftIn(Whole(result.calls), 4) + " calls on " + RightIn(Whole(result.trunks), 2) + perTrunks;
                     break;
             }
             break;
@@ -147,8 +145,8 @@ ReportTexts MakeReportTexts(SizingKind kind, const SizingResult& result, const S
                                  LeftIn(Whole(result.calls), 4) + " calls on " + more +
                                  perTrunks.substr(std::string(" trunks").size()) + TableEndsNote(result.tableEnd));
             else
-                t[4] = WrapWords(" You will need " + more + " to answer " + RightIn(Whole(result.calls), 4) +
-                                 perCalls + TableEndsNote(result.tableEnd));
+                t[4] = WrapWords(" You will need " + more + " to answer " + RightIn(Whole(result.calls), 4) + perCalls +
+                                 TableEndsNote(result.tableEnd));
             break;
         }
         case SizingOutcome::ZeroDivisor:

@@ -15,10 +15,8 @@ namespace vosk {
 
 enum class ReportTarget { Screen, Printer };
 
-inline constexpr const char* PrintOfferText =
-    " Type 'P' to send output to the printer, any other key to continue ...";
-inline constexpr const char* PaperPromptText =
-    " Make sure that the paper is in position, and hit a key to print.. ";
+inline constexpr const char* PrintOfferText = " Type 'P' to send output to the printer, any other key to continue ...";
+inline constexpr const char* PaperPromptText = " Make sure that the paper is in position, and hit a key to print.. ";
 
 // The whole dialogue for one result; leaves the Results window open for the
 // caller to close. True when the report reached the printer.

@@ -76,8 +76,8 @@ SizingResult SizeGivenTrunks(const TrunkSide& side, const SizingInputs& in) {
     if (d == 0) return Failed(side, SizingOutcome::ZeroDivisor, 0, in.trunks, 0);
     const double f = Availability(in);
     double k = side.capacity(in.trunks) * 100;  // call-seconds the trunks carry
-    double c = k / d;                                  // calls they carry, unrounded
-    double y = (d + w) * c;                            // agent-seconds of work
+    double c = k / d;                           // calls they carry, unrounded
+    double y = (d + w) * c;                     // agent-seconds of work
     y = y / f;
     auto a = Round(y / 3600);
     if (!a || !std::isfinite(c)) return Failed(side, SizingOutcome::OutOfRange, 0, in.trunks, 0);

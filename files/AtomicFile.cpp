@@ -109,8 +109,7 @@ void RemoveStaleTemps(const SaveTarget& t) {
         struct stat st;
         if (fstatat(t.folder.get(), entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
         bool ours = st.st_uid == geteuid() || (t.exists && st.st_uid == t.file.st_uid);
-        if (S_ISREG(st.st_mode) && ours && st.st_nlink == 1)
-            unlinkat(t.folder.get(), entry.c_str(), 0);
+        if (S_ISREG(st.st_mode) && ours && st.st_nlink == 1) unlinkat(t.folder.get(), entry.c_str(), 0);
     }
     closedir(d);
 }
@@ -177,9 +176,7 @@ struct TempFile {
 };
 
 // "the current folder" reads better than "." in a message.
-std::string FolderText(const std::string& folder) {
-    return folder == "." ? "the current folder" : folder;
-}
+std::string FolderText(const std::string& folder) { return folder == "." ? "the current folder" : folder; }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     while (size > 0) {
@@ -319,9 +316,9 @@ SaveResult SaveFileAtomically(const std::string& path, const SaveWriter& writer,
     if (!temp.create()) {
         int err = errno;
         std::string where = "no new file can be made in " + FolderText(target.folderName) + ": " + ErrorText(err);
-        return Failure(target.exists ? "could not replace " + path + ": " + where
-                                     : "could not create " + path + ": " + where,
-                       err);
+        return Failure(
+            target.exists ? "could not replace " + path + ": " + where : "could not create " + path + ": " + where,
+            err);
     }
     int fd = temp.fd.get();
 
@@ -349,8 +346,7 @@ SaveResult SaveFileAtomically(const std::string& path, const SaveWriter& writer,
     // report a write error); an unnamed one must stay open until it has its
     // name, and is renamed at once, so that the name it needs for that
     // moment is there for two system calls only.
-    if (!temp.unnamed && close(temp.fd.release()) != 0)
-        return SystemFailure("could not close " + path);
+    if (!temp.unnamed && close(temp.fd.release()) != 0) return SystemFailure("could not close " + path);
     if (!temp.giveName()) return SystemFailure("could not name the new " + path);
     if (renameat(target.folder.get(), temp.name.c_str(), target.folder.get(), target.name.c_str()) != 0)
         return SystemFailure("could not replace " + path);

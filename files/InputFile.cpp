@@ -76,7 +76,7 @@ InputFile::InputFile(const std::string& path) {
     if (!FollowLinks(!path.empty() && path.back() == '/' ? path + "." : path, t)) {
         const int err = errno;
         opened_ = err == ENOENT || err == ENOTDIR ? Refused(InputFileStatus::Missing)
-                                                 : Refused(InputFileStatus::Unreadable, err);
+                                                  : Refused(InputFileStatus::Unreadable, err);
         return;
     }
     if (!t.exists) return;  // Missing

@@ -18,9 +18,8 @@ enum class IoDirection { Reading, Writing };
 
 // The DOS-style I/O error numbers in use.
 namespace IoError {
-inline constexpr int FileNotFound = 2, PathNotFound = 3, TooManyOpenFiles = 4, AccessDenied = 5,
-                     NotSameDevice = 17, DiskRead = 100, DiskWrite = 101, FileNotOpen = 103,
-                     WriteProtected = 150, DriveNotReady = 152;
+inline constexpr int FileNotFound = 2, PathNotFound = 3, TooManyOpenFiles = 4, AccessDenied = 5, NotSameDevice = 17,
+                     DiskRead = 100, DiskWrite = 101, FileNotOpen = 103, WriteProtected = 150, DriveNotReady = 152;
 }
 
 // The number for a system error (errno) met while reading or writing.

@@ -72,7 +72,9 @@ Try TryLock(int folder, const std::string& lockName, int& fd, int& err, std::str
         if (!S_ISREG(st.st_mode) || st.st_nlink != 1) {
             err = EPERM;
             reason = lockName + " is in the way (not a lock file: " +
-                     (S_ISLNK(st.st_mode) ? "a symlink" : S_ISREG(st.st_mode) ? "a file with other names" : "not a plain file") +
+                     (S_ISLNK(st.st_mode)   ? "a symlink"
+                      : S_ISREG(st.st_mode) ? "a file with other names"
+                                            : "not a plain file") +
                      "); remove it";
             return Try::Failed;
         }

@@ -37,10 +37,10 @@ inline constexpr std::chrono::milliseconds WriterLockWait{2000};
 
 enum class WriterLockStatus {
     Held,
-    Busy,        // another writer held it for the whole wait
-    NoNewFile,   // the folder takes no new file (read-only, full, not ours to
-                 // write), so no save can be made there either: not held
-    Failed,      // anything else; reason() says why
+    Busy,       // another writer held it for the whole wait
+    NoNewFile,  // the folder takes no new file (read-only, full, not ours to
+                // write), so no save can be made there either: not held
+    Failed,     // anything else; reason() says why
 };
 
 class WriterLock {

@@ -27,13 +27,8 @@ struct Utf8Char {
     std::string_view utf8;
     std::uint8_t cp437;
 };
-constexpr std::array<Utf8Char, 7> kUtf8Chars{{{"\u2190", 27},
-                                              {"\u2192", 26},
-                                              {"\u2191", 24},
-                                              {"\u2193", 25},
-                                              {"\u2195", 18},
-                                              {"\u2591", 176},
-                                              {"\u00b7", 250}}};
+constexpr std::array<Utf8Char, 7> kUtf8Chars{
+    {{"\u2190", 27}, {"\u2192", 26}, {"\u2191", 24}, {"\u2193", 25}, {"\u2195", 18}, {"\u2591", 176}, {"\u00b7", 250}}};
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\r')) s.remove_prefix(1);

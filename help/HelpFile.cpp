@@ -160,8 +160,8 @@ std::optional<std::string> FindHelpFileFrom(bool tryGiven, std::string_view name
 
 }  // namespace
 
-std::optional<std::string> FindHelpFile(std::string_view name, std::string_view programDir,
-                                        std::string_view pathList, const std::vector<std::string>& dataDirs) {
+std::optional<std::string> FindHelpFile(std::string_view name, std::string_view programDir, std::string_view pathList,
+                                        const std::vector<std::string>& dataDirs) {
     return FindHelpFileFrom(true, name, programDir, pathList, dataDirs);
 }
 

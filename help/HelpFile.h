@@ -20,8 +20,8 @@ namespace vosk {
 // larger than any help file, or a symlink another user planted (never
 // followed): those three are above every errno.
 namespace HelpResult {
-inline constexpr int Ok = 0, NotFound = 2, ShortHeader = 100, BadSignature = 106, NoMemory = 203,
-                     NotRegular = 1001, TooLarge = 1002, LinkRefused = 1003;
+inline constexpr int Ok = 0, NotFound = 2, ShortHeader = 100, BadSignature = 106, NoMemory = 203, NotRegular = 1001,
+                     TooLarge = 1002, LinkRefused = 1003;
 }
 
 // The largest help file read: far more than every topic a 16-bit topic count
@@ -84,8 +84,8 @@ private:
 // (opening refuses what is not a regular file); a directory of that name is
 // passed over, and is the answer only when nothing else is there, so that
 // it is refused for what it is; nothing when the name is nowhere.
-std::optional<std::string> FindHelpFile(std::string_view name, std::string_view programDir,
-                                        std::string_view pathList, const std::vector<std::string>& dataDirs = {});
+std::optional<std::string> FindHelpFile(std::string_view name, std::string_view programDir, std::string_view pathList,
+                                        const std::vector<std::string>& dataDirs = {});
 // The same search without the current folder: where a program run in some
 // other folder would find the file after looking in that folder itself.
 std::optional<std::string> FindHelpFileBeyondCurrentFolder(std::string_view name, std::string_view programDir,

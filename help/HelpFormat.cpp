@@ -50,9 +50,7 @@ std::array<std::uint8_t, HelpHeaderSize> HelpHeaderBytes(const HelpHeader& h) {
 
 std::size_t HelpNamesAt(const HelpHeader&) { return HelpHeaderSize; }
 
-std::size_t HelpEntriesAt(const HelpHeader& h) {
-    return HelpNamesAt(h) + std::size_t{h.topicCount} * h.nameSize;
-}
+std::size_t HelpEntriesAt(const HelpHeader& h) { return HelpNamesAt(h) + std::size_t{h.topicCount} * h.nameSize; }
 
 std::size_t HelpIndexListAt(const HelpHeader& h) {
     return HelpEntriesAt(h) + std::size_t{h.topicCount} * HelpEntrySize;
@@ -224,10 +222,8 @@ std::vector<HelpPage> SplitHelpPages(std::span<const std::uint8_t> text, int lin
             case HelpCode::Highlight1:
             case HelpCode::Highlight2:
             case HelpCode::Highlight3:
-                if (!highlights.empty() && highlights.back() == c)
-                    highlights.pop_back();
-                else if (static_cast<int>(highlights.size()) < HelpMaxNesting)
-                    highlights.push_back(c);
+                if (!highlights.empty() && highlights.back() == c) highlights.pop_back();
+                else if (static_cast<int>(highlights.size()) < HelpMaxNesting) highlights.push_back(c);
                 break;
             case HelpCode::RefStart: {
                 inRef = false;
@@ -239,15 +235,14 @@ std::vector<HelpPage> SplitHelpPages(std::span<const std::uint8_t> text, int lin
                 i += 2;
                 if (refsInAll >= HelpMaxRefs) break;  // shown as plain text
                 int col = static_cast<int>(line.size());
-                if (col >= lineWidth) break;          // not on the screen: not selectable
+                if (col >= lineWidth) break;  // not on the screen: not selectable
                 // A line filling its page moves to the next page with the
                 // reference, so the reference is counted where it will show.
                 if (static_cast<int>(pages.back().lines.size()) >= linesPerPage) {
                     newPage();
                     if (full) break;
                 }
-                pages.back().refs.push_back(
-                    HelpRef{static_cast<int>(pages.back().lines.size()), col, 0, topic});
+                pages.back().refs.push_back(HelpRef{static_cast<int>(pages.back().lines.size()), col, 0, topic});
                 ++refsInAll;
                 inRef = true;
                 break;
@@ -264,8 +259,7 @@ std::vector<HelpPage> SplitHelpPages(std::span<const std::uint8_t> text, int lin
     }
     if (!full && (!line.empty() || lineStarted)) endLine();
     // A reference whose text was all beyond the line is not selectable.
-    for (HelpPage& p : pages)
-        std::erase_if(p.refs, [](const HelpRef& r) { return r.length == 0; });
+    for (HelpPage& p : pages) std::erase_if(p.refs, [](const HelpRef& r) { return r.length == 0; });
     // A trailing page break leaves an empty last page: drop it.
     while (pages.size() > 1 && pages.back().lines.empty()) pages.pop_back();
     return pages;

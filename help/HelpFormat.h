@@ -37,15 +37,15 @@ inline constexpr int HelpMaxNesting = 6;
 
 // Where the header's fields are.
 namespace HelpHeaderAt {
-inline constexpr std::size_t Signature = 0, TopicCount = 4, BufferSize = 6, IndexCount = 8, NameSize = 10,
-                             Width = 11, PackTable = 12;
+inline constexpr std::size_t Signature = 0, TopicCount = 4, BufferSize = 6, IndexCount = 8, NameSize = 10, Width = 11,
+                             PackTable = 12;
 }
 
 // Bytes of an unpacked topic text; Escape is the 4-bit code of a byte the
 // packing table does not hold.
 namespace HelpCode {
-inline constexpr std::uint8_t End = 0, Highlight1 = 1, Highlight2 = 2, Highlight3 = 3, RefStart = 4,
-                              RefEnd = 5, PageBreak = 12, LineEnd = 13, Escape = 15;
+inline constexpr std::uint8_t End = 0, Highlight1 = 1, Highlight2 = 2, Highlight3 = 3, RefStart = 4, RefEnd = 5,
+                              PageBreak = 12, LineEnd = 13, Escape = 15;
 }
 
 using HelpPackTable = std::array<std::uint8_t, 15>;
@@ -91,8 +91,8 @@ std::string HelpTopicName(std::span<const std::uint8_t> file, const HelpHeader& 
 std::optional<HelpEntry> HelpTopicEntry(std::span<const std::uint8_t> file, const HelpHeader& header, int topic);
 // The unpacked text, or nothing for topic 0, a topic above N or one without
 // text.
-std::optional<std::vector<std::uint8_t>> HelpTopicText(std::span<const std::uint8_t> file,
-                                                       const HelpHeader& header, int topic);
+std::optional<std::vector<std::uint8_t>> HelpTopicText(std::span<const std::uint8_t> file, const HelpHeader& header,
+                                                       int topic);
 // The topic index list: its valid topic numbers, in order.
 std::vector<int> HelpIndexList(std::span<const std::uint8_t> file, const HelpHeader& header);
 

@@ -10,9 +10,7 @@ namespace vosk {
 
 namespace {
 
-KeyWord NextKey(Screen& screen, HelpViewer& viewer) {
-    return viewer.keyReader ? viewer.keyReader() : screen.waitKey();
-}
+KeyWord NextKey(Screen& screen, HelpViewer& viewer) { return viewer.keyReader ? viewer.keyReader() : screen.waitKey(); }
 
 // The help window's corners on the screen, from the file's width.
 struct HelpFrame {
@@ -307,8 +305,7 @@ std::optional<HelpPlace> HelpHistory::pop() {
 void ShowHelp(Screen& screen, const HelpFile& help, HelpViewer& viewer, int topic) {
     if (!help.isOpen() || !help.hasText(topic)) return;
     HelpPlace place{topic, 0, -1};
-    while (RunTopic(screen, help, viewer, place) == TopicOutcome::GoTo) {
-    }
+    while (RunTopic(screen, help, viewer, place) == TopicOutcome::GoTo) {}
 }
 
 }  // namespace vosk

@@ -62,9 +62,9 @@ private:
 
     PrintDate date_;
     Printer& printer_;
-    std::string header_;            // of the list in progress
-    std::int16_t pageNumber_ = 1;   // wraps as the 16-bit counter it is
-    std::uint8_t lineCount_ = 0;    // body lines on the current page
+    std::string header_;           // of the list in progress
+    std::int16_t pageNumber_ = 1;  // wraps as the 16-bit counter it is
+    std::uint8_t lineCount_ = 0;   // body lines on the current page
 };
 
 }  // namespace vosk

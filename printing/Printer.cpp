@@ -51,8 +51,7 @@ public:
     ~SigpipeGuard() {
         if (!wasPending_) {
             timespec zero{};
-            while (sigtimedwait(&pipeSet_, nullptr, &zero) > 0) {
-            }
+            while (sigtimedwait(&pipeSet_, nullptr, &zero) > 0) {}
         }
         pthread_sigmask(SIG_SETMASK, &old_, nullptr);
     }
@@ -135,8 +134,7 @@ PrinterResult DeliverToPath(const std::string& path, std::string_view job) {
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
         // A missing device is a missing printer; only a plain file is made.
-        if (errno != ENOENT || path.rfind("/dev/", 0) == 0)
-            return Failure(path, "not ready", std::strerror(errno));
+        if (errno != ENOENT || path.rfind("/dev/", 0) == 0) return Failure(path, "not ready", std::strerror(errno));
         flags |= O_CREAT;
     }
     // A list written to a plain file follows a symlink only by the save's
@@ -188,8 +186,8 @@ std::string FirstLine(const std::string& text) {
 // a process group of its own, so that a command that never reads or never
 // ends (its children included) is ended whole when timeoutMs pass without
 // progress, or at once when the program is to end.
-PrinterResult DeliverToCommand(const std::string& destination, const std::string& command,
-                               std::string_view job, int timeoutMs) {
+PrinterResult DeliverToCommand(const std::string& destination, const std::string& command, std::string_view job,
+                               int timeoutMs) {
     if (command.empty()) return Failure(destination, "not ready", "no command given");
     int in[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0) return Failure(destination, "not ready", std::strerror(errno));
@@ -291,17 +289,14 @@ PrinterResult DeliverToCommand(const std::string& destination, const std::string
     // The whole group: the shell's children would outlive the shell alone.
     if (timedOut || stopped) ::kill(-pid, SIGKILL);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (stopped) return Stopped(destination);
 
     std::string said = FirstLine(errText);
     auto withSaid = [&](std::string why) { return said.empty() ? why : why + ": " + said; };
-    if (timedOut)
-        return Failure(destination, "not ready", NoResponse(timeoutMs));
+    if (timedOut) return Failure(destination, "not ready", NoResponse(timeoutMs));
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-        return Failure(destination, "failed",
-                       withSaid("exit status " + std::to_string(WEXITSTATUS(status))));
+        return Failure(destination, "failed", withSaid("exit status " + std::to_string(WEXITSTATUS(status))));
     if (WIFSIGNALED(status))
         return Failure(destination, "failed",
                        withSaid(std::string("stopped by signal ") + std::to_string(WTERMSIG(status))));
@@ -319,8 +314,7 @@ bool OnPath(const char* program) {
         if (dir.empty()) dir = ".";
         std::string candidate = dir + "/" + program;
         struct stat st;
-        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-            ::access(candidate.c_str(), X_OK) == 0)
+        if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
             return true;
         if (colon == std::string_view::npos) return false;
         rest = rest.substr(colon + 1);

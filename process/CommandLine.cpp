@@ -90,7 +90,7 @@ CommandLine ReadCommandLine(int argc, const char* const* argv, const CommandLine
         }
         if (result.operands.size() == syntax.maxOperands)
             return refuse(syntax.maxOperands == 0 ? "takes no arguments, not '" + std::string(arg) + "'"
-                                                : "too many arguments ('" + std::string(arg) + "')");
+                                                  : "too many arguments ('" + std::string(arg) + "')");
         result.operands.emplace_back(arg);
     }
     if (result.operands.size() < syntax.minOperands) return refuse("missing arguments");

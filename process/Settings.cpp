@@ -20,9 +20,7 @@ std::string_view Trim(std::string_view s) {
     return s.substr(first, last - first + 1);
 }
 
-std::string Password(std::string_view value) {
-    return std::string(value.substr(0, SettingsPasswordMax));
-}
+std::string Password(std::string_view value) { return std::string(value.substr(0, SettingsPasswordMax)); }
 
 // The value of an environment variable, empty when unset.
 std::string Env(const char* name) {
@@ -171,10 +169,9 @@ std::vector<std::string> UnsetPasswordsText(const InstallationSettings& settings
         text.push_back(settings.fileProblem + ".");
     } else {
         text.push_back("The settings file " + settings.file);
-        text.push_back(std::string("sets no ") +
-                       (system && sw ? "initialSystemPassword or initialSwitchPassword."
-                        : system     ? "initialSystemPassword."
-                                     : "initialSwitchPassword."));
+        text.push_back(std::string("sets no ") + (system && sw ? "initialSystemPassword or initialSwitchPassword."
+                                                  : system     ? "initialSystemPassword."
+                                                               : "initialSwitchPassword."));
     }
     return text;
 }

@@ -46,12 +46,9 @@ std::string Printed(const char* format, double v) {
 
 const char* KindWord(SizingKind kind) {
     switch (kind) {
-        case SizingKind::GivenAgents:
-            return "agents";
-        case SizingKind::GivenTrunks:
-            return "trunks";
-        case SizingKind::GivenCalls:
-            return "calls";
+        case SizingKind::GivenAgents: return "agents";
+        case SizingKind::GivenTrunks: return "trunks";
+        case SizingKind::GivenCalls: return "calls";
     }
     return "";
 }
@@ -115,8 +112,9 @@ std::string ReadAgentRange(std::string_view text, AgentRange& range) {
     std::string_view t = Trimmed(text);
     std::size_t dash = t.find('-');
     long long from = 0, to = 0;
-    bool ok = dash == std::string_view::npos ? WholeNumber(t, from) && (to = from, true)
-                                             : WholeNumber(t.substr(0, dash), from) && WholeNumber(t.substr(dash + 1), to);
+    bool ok = dash == std::string_view::npos
+                  ? WholeNumber(t, from) && (to = from, true)
+                  : WholeNumber(t.substr(0, dash), from) && WholeNumber(t.substr(dash + 1), to);
     if (!ok || from < 1 || to > kMost || from > to)
         return Quoted(text) + " is not N or FROM-TO agents, 1 to 100000 (for instance 14 or 12-16)";
     range.from = static_cast<int>(from);
@@ -247,7 +245,6 @@ const CcsTable* TableSource::table() {
     return table_ ? &*table_ : nullptr;
 }
 
-
 namespace {
 
 int DurationOnly(const SizingInputs& in) { return in.durationMinutes * 60 + in.durationSeconds; }
@@ -266,10 +263,8 @@ QueueRow MakeQueueRow(const Staffing& s, const SizingInputs& in, double callsPer
     }
     q.trunkErlangs = callsPerHour * ((1 - s.abandoned) * DurationOnly(in) + s.averageSpeedOfAnswer) / 3600;
     const int n = side.findTrunks(q.trunkErlangs * CcsPerErlang);
-    if (n == TrunksBeyondTable)
-        q.trunksBeyondTable = true;
-    else
-        q.trunksWithQueue = n;
+    if (n == TrunksBeyondTable) q.trunksBeyondTable = true;
+    else q.trunksWithQueue = n;
     return q;
 }
 
@@ -306,9 +301,9 @@ std::string TargetWords(const StaffingTarget& t) {
 bool PlanResult::fullySized() const { return notSizedInFull().empty(); }
 
 std::string PlanResult::notSizedInFull() const {
-    const std::string table = sizing.tableEnd == 0 ? std::string("the traffic table holds (it holds no entries)")
-                                                   : "the traffic table holds (it ends at entry " +
-                                                         std::to_string(sizing.tableEnd) + ")";
+    const std::string table =
+        sizing.tableEnd == 0 ? std::string("the traffic table holds (it holds no entries)")
+                             : "the traffic table holds (it ends at entry " + std::to_string(sizing.tableEnd) + ")";
     switch (sizing.outcome) {
         case SizingOutcome::Sized: break;
         case SizingOutcome::BeyondTable: return "it needs more trunks than " + table;
@@ -409,8 +404,7 @@ std::string QueueBlock(const PlanResult& result, const QueueRow& q) {
         if (result.patience)
             out += " Average wait            = " + Printed("%.1f", s.averageSpeedOfAnswer) +
                    " seconds (all calls offered)\n";
-        else
-            out += " Average speed of answer = " + Printed("%.1f", s.averageSpeedOfAnswer) + " seconds\n";
+        else out += " Average speed of answer = " + Printed("%.1f", s.averageSpeedOfAnswer) + " seconds\n";
     }
     out += " Occupancy               = " + Percent1(s.occupancy);
     if (result.maxOccupancySet) out += "   (at most " + Printed("%g", t.maxOccupancy * 100) + " %)";
@@ -419,10 +413,9 @@ std::string QueueBlock(const PlanResult& result, const QueueRow& q) {
     std::string extra;
     if (result.patience) extra += " Abandoned = " + Percent1(s.abandoned) + "\n";
     if (q.trunksWithQueue || q.trunksBeyondTable || !q.queueClears) {
-        const std::string calculators =
-            result.sizing.outcome == SizingOutcome::Sized
-                ? "   (" + std::to_string(result.trunksSized) + " for the talk alone)"
-                : "";
+        const std::string calculators = result.sizing.outcome == SizingOutcome::Sized
+                                            ? "   (" + std::to_string(result.trunksSized) + " for the talk alone)"
+                                            : "";
         if (q.trunksWithQueue)
             extra += " Trunks with queue time = " + std::to_string(*q.trunksWithQueue) + calculators + "\n";
         else if (q.trunksBeyondTable)
@@ -458,7 +451,8 @@ std::string GroupReport(const PlanGroup& group, const PlanResult& result) {
     const StaffingTarget& t = result.target;
     out += "\n\n " + std::string(ModelName(result)) + " : " + Printed("%g", t.percent) + " % of the calls " +
            (result.patience ? "offered " : "") + "answered within " + Printed("%g", t.seconds) + " seconds";
-    if (result.patience) out += ",\n callers hanging up after " + Printed("%g", *result.patience) + " seconds on average";
+    if (result.patience)
+        out += ",\n callers hanging up after " + Printed("%g", *result.patience) + " seconds on average";
     out += "\n\n";
 
     if (result.given.empty()) {
@@ -491,8 +485,8 @@ std::string GroupReport(const PlanGroup& group, const PlanResult& result) {
         char line[200];
         if (!q.queueClears && !a) {
             std::snprintf(line, sizeof line, " %6d  %7s  %13s  %8s  %9s  %8d  %6s   never clears", s.agents,
-                          Percent1(s.waitProbability).c_str(), "0.0 %", "-", Percent1(s.occupancy).c_str(),
-                          s.scheduled, "-");
+                          Percent1(s.waitProbability).c_str(), "0.0 %", "-", Percent1(s.occupancy).c_str(), s.scheduled,
+                          "-");
         } else {
             const std::string trunks = q.trunksWithQueue ? std::to_string(*q.trunksWithQueue) : std::string(">");
             if (a)
@@ -619,10 +613,8 @@ std::vector<PlanRow> GroupRows(const PlanGroup& group, const PlanResult& r, cons
     std::vector<PlanRow> rows;
     if (!r.given.empty())
         for (const QueueRow& q : r.given) rows.push_back(withQueue(q));
-    else if (r.staffing)
-        rows.push_back(withQueue(*r.staffing));
-    else
-        rows.push_back(base);
+    else if (r.staffing) rows.push_back(withQueue(*r.staffing));
+    else rows.push_back(base);
     return rows;
 }
 
@@ -643,8 +635,8 @@ std::string CsvLine(const PlanRow& row) {
 namespace {
 
 // The columns a CSV file may name; the first four must be there.
-constexpr const char* kInputColumns[] = {"sizing",    "count", "duration", "wrap",  "lost",    "service_level",
-                                         "shrinkage", "max_occupancy", "grade", "group", "start", "patience"};
+constexpr const char* kInputColumns[] = {"sizing",    "count",         "duration", "wrap",  "lost",  "service_level",
+                                         "shrinkage", "max_occupancy", "grade",    "group", "start", "patience"};
 
 // One record of fields; quoted fields may hold commas, doubled quotes and
 // line ends. False with why when malformed.
@@ -696,10 +688,8 @@ struct QuoteState {
             const char ch = line[i];
             if (inside) {
                 if (ch == '"') {
-                    if (i + 1 < line.size() && line[i + 1] == '"')
-                        ++i;
-                    else
-                        inside = false;
+                    if (i + 1 < line.size() && line[i + 1] == '"') ++i;
+                    else inside = false;
                 }
             } else if (ch == '"' && fieldStart) {
                 inside = true;
@@ -911,40 +901,30 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
         PlanSettings row = settings;
         if (why.empty() && !field("grade").empty()) {
             double g = 0;
-            if (ColumnKey(field("grade")) == "table")
-                row.grade.reset();
-            else if (std::string w = ReadGrade(field("grade"), g); !w.empty())
-                why = "the grade " + w;
-            else
-                row.grade = g;
+            if (ColumnKey(field("grade")) == "table") row.grade.reset();
+            else if (std::string w = ReadGrade(field("grade"), g); !w.empty()) why = "the grade " + w;
+            else row.grade = g;
         }
         if (why.empty() && !field("service_level").empty()) {
             StaffingTarget t;
-            if (std::string w = ReadServiceLevel(field("service_level"), t); !w.empty())
-                why = "the service level " + w;
-            else
-                row.service = t;
+            if (std::string w = ReadServiceLevel(field("service_level"), t); !w.empty()) why = "the service level " + w;
+            else row.service = t;
         }
         if (why.empty() && !field("shrinkage").empty()) {
             double s = 0;
-            if (std::string w = ReadShrinkage(field("shrinkage"), s); !w.empty())
-                why = "the shrinkage " + w;
-            else
-                row.shrinkage = s;
+            if (std::string w = ReadShrinkage(field("shrinkage"), s); !w.empty()) why = "the shrinkage " + w;
+            else row.shrinkage = s;
         }
         if (why.empty() && !field("max_occupancy").empty()) {
             double o = 0;
             if (std::string w = ReadMaxOccupancy(field("max_occupancy"), o); !w.empty())
                 why = "the maximum occupancy " + w;
-            else
-                row.maxOccupancy = o;
+            else row.maxOccupancy = o;
         }
         if (why.empty() && !field("patience").empty()) {
             double p = 0;
-            if (std::string w = ReadPatience(field("patience"), p); !w.empty())
-                why = "the patience " + w;
-            else
-                row.patience = p;
+            if (std::string w = ReadPatience(field("patience"), p); !w.empty()) why = "the patience " + w;
+            else row.patience = p;
         }
         if (why.empty() && row.patience && !row.service)
             why = "a patience needs a service level (--service-level or a service_level column)";

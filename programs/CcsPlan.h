@@ -109,25 +109,25 @@ private:
 // call, since a call that waits holds its trunk meanwhile.
 struct QueueRow {
     Staffing staffing;
-    bool queueClears = true;          // false: no more agents than the traffic (Erlang C)
-    double trunkErlangs = 0;          // talk plus wait
+    bool queueClears = true;             // false: no more agents than the traffic (Erlang C)
+    double trunkErlangs = 0;             // talk plus wait
     std::optional<int> trunksWithQueue;  // none when the queue never clears
-    bool trunksBeyondTable = false;   // the table holds no group that large
+    bool trunksBeyondTable = false;      // the table holds no group that large
 };
 
 // What one group comes to.
 struct PlanResult {
     SizingKind kind = SizingKind::GivenAgents;
-    SizingInputs inputs;              // as sized: an interval's calls counted for the hour
+    SizingInputs inputs;  // as sized: an interval's calls counted for the hour
     SizingResult sizing;
-    double callsPerHour = 0;          // the calls the queue sees (the sizing's)
-    std::optional<QueueRow> staffing; // with a service level: the fewest agents that meet it
-    std::vector<QueueRow> given;      // with given agents: one row per count
-    StaffingTarget target;            // the one used, shrinkage included
+    double callsPerHour = 0;           // the calls the queue sees (the sizing's)
+    std::optional<QueueRow> staffing;  // with a service level: the fewest agents that meet it
+    std::vector<QueueRow> given;       // with given agents: one row per count
+    StaffingTarget target;             // the one used, shrinkage included
     bool maxOccupancySet = false;
-    std::optional<double> patience;   // Erlang A's, seconds
+    std::optional<double> patience;  // Erlang A's, seconds
     int intervalMinutes = 60;
-    int trunksSized = 0;              // the trunk count the sizing used (a given count beyond the table: its last entry)
+    int trunksSized = 0;  // the trunk count the sizing used (a given count beyond the table: its last entry)
 
     // Sized in full: the trunks inside the table, a given count of trunks
     // not cut to its last entry, every trunks-with-queue figure sized.

@@ -118,10 +118,8 @@ Field FieldOf(const RecordField<Rec, Amounts>& row) {
                 f.setNumber = [set = a.set](Image& im, std::size_t i, long v) {
                     Rec r = FromImage<Rec>(im);
                     const Stored stored = static_cast<Stored>(v);
-                    if constexpr (std::is_same_v<T, bool>)
-                        set(r, i, stored != 0);
-                    else
-                        set(r, i, static_cast<T>(stored));
+                    if constexpr (std::is_same_v<T, bool>) set(r, i, stored != 0);
+                    else set(r, i, static_cast<T>(stored));
                     ToImage(r, im);
                 };
             }
@@ -164,10 +162,8 @@ KindLayout MakeLayout(FileKind kind, std::size_t size, std::vector<Field> fields
         auto& regions = k.regions.emplace_back();
         for (std::size_t i = 0; i < f.count; ++i) {
             Image im(size, 0);
-            if (f.kind == ValueKind::Text || f.kind == ValueKind::Password)
-                f.setText(im, std::string(255, '\xFF'));
-            else
-                f.setNumber(im, i, f.typeLow < 0 ? -1 : f.typeHigh);
+            if (f.kind == ValueKind::Text || f.kind == ValueKind::Password) f.setText(im, std::string(255, '\xFF'));
+            else f.setNumber(im, i, f.typeLow < 0 ? -1 : f.typeHigh);
             auto& region = regions.emplace_back();
             for (std::size_t p = 0; p < size; ++p)
                 if (im[p] != 0) {
@@ -287,10 +283,8 @@ std::string ValueText(const Field& f, const Value& v) {
 
 Value Current(const Field& f, const Image& im, std::size_t i) {
     Value v;
-    if (f.kind == ValueKind::Text || f.kind == ValueKind::Password)
-        v.text = f.text(im);
-    else
-        v.number = f.number(im, i);
+    if (f.kind == ValueKind::Text || f.kind == ValueKind::Password) v.text = f.text(im);
+    else v.number = f.number(im, i);
     return v;
 }
 
@@ -441,10 +435,8 @@ std::optional<std::string> RuleRefusal(const Field& f, const Value& v) {
 }
 
 void Store(const Field& f, Image& im, std::size_t i, const Value& v) {
-    if (f.kind == ValueKind::Text || f.kind == ValueKind::Password)
-        f.setText(im, v.text);
-    else
-        f.setNumber(im, i, v.number);
+    if (f.kind == ValueKind::Text || f.kind == ValueKind::Password) f.setText(im, v.text);
+    else f.setNumber(im, i, v.number);
 }
 
 struct Refusal {
@@ -750,8 +742,8 @@ public:
     struct Line {
         std::string_view text;  // valid until the next call
         int number = 0;
-        bool whole = true;   // all of it (false: more() gives the rest)
-        bool ended = true;   // it ended with a newline, not at the end of the text
+        bool whole = true;  // all of it (false: more() gives the rest)
+        bool ended = true;  // it ended with a newline, not at the end of the text
     };
 
     explicit LineReader(TextSource source) : source_(std::move(source)), buffer_(4096) {}
@@ -764,8 +756,7 @@ public:
             line = last_;
             return true;
         }
-        while (more()) {
-        }
+        while (more()) {}
         if (failed()) return false;
         for (;;) {
             const char* from = buffer_.data() + start_;
@@ -995,8 +986,8 @@ struct FileTextLoader::State {
             if (!kind) {
                 kind = KindFromWord(value);
                 if (!kind)
-                    return refuse(line, "'" + std::string(value) +
-                                            "' is no kind (setup, comm, rates, rates2, rate, rate5)");
+                    return refuse(line,
+                                  "'" + std::string(value) + "' is no kind (setup, comm, rates, rates2, rate, rate5)");
             } else if (value != KindWord(*kind)) {
                 return refuse(line, "the text is of kind '" + std::string(value) + "', the file of kind '" +
                                         KindWord(*kind) + "' (" + KindFileNames(*kind) + ")");
@@ -1035,7 +1026,8 @@ struct FileTextLoader::State {
         const bool checked =
             std::any_of(k.saveCheckFields.begin(), k.saveCheckFields.end(), [&](std::size_t fi) { return !kept[fi]; });
         if (checked)
-            if (std::optional<std::string> why = SaveCheckRefusal(*kind, built)) return refuse(r.line, which + ": " + *why);
+            if (std::optional<std::string> why = SaveCheckRefusal(*kind, built))
+                return refuse(r.line, which + ": " + *why);
         record.reset();
         return write(built);
     }
@@ -1096,8 +1088,9 @@ struct FileTextLoader::State {
             // Masked: the bytes after the record of the file being replaced.
             const std::uint64_t after = existingRecords * k.size;
             if (!existing || existing->size <= after)
-                return refuse(l.number, "the trailing bytes are masked (**********) and the file has none to "
-                                        "keep; dump with --show-passwords");
+                return refuse(l.number,
+                              "the trailing bytes are masked (**********) and the file has none to "
+                              "keep; dump with --show-passwords");
             FileBytes chunk;
             for (std::uint64_t at = after; at < existing->size; at += chunk.size()) {
                 chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(ChunkBytes, existing->size - at)));
@@ -1163,7 +1156,8 @@ bool FileTextLoader::readHead() {
         if (!s.lines.next(l)) return s.refuse(0, s.lines.failed() ? s.lines.why() : "the text holds no record");
         const std::string_view line = Trim(l.text);
         if (line.empty() || line.front() == '#') continue;
-        if (!l.whole) return s.refuse(l.number, "a line longer than " + SizeText(MaxTextLineBytes) + " before the first record");
+        if (!l.whole)
+            return s.refuse(l.number, "a line longer than " + SizeText(MaxTextLineBytes) + " before the first record");
         if (!l.ended) return s.refuse(l.number, CutLine);
         if (IsRecordLine(line)) break;
         const std::size_t eq = line.find('=');
@@ -1194,25 +1188,22 @@ bool FileTextLoader::readRecords(const FileSource* existing, const ByteSink& out
         if (!l.whole) {
             // Only trailing bytes make a line this long; they are read in pieces.
             if (eq == std::string_view::npos || name != "trailing")
-                return s.refuse(l.number, "a line longer than " + SizeText(MaxTextLineBytes) + "; no line of a dump is");
+                return s.refuse(l.number,
+                                "a line longer than " + SizeText(MaxTextLineBytes) + "; no line of a dump is");
             if (!s.trailingLineRead(l, TrimFront(l.text.substr(l.text.find('=') + 1)))) return false;
             continue;
         }
         if (!l.ended) {
             // The last line of a dump always has its newline.
-            if (IsRecordLine(line) || eq == std::string_view::npos || name != "trailing") return s.refuse(l.number, CutLine);
+            if (IsRecordLine(line) || eq == std::string_view::npos || name != "trailing")
+                return s.refuse(l.number, CutLine);
         }
         bool ok;
-        if (IsRecordLine(line))
-            ok = s.startRecord(l.number, line);
-        else if (eq == std::string_view::npos)
-            ok = s.refuse(l.number, "not NAME = VALUE");
-        else if (name == "kind" || name == "records")
-            ok = s.headLine(l.number, name, Trim(line.substr(eq + 1)));
-        else if (name == "trailing")
-            ok = s.trailingLineRead(l, Trim(line.substr(eq + 1)));
-        else
-            ok = s.fieldLine(l.number, name, Trim(line.substr(eq + 1)));
+        if (IsRecordLine(line)) ok = s.startRecord(l.number, line);
+        else if (eq == std::string_view::npos) ok = s.refuse(l.number, "not NAME = VALUE");
+        else if (name == "kind" || name == "records") ok = s.headLine(l.number, name, Trim(line.substr(eq + 1)));
+        else if (name == "trailing") ok = s.trailingLineRead(l, Trim(line.substr(eq + 1)));
+        else ok = s.fieldLine(l.number, name, Trim(line.substr(eq + 1)));
         if (!ok) return false;
     }
     if (s.lines.failed()) return s.refuse(0, s.lines.why());
@@ -1294,17 +1285,18 @@ std::vector<RecordFinding> RecordFindings(FileKind kind, std::span<const std::ui
             const std::vector<std::size_t>& bytes = k.regions[fi][i];
             const bool text = f.kind == ValueKind::Text || f.kind == ValueKind::Password;
             if (text && !bytes.empty() && im[bytes.front()] > bytes.size() - 1)
-                findings.push_back({f.name, f.name + ": length byte " + std::to_string(im[bytes.front()]) + " is above the " +
-                                                std::to_string(bytes.size() - 1) + " characters the record holds"});
+                findings.push_back({f.name, f.name + ": length byte " + std::to_string(im[bytes.front()]) +
+                                                " is above the " + std::to_string(bytes.size() - 1) +
+                                                " characters the record holds"});
             if (f.kind == ValueKind::YesNo && !bytes.empty() && im[bytes.front()] > 1)
                 findings.push_back(
                     {f.name, f.name + ": byte " + std::to_string(im[bytes.front()]) + " is neither 0 (N) nor 1 (Y)"});
             const Value v = Current(f, im, i);
             if (std::optional<std::string> why = RuleRefusal(f, v))
                 findings.push_back({f.name, f.name + ": " +
-                                   (f.kind == ValueKind::Password
-                                        ? "longer than " + std::to_string(f.rule.highest) + " characters"
-                                        : *why) +
+                                                (f.kind == ValueKind::Password
+                                                     ? "longer than " + std::to_string(f.rule.highest) + " characters"
+                                                     : *why) +
                                                 (f.count > 1 ? " (value " + std::to_string(i + 1) + ")" : "")});
             if (f.kind == ValueKind::Password && v.text.empty()) findings.push_back({f.name, f.name + " is empty"});
         }

@@ -84,12 +84,9 @@ std::string PlanRowJson(const PlanRow& row) {
         const std::string& cell = row.cells[i];
         std::string number;
         out += (i ? ", " : "") + JsonString(PlanColumnTable[i].name) + ": ";
-        if (cell.empty())
-            out += "null";
-        else if (PlanColumnTable[i].number && JsonNumber(cell, number))
-            out += number;
-        else
-            out += JsonString(cell);
+        if (cell.empty()) out += "null";
+        else if (PlanColumnTable[i].number && JsonNumber(cell, number)) out += number;
+        else out += JsonString(cell);
     }
     return out + "}";
 }

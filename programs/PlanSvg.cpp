@@ -24,7 +24,9 @@ std::string Head(const std::string& title) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"800\" height=\"480\" "
            "viewBox=\"0 0 800 480\" font-family=\"DejaVu Sans, Arial, sans-serif\" font-size=\"13\">\n"
-           "<title>" + XmlText(title) + "</title>\n"
+           "<title>" +
+           XmlText(title) +
+           "</title>\n"
            "<rect x=\"0\" y=\"0\" width=\"800\" height=\"480\" fill=\"#ffffff\"/>\n"
            "<text x=\"400\" y=\"30\" text-anchor=\"middle\" font-size=\"16\" font-weight=\"bold\">" +
            XmlText(title) + "</text>\n";
@@ -92,10 +94,8 @@ std::string XmlText(const std::string& text) {
             case '"': s += "&quot;"; break;
             default:
                 // XML 1.0 takes no control characters but tab, LF and CR.
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                    s += ' ';
-                else
-                    s += c;
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r') s += ' ';
+                else s += c;
         }
     }
     return s;
@@ -125,7 +125,8 @@ std::string ServiceLevelSvg(const std::vector<LevelPoint>& points, double target
         abandoned.emplace_back(xOf(p.agents), yOf(p.abandoned));
     }
     s += Polyline(level, "stroke=\"#1565c0\" stroke-width=\"2.5\"");
-    for (const auto& [x, y] : level) s += "<circle cx=\"" + Num(x) + "\" cy=\"" + Num(y) + "\" r=\"3\" fill=\"#1565c0\"/>\n";
+    for (const auto& [x, y] : level)
+        s += "<circle cx=\"" + Num(x) + "\" cy=\"" + Num(y) + "\" r=\"3\" fill=\"#1565c0\"/>\n";
     if (withAbandoned) s += Polyline(abandoned, "stroke=\"#c62828\" stroke-width=\"2\" stroke-dasharray=\"4 3\"");
     // The answer: a ring on its point and its count above the plot.
     for (const LevelPoint& p : points)
@@ -140,10 +141,10 @@ std::string ServiceLevelSvg(const std::vector<LevelPoint>& points, double target
         }
     int row = 0;
     s += LegendEntry(row++, "stroke=\"#1565c0\" stroke-width=\"2.5\"", "Service level");
-    if (withAbandoned) s += LegendEntry(row++, "stroke=\"#c62828\" stroke-width=\"2\" stroke-dasharray=\"4 3\"", "Abandoned");
+    if (withAbandoned)
+        s += LegendEntry(row++, "stroke=\"#c62828\" stroke-width=\"2\" stroke-dasharray=\"4 3\"", "Abandoned");
     s += LegendEntry(row++, "stroke=\"#2e7d32\" stroke-width=\"1.5\" stroke-dasharray=\"8 5\"", target);
-    if (answer > 0)
-        s += LegendEntry(row++, "stroke=\"#6a1b9a\" stroke-width=\"2.5\"", "The answer (fewest agents)");
+    if (answer > 0) s += LegendEntry(row++, "stroke=\"#6a1b9a\" stroke-width=\"2.5\"", "The answer (fewest agents)");
     return s + "</svg>\n";
 }
 
@@ -182,8 +183,8 @@ std::string DayPlanSvg(const std::vector<DayPoint>& points, const std::string& t
     for (std::size_t g = 0; g < series.size(); ++g) {
         const std::string colour = kColours[g % std::size(kColours)];
         const std::string agentsStyle = "stroke=\"" + colour + "\" stroke-width=\"2.5\"";
-        const std::string trunksStyle = "stroke=\"" + std::string(one ? "#ef6c00" : colour) +
-                                        "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"";
+        const std::string trunksStyle =
+            "stroke=\"" + std::string(one ? "#ef6c00" : colour) + "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"";
         std::vector<std::pair<double, double>> agents, trunks;
         for (const DayPoint& p : points)
             if (p.series == series[g]) {

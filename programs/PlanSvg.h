@@ -22,7 +22,7 @@ std::string ServiceLevelSvg(const std::vector<LevelPoint>& points, double target
                             int answer, bool withAbandoned, const std::string& title);
 
 struct DayPoint {
-    std::string label;   // the interval's start (or the group)
+    std::string label;  // the interval's start (or the group)
     double agents = 0;
     double trunks = 0;
     std::string series;  // a day plan's group: each group its own lines

@@ -85,10 +85,8 @@ std::string Flags(const std::vector<RecordFinding>& found) {
     for (const RecordFinding& f : found) {
         const std::string& flag = f.field.empty() ? f.text : f.field;
         auto same = std::find_if(flags.begin(), flags.end(), [&](const auto& p) { return p.first == flag; });
-        if (same == flags.end())
-            flags.emplace_back(flag, 1);
-        else
-            ++same->second;
+        if (same == flags.end()) flags.emplace_back(flag, 1);
+        else ++same->second;
     }
     std::string s;
     for (const auto& [flag, count] : flags)
@@ -106,9 +104,10 @@ public:
         struct stat st;
         if (::stat(folder.c_str(), &st) != 0) {
             const int err = errno;
-            result_.trouble.push_back(folder + ": " + (err == ENOENT || err == ENOTDIR
-                                                          ? std::string("no such folder")
-                                                          : "could not be looked at (" + std::string(std::strerror(err)) + ")"));
+            result_.trouble.push_back(folder + ": " +
+                                      (err == ENOENT || err == ENOTDIR
+                                           ? std::string("no such folder")
+                                           : "could not be looked at (" + std::string(std::strerror(err)) + ")"));
             return std::move(result_);
         }
         if (!S_ISDIR(st.st_mode)) {
@@ -244,10 +243,8 @@ private:
             const bool unread = result != HelpResult::NotFound && result != HelpResult::ShortHeader &&
                                 result != HelpResult::BadSignature && result != HelpResult::NotRegular &&
                                 result != HelpResult::TooLarge;
-            if (unread)
-                trouble(path, opened.reason);
-            else
-                finding(path, opened.reason);
+            if (unread) trouble(path, opened.reason);
+            else finding(path, opened.reason);
             return;
         }
         int refs = 0, bad = 0, topics = 0;
@@ -278,7 +275,7 @@ private:
                 finding(path, "no topic " + std::to_string(topic) + ", which F1 shows on the editors' fields");
         if (!bad)
             sound(path, std::to_string(topics) + (topics == 1 ? " topic, " : " topics, ") + std::to_string(refs) +
-                           " cross-references, all resolving");
+                            " cross-references, all resolving");
     }
 
     void checkTrafficTable() {
@@ -294,13 +291,11 @@ private:
         if (!load.ok()) {
             // What ccscalc would refuse is a finding; a file that could not be
             // read has not been checked.
-            const bool unread = load.status == CcsLoadStatus::ReadError ||
-                                (load.status == CcsLoadStatus::Unusable &&
-                                 InputFile(path).status() == InputFileStatus::Unreadable);
-            if (unread)
-                trouble(path, load.message);
-            else
-                finding(path, load.message);
+            const bool unread =
+                load.status == CcsLoadStatus::ReadError ||
+                (load.status == CcsLoadStatus::Unusable && InputFile(path).status() == InputFileStatus::Unreadable);
+            if (unread) trouble(path, load.message);
+            else finding(path, load.message);
             return;
         }
         const CcsTable& t = load.table;
@@ -323,8 +318,8 @@ private:
                                   " CCS) is not above entry " + std::to_string(n - 1) + " (" +
                                   Number(t.entry(n - 1), "%g") + " CCS)");
         } else {
-            finding(path, std::to_string(falling.size()) + " entries are not above the entry before them: " +
-                              Runs(falling));
+            finding(path,
+                    std::to_string(falling.size()) + " entries are not above the entry before them: " + Runs(falling));
         }
         // A table for another grade of service serves the calculator as well.
         const std::string grade = "0.009 to 0.011 (1 in 100 within a tenth)";
@@ -332,8 +327,8 @@ private:
             for (int n : departing)
                 note(path, "entry " + std::to_string(n) + ": " + Number(t.entry(n), "%g") + " CCS on " +
                                std::to_string(n) + (n == 1 ? " trunk" : " trunks") + " blocks " +
-                               Number(ErlangB(t.entry(n) / CcsPerErlang, n), "%.4f") +
-                               " of calls by Erlang B, not " + grade);
+                               Number(ErlangB(t.entry(n) / CcsPerErlang, n), "%.4f") + " of calls by Erlang B, not " +
+                               grade);
         } else {
             note(path, std::to_string(departing.size()) + " entries block " + Number(least, "%.4f") + " to " +
                            Number(most, "%.4f") + " of calls by Erlang B, not " + grade + ": " + Runs(departing));

@@ -11,7 +11,7 @@ MainMenu VoskutilMenu(bool monochrome) {
     MainMenu m;
     m.headings = {"    The Vosk Utility Menu   ", "         Main Menu          "};
     m.entries = {"   Edit Standard Rate tables", "   Edit Band type Rate table", "   Make Rate tables",
-                 "   Edit Setup table ",          "   Edit Comm. Data File",       "   Quit"};
+                 "   Edit Setup table ",         "   Edit Comm. Data File",      "   Quit"};
     m.letterPrefix = true;
     m.columns = 1;
     m.left = 0;  // centred
@@ -54,8 +54,7 @@ int RunVoskutil(Screen& screen, const VoskutilActions& actions, const Installati
     // 6. The menu for the display kind, then the main loop.
     const MainMenu menu = VoskutilMenu(monochrome);
     const std::function<void(UtilityContext&)>* byEntry[] = {
-        &actions.editStandardRates, &actions.editBandRates, &actions.makeRates,
-        &actions.editSetup,         &actions.editComm,
+        &actions.editStandardRates, &actions.editBandRates, &actions.makeRates, &actions.editSetup, &actions.editComm,
     };
 
     int choice = VoskutilEntry::EditStandardRates;

@@ -35,8 +35,7 @@ struct VoskutilActions {
 
 // The menu entry numbers.
 namespace VoskutilEntry {
-inline constexpr int EditStandardRates = 1, EditBandRates = 2, MakeRates = 3, EditSetup = 4,
-                     EditComm = 5, Quit = 6;
+inline constexpr int EditStandardRates = 1, EditBandRates = 2, MakeRates = 3, EditSetup = 4, EditComm = 5, Quit = 6;
 }
 
 // Where the menu shows an action's notice (UtilityContext::menuNotice): row
@@ -54,7 +53,7 @@ using PrinterOpener = std::function<std::unique_ptr<Printer>(const InstallationS
 
 // Runs voskutil on an open screen: start-up, main loop, end. Returns the exit
 // code (0 after Quit). Actions that end the program do so themselves.
-int RunVoskutil(Screen& screen, const VoskutilActions& actions,
-                const InstallationSettings& settings, const PrinterOpener& openPrinter = OpenPrinter);
+int RunVoskutil(Screen& screen, const VoskutilActions& actions, const InstallationSettings& settings,
+                const PrinterOpener& openPrinter = OpenPrinter);
 
 }  // namespace vosk

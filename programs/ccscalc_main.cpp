@@ -16,19 +16,18 @@
 int main(int argc, char** argv) {
     using namespace vosk;
     TurnOffCoreDumps();  // before the settings (passwords) are read
-    const CommandLineSyntax syntax{
-        .name = "ccscalc",
-        .operands = "",
-        .description =
-        "Sizes a call-centre group (agents, trunks, busy-hour calls) at a grade of\n"
-        "service of 1 blocked call in 100, from the traffic table CCS.DAT, and prints\n"
-        "the result. It runs full screen in an 80 x 25 terminal and takes no other\n"
-        "arguments.\n",
-        .files = [] {
-            std::vector<std::string> lines = SettingsFileLines();
-            for (std::string& l : CcsTableLines()) lines.push_back(std::move(l));
-            return lines;
-        }};
+    const CommandLineSyntax syntax{.name = "ccscalc",
+                                   .operands = "",
+                                   .description =
+                                       "Sizes a call-centre group (agents, trunks, busy-hour calls) at a grade of\n"
+                                       "service of 1 blocked call in 100, from the traffic table CCS.DAT, and prints\n"
+                                       "the result. It runs full screen in an 80 x 25 terminal and takes no other\n"
+                                       "arguments.\n",
+                                   .files = [] {
+                                       std::vector<std::string> lines = SettingsFileLines();
+                                       for (std::string& l : CcsTableLines()) lines.push_back(std::move(l));
+                                       return lines;
+                                   }};
     if (CommandLine cl = ReadCommandLine(argc, argv, syntax, std::cout, std::cerr); cl.exitCode) return *cl.exitCode;
     // Settings problems are told before the screen opens; the fatal ones stop here.
     std::vector<SettingsProblem> problems;

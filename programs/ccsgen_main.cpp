@@ -69,8 +69,7 @@ bool ReplaceFile(const std::string& path, std::string_view data) {
     }
     int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
-        if (::fsync(dir) != 0)
-            std::fprintf(stderr, "ccsgen: %s written, but not confirmed on disk\n", path.c_str());
+        if (::fsync(dir) != 0) std::fprintf(stderr, "ccsgen: %s written, but not confirmed on disk\n", path.c_str());
         ::close(dir);
     }
     return true;
@@ -83,9 +82,9 @@ int main(int argc, char** argv) {
         .name = "ccsgen",
         .operands = "[GRADE] [FILE]",
         .description =
-        "Writes the traffic table CCS.DAT that ccscalc reads, from the Erlang B formula.\n"
-        "  GRADE  blocked fraction, 0 < GRADE < 1 (default 0.01: 1 call in 100)\n"
-        "  FILE   where to write the table, replaced atomically (default: standard output)\n",
+            "Writes the traffic table CCS.DAT that ccscalc reads, from the Erlang B formula.\n"
+            "  GRADE  blocked fraction, 0 < GRADE < 1 (default 0.01: 1 call in 100)\n"
+            "  FILE   where to write the table, replaced atomically (default: standard output)\n",
         .maxOperands = 2};
     const vosk::CommandLine cl = vosk::ReadCommandLine(argc, argv, syntax, std::cout, std::cerr);
     if (cl.exitCode) return *cl.exitCode;
@@ -96,8 +95,8 @@ int main(int argc, char** argv) {
         errno = 0;
         grade = std::strtod(text, &end);
         if (end == text || *end != '\0' || errno != 0 || !std::isfinite(grade) || !(grade > 0 && grade < 1)) {
-            std::fprintf(stderr, "ccsgen: the grade of service must be a number between 0 and 1 (e.g. 0.01), not '%s'\n",
-                         text);
+            std::fprintf(stderr,
+                         "ccsgen: the grade of service must be a number between 0 and 1 (e.g. 0.01), not '%s'\n", text);
             std::fprintf(stderr, "%s\n", vosk::UsageLine(syntax).c_str());
             return 2;
         }

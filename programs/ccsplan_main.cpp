@@ -85,9 +85,9 @@ Arguments ReadArguments(int argc, char** argv) {
     Arguments a;
     std::vector<const char*> rest{argv[0]};
     bool optionsEnded = false, shrinkageSet = false, occupancySet = false;
-    static const char* const kWithValue[] = {"--table",       "--grade",    "--service-level", "--shrinkage",
-                                             "--max-occupancy", "--csv",    "--with-agents",   "--patience",
-                                             "--interval",    "--plot"};
+    static const char* const kWithValue[] = {"--table",         "--grade", "--service-level", "--shrinkage",
+                                             "--max-occupancy", "--csv",   "--with-agents",   "--patience",
+                                             "--interval",      "--plot"};
     for (int i = 1; i < argc && !a.exitCode; ++i) {
         const std::string arg = argv[i];
         if (arg == "--") optionsEnded = true;
@@ -103,10 +103,8 @@ Arguments ReadArguments(int argc, char** argv) {
             continue;
         }
         std::string value;
-        if (name.size() < arg.size())
-            value = arg.substr(name.size() + 1);
-        else if (i + 1 < argc)
-            value = argv[++i];
+        if (name.size() < arg.size()) value = arg.substr(name.size() + 1);
+        else if (i + 1 < argc) value = argv[++i];
         else {
             a.exitCode = Usage(name + " needs a value");
             break;
@@ -255,8 +253,8 @@ std::string GroupPicture(const PlanResult& r, const PlanSettings& settings) {
     }
     std::vector<LevelPoint> points;
     for (const Staffing& s : StaffingRange(r, from, to)) points.push_back({s.agents, s.serviceLevel, s.abandoned});
-    const int handle = r.inputs.durationMinutes * 60 + r.inputs.durationSeconds + r.inputs.wrapMinutes * 60 +
-                       r.inputs.wrapSeconds;
+    const int handle =
+        r.inputs.durationMinutes * 60 + r.inputs.durationSeconds + r.inputs.wrapMinutes * 60 + r.inputs.wrapSeconds;
     std::string title = std::string(r.patience ? "Erlang A" : "Erlang C") + ": " + Whole(r.callsPerHour) +
                         " calls an hour of " + std::to_string(handle) + " s each";
     if (r.patience) title += ", patience " + Whole(*r.patience) + " s";
@@ -320,10 +318,8 @@ int main(int argc, char** argv) {
             written = WriteOut(a.json ? "[" : CsvResultHeader()) && written;
         };
         sink.row = [&](const PlanRow& row) {
-            if (a.json)
-                written = WriteOut(std::string(rowsWritten ? ",\n" : "\n") + PlanRowJson(row)) && written;
-            else
-                written = WriteOut(CsvLine(row)) && written;
+            if (a.json) written = WriteOut(std::string(rowsWritten ? ",\n" : "\n") + PlanRowJson(row)) && written;
+            else written = WriteOut(CsvLine(row)) && written;
             ++rowsWritten;
             if (a.plot) kept.push_back(row);
         };

@@ -64,9 +64,9 @@ int main(int argc, char** argv) {
         .name = "hlpc",
         .operands = "SOURCE OUTPUT",
         .description =
-        "Compiles the readable help source SOURCE (such as data/vhelp.txt) into the\n"
-        "help file OUTPUT (V.HLP) that voskutil's editors show. OUTPUT is replaced\n"
-        "atomically; on any failure the reason goes to standard error, exit code 1.\n",
+            "Compiles the readable help source SOURCE (such as data/vhelp.txt) into the\n"
+            "help file OUTPUT (V.HLP) that voskutil's editors show. OUTPUT is replaced\n"
+            "atomically; on any failure the reason goes to standard error, exit code 1.\n",
         .minOperands = 2,
         .maxOperands = 2};
     if (vosk::CommandLine cl = vosk::ReadCommandLine(argc, argv, syntax, std::cout, std::cerr); cl.exitCode)

@@ -50,9 +50,7 @@ struct Run {
     }
 
     // The kind of the file at path: --kind, else its name.
-    std::optional<FileKind> kindByName(const std::string& path) const {
-        return kind ? kind : KindFromFileName(path);
-    }
+    std::optional<FileKind> kindByName(const std::string& path) const { return kind ? kind : KindFromFileName(path); }
 
     // The one kind the size of the file at path fits, said on standard error
     // since the name did not tell; none for standard input.
@@ -178,11 +176,11 @@ int Dump(const Run& run, const std::vector<std::string>& files) {
             code = run.fail(why);
             continue;
         }
-        const std::string why = WriteFileText(kinds[i], input.source(f), f, run.showPasswords,
-                                              [](std::string_view piece) {
-                                                  std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-                                                  return static_cast<bool>(std::cout);
-                                              });
+        const std::string why =
+            WriteFileText(kinds[i], input.source(f), f, run.showPasswords, [](std::string_view piece) {
+                std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+                return static_cast<bool>(std::cout);
+            });
         if (!std::cout) break;
         if (!why.empty()) code = run.fail(why);
     }
@@ -205,8 +203,9 @@ struct LoadText {
     TextSource source(const std::string& path) const {
         return [this, path](std::span<char> into, std::string& why) -> long {
             const long n = file ? file->read(into) : readStandardInput(into);
-            if (n < 0) why = (file ? path : std::string("standard input")) + " could not be read (" +
-                             std::strerror(errno) + ")";
+            if (n < 0)
+                why =
+                    (file ? path : std::string("standard input")) + " could not be read (" + std::strerror(errno) + ")";
             return n;
         };
     }
@@ -249,28 +248,31 @@ int Load(const Run& run, const std::string& textPath, const std::string& file) {
     if (!loader.readHead()) return refused();
     if (!loader.kind()) return run.usage(Unknown(file));
     bool textRefused = false;
-    const SaveResult saved = SaveFileAtomically(file, [&](SaveSink& sink) -> std::string {
-        // Read under the save's writer's lock, so no editor's save falls
-        // between this read and the rename.
-        const InputFile existing(file);
-        if (!existing.ok() && existing.status() != InputFileStatus::Missing)
-            return file + " " + existing.reason() + "; nothing written";
-        const FileSource old = ExistingSource(existing, file);
-        // Records are gathered into writes of about this size.
-        constexpr std::size_t Batch = 64 * 1024;
-        FileBytes pending;
-        const bool read = loader.readRecords(existing.ok() ? &old : nullptr, [&](std::span<const std::uint8_t> b) {
-            pending.insert(pending.end(), b.begin(), b.end());
-            if (pending.size() < Batch) return true;
-            const bool written = sink.write(pending);
-            pending.clear();
-            return written;
-        });
-        if (read && !pending.empty()) sink.write(pending);
-        if (read || loader.reason().empty()) return {};  // a failed write is the sink's to tell
-        textRefused = true;
-        return loader.reason();
-    }, NewFileAccessOf(*loader.kind()));
+    const SaveResult saved = SaveFileAtomically(
+        file,
+        [&](SaveSink& sink) -> std::string {
+            // Read under the save's writer's lock, so no editor's save falls
+            // between this read and the rename.
+            const InputFile existing(file);
+            if (!existing.ok() && existing.status() != InputFileStatus::Missing)
+                return file + " " + existing.reason() + "; nothing written";
+            const FileSource old = ExistingSource(existing, file);
+            // Records are gathered into writes of about this size.
+            constexpr std::size_t Batch = 64 * 1024;
+            FileBytes pending;
+            const bool read = loader.readRecords(existing.ok() ? &old : nullptr, [&](std::span<const std::uint8_t> b) {
+                pending.insert(pending.end(), b.begin(), b.end());
+                if (pending.size() < Batch) return true;
+                const bool written = sink.write(pending);
+                pending.clear();
+                return written;
+            });
+            if (read && !pending.empty()) sink.write(pending);
+            if (read || loader.reason().empty()) return {};  // a failed write is the sink's to tell
+            textRefused = true;
+            return loader.reason();
+        },
+        NewFileAccessOf(*loader.kind()));
     if (textRefused) return refused();
     if (!saved.saved()) return run.fail(saved.message);
     if (saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';

@@ -23,11 +23,11 @@ int main(int argc, char** argv) {
         .name = "voskutil",
         .operands = "",
         .description =
-        "Creates and edits the call-accounting recorder's configuration files in the\n"
-        "current folder (sup.dat, vcomm.dat, the rate tables rates.dat and rates2.dat),\n"
-        "puts chosen tables into service in Rate1.dat, Rate2.dat, Rate3.dat and\n"
-        "Rate5.dat, and prints the setup and comm files as lists. It runs full screen\n"
-        "in an 80 x 25 terminal and takes no other arguments.\n",
+            "Creates and edits the call-accounting recorder's configuration files in the\n"
+            "current folder (sup.dat, vcomm.dat, the rate tables rates.dat and rates2.dat),\n"
+            "puts chosen tables into service in Rate1.dat, Rate2.dat, Rate3.dat and\n"
+            "Rate5.dat, and prints the setup and comm files as lists. It runs full screen\n"
+            "in an 80 x 25 terminal and takes no other arguments.\n",
         .files = [] {
             std::vector<std::string> lines = SettingsFileLines();
             for (std::string& l : HelpFileLines("V.HLP")) lines.push_back(std::move(l));

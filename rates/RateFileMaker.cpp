@@ -108,7 +108,8 @@ void RateFileMaker::copyTable(Screen& screen, const RateTableList& list, int lin
     }
     const std::string name(target);
     const SaveResult saved = SaveFileAtomically(name, record, NewFileAccess::Shared);
-    if (!saved.saved()) EndWithRuntimeError(screen, IoErrorNumber(saved.systemError, IoDirection::Writing), saved.message);
+    if (!saved.saved())
+        EndWithRuntimeError(screen, IoErrorNumber(saved.systemError, IoDirection::Writing), saved.message);
     // Until the next key: "Saved Rate1.dat", or that it is in place but not
     // yet confirmed on disk.
     ShowNotice(screen, RateFileNoticePlace, saved.status == SaveStatus::Saved ? SavedNotice(name) : saved.message);

@@ -42,8 +42,8 @@ struct DiscountPeriod {
 struct DiscountSchedule {
     static constexpr std::size_t Size = 30;
     static constexpr std::size_t PeriodCount = 4;
-    static constexpr std::size_t Periods = 0;      // 4 x DiscountPeriod
-    static constexpr std::size_t Spare = 24;       // Word, never shown or changed
+    static constexpr std::size_t Periods = 0;       // 4 x DiscountPeriod
+    static constexpr std::size_t Spare = 24;        // Word, never shown or changed
     static constexpr std::size_t SatDiscount = 26;  // Integer
     static constexpr std::size_t SunDiscount = 28;  // Integer
 };

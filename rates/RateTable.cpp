@@ -13,12 +13,10 @@ static_assert(Col6 + 2 * RateTable::ShortRows == RateTable::Size);
 }  // namespace
 
 // Accessor bodies: one line each; a row out of range reads 0 and stores nothing.
-#define VOSK_COLUMN(get, set, type, column, rows)                                 \
-    type RateTable::get(std::size_t row) const {                                  \
-        return static_cast<type>(word(elementAt(column, rows, row)));             \
-    }                                                                             \
-    void RateTable::set(std::size_t row, type v) {                                \
-        putWord(elementAt(column, rows, row), static_cast<std::uint16_t>(v));     \
+#define VOSK_COLUMN(get, set, type, column, rows)                                                                \
+    type RateTable::get(std::size_t row) const { return static_cast<type>(word(elementAt(column, rows, row))); } \
+    void RateTable::set(std::size_t row, type v) {                                                               \
+        putWord(elementAt(column, rows, row), static_cast<std::uint16_t>(v));                                    \
     }
 
 VOSK_COLUMN(col1, setCol1, std::int16_t, Col1, LongRows)

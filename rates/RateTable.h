@@ -19,8 +19,8 @@ namespace vosk {
 inline constexpr const char* StandardRatesFileName = "rates.dat";
 
 struct RateTable : RateRecord<267> {
-    static constexpr std::size_t LongRows = 16;   // col1 to col4
-    static constexpr std::size_t ShortRows = 8;   // col5 and col6
+    static constexpr std::size_t LongRows = 16;  // col1 to col4
+    static constexpr std::size_t ShortRows = 8;  // col5 and col6
 
     // Rows 1 to 16.
     std::int16_t col1(std::size_t row) const;

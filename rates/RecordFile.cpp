@@ -31,12 +31,10 @@ std::string CopyRange(const InputFile& file, SaveSink& sink, std::uint64_t from,
     for (std::uint64_t at = from; at < to;) {
         std::uint64_t data = at, hole = to;
         off_t found = lseek(fd, static_cast<off_t>(at), SEEK_DATA);
-        if (found >= 0)
-            data = std::min<std::uint64_t>(static_cast<std::uint64_t>(found), to);
+        if (found >= 0) data = std::min<std::uint64_t>(static_cast<std::uint64_t>(found), to);
         else if (errno == ENXIO)  // nothing but a hole from here on
             data = to;
-        else if (errno != EINVAL && errno != EOPNOTSUPP)
-            return ErrorText(errno);
+        else if (errno != EINVAL && errno != EOPNOTSUPP) return ErrorText(errno);
         if (data > at) {
             if (!sink.skip(data - at)) return {};
             at = data;
@@ -145,7 +143,8 @@ RecordSaveResult RecordFile::save(std::uint32_t number, bool appending, std::spa
         std::string e;
         if (exists) e = CopyRange(old, sink, 0, offset);
         if (e.empty() && !sink.write(record)) return {};
-        if (e.empty() && exists && !appending && offset + size_ < oldSize) e = CopyRange(old, sink, offset + size_, oldSize);
+        if (e.empty() && exists && !appending && offset + size_ < oldSize)
+            e = CopyRange(old, sink, offset + size_, oldSize);
         if (e.empty() && exists && !StillHolds(old, oldSize)) e = "the file was shortened while it was being saved";
         return e.empty() ? e : failed + e;
     };

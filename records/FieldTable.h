@@ -41,9 +41,9 @@ struct Accessor {
 };
 
 template <class Rec>
-using FieldAccess = std::variant<Accessor<Rec, std::string>, Accessor<Rec, bool>, Accessor<Rec, char>,
-                                 Accessor<Rec, std::uint8_t>, Accessor<Rec, std::uint16_t>,
-                                 Accessor<Rec, std::int16_t>>;
+using FieldAccess =
+    std::variant<Accessor<Rec, std::string>, Accessor<Rec, bool>, Accessor<Rec, char>, Accessor<Rec, std::uint8_t>,
+                 Accessor<Rec, std::uint16_t>, Accessor<Rec, std::int16_t>>;
 
 // A record's accessor pair; C is the class that declares them (a rate
 // record's head lives in its base).
@@ -88,11 +88,11 @@ struct RecordField {
     std::size_t count = 1;     // values in the run
     const char* letters = "";  // a Char field's letters: its picture class accepts them
     ScreenPlace place;
-    EntryOptions options;  // how the entry field pads and takes typing
-    bool bounded = true;   // the entry field holds typing to the rule's range; false: the picture alone
-    std::string help;      // the help band line of the run's first value; empty: a blank band
-    int topic = 0;         // the help topic F1 opens; 0: none
-    int tab = -1;          // the place in the Tab order, when not the row's own
+    EntryOptions options;      // how the entry field pads and takes typing
+    bool bounded = true;       // the entry field holds typing to the rule's range; false: the picture alone
+    std::string help;          // the help band line of the run's first value; empty: a blank band
+    int topic = 0;             // the help topic F1 opens; 0: none
+    int tab = -1;              // the place in the Tab order, when not the row's own
     bool saveChecked = false;  // the editor's check before a save reads it
     // Where the editor keeps the value until a save, in hundredths as an
     // amount (the setup editor's amounts); an Amount row edits it as a
@@ -103,7 +103,7 @@ struct RecordField {
 // The rows of one entry screen in Tab order.
 template <class Rec, class Amounts>
 std::vector<const RecordField<Rec, Amounts>*> FieldsInTabOrder(const std::vector<RecordField<Rec, Amounts>>& table,
-                                                        int page) {
+                                                               int page) {
     std::vector<std::pair<int, const RecordField<Rec, Amounts>*>> keyed;
     for (std::size_t i = 0; i < table.size(); ++i)
         if (table[i].place.page == page && page != 0)
@@ -163,7 +163,7 @@ void AddTableFields(EntryScreen& e, const std::vector<RecordField<Rec, Amounts>>
             e.setOptions(row.options);
             const ScreenPlace& p = row.place;
             FieldPlace place{i == 0 && p.promptRow > 0 ? rule.prompt : "", p.promptCol, p.promptRow, rule.picture,
-                             p.fieldCol + static_cast<int>(i) * p.step, p.fieldRow, row.topic};
+                             p.fieldCol + static_cast<int>(i) * p.step,    p.fieldRow,  row.topic};
             if (row.amount && amounts) {
                 double& amount = amounts->*row.amount;
                 if (row.kind == ValueKind::Amount)
@@ -183,16 +183,13 @@ void AddTableFields(EntryScreen& e, const std::vector<RecordField<Rec, Amounts>>
                     const long low = row.bounded ? rule.lowest : 0, high = row.bounded ? rule.highest : 0;
                     if constexpr (std::is_same_v<T, std::string>)
                         e.addText(place, bind, static_cast<int>(rule.highest), row.kind == ValueKind::Password);
-                    else if constexpr (std::is_same_v<T, bool>)
-                        e.addYesNo(place, bind);
-                    else if constexpr (std::is_same_v<T, char>)
-                        e.addChar(place, bind);
+                    else if constexpr (std::is_same_v<T, bool>) e.addYesNo(place, bind);
+                    else if constexpr (std::is_same_v<T, char>) e.addChar(place, bind);
                     else if constexpr (std::is_same_v<T, std::uint8_t>)
                         e.addByte(place, bind, Bound<T>(low), Bound<T>(high));
                     else if constexpr (std::is_same_v<T, std::uint16_t>)
                         e.addWord(place, bind, Bound<T>(low), Bound<T>(high));
-                    else
-                        e.addInteger(place, bind, Bound<T>(low), Bound<T>(high));
+                    else e.addInteger(place, bind, Bound<T>(low), Bound<T>(high));
                 },
                 row.access);
         }

@@ -21,15 +21,12 @@ using CellGrid = std::array<Cell, ScreenCols * ScreenRows>;
 
 // PC text colours by name.
 namespace Colour {
-inline constexpr std::uint8_t Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5,
-                              Brown = 6, LightGrey = 7, DarkGrey = 8, LightBlue = 9,
-                              LightGreen = 10, LightCyan = 11, LightRed = 12,
+inline constexpr std::uint8_t Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, LightGrey = 7,
+                              DarkGrey = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11, LightRed = 12,
                               LightMagenta = 13, Yellow = 14, White = 15;
 }
 
-constexpr std::uint8_t MakeAttr(int fg, int bg) {
-    return static_cast<std::uint8_t>((fg & 0x0F) + 16 * (bg & 0x0F));
-}
+constexpr std::uint8_t MakeAttr(int fg, int bg) { return static_cast<std::uint8_t>((fg & 0x0F) + 16 * (bg & 0x0F)); }
 
 // The six frame characters of a window, in the order the window service takes
 // them: top-left, bottom-left, top-right, bottom-right, horizontal, vertical.

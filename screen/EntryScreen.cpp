@@ -17,9 +17,7 @@ namespace {
 
 enum class Kind { Text, Char, YesNo, Word, Integer, Byte, Real };
 
-bool IsNumber(Kind k) {
-    return k == Kind::Word || k == Kind::Integer || k == Kind::Byte || k == Kind::Real;
-}
+bool IsNumber(Kind k) { return k == Kind::Word || k == Kind::Integer || k == Kind::Byte || k == Kind::Real; }
 bool IsDigit(std::uint8_t c) { return c >= '0' && c <= '9'; }
 std::uint8_t Upper(std::uint8_t c) { return (c >= 'a' && c <= 'z') ? static_cast<std::uint8_t>(c - 32) : c; }
 
@@ -209,8 +207,7 @@ int EntryScreen::addYesNo(const FieldPlace& place, Binding<bool> var) {
 
 // The three integer kinds share one checker over long long.
 template <class T>
-static void BindWholeImpl(std::function<std::string()>& load,
-                          std::function<bool(const std::string&, bool)>& parse,
+static void BindWholeImpl(std::function<std::string()>& load, std::function<bool(const std::string&, bool)>& parse,
                           std::function<bool()>& storedOk, Binding<T> var, T lowest, T highest) {
     long long lo = lowest, hi = highest;
     if (lo == hi) {
@@ -267,8 +264,7 @@ int EntryScreen::addByte(const FieldPlace& place, Binding<std::uint8_t> var, std
     return add(std::move(f));
 }
 
-int EntryScreen::addReal(const FieldPlace& place, Binding<double> var, double lowest, double highest,
-                         int decimals) {
+int EntryScreen::addReal(const FieldPlace& place, Binding<double> var, double lowest, double highest, int decimals) {
     auto f = std::make_unique<Field>();
     f->kind = Kind::Real;
     f->place = place;
@@ -336,8 +332,7 @@ std::string Shown(const EntryScreen::Field& f, const std::string& content) {
     if (IsNumber(f.kind)) {
         if (content.size() > w) return std::string(w, '*');
         std::string fill(w - content.size(), pad);
-        if (pad == '0' && !content.empty() && content[0] == '-' && !fill.empty())
-            return "-" + fill + content.substr(1);
+        if (pad == '0' && !content.empty() && content[0] == '-' && !fill.empty()) return "-" + fill + content.substr(1);
         return fill + content;
     }
     std::string s = f.masked ? std::string(content.size(), '*') : content;
@@ -352,8 +347,7 @@ void EntryScreen::drawField(int i, bool editing) {
     std::uint8_t attr = editing ? f.colours.editing : f.colours.field;
     for (std::size_t k = 0; k < s.size(); ++k) {
         auto ch = static_cast<std::uint8_t>(s[k]);
-        screen_.put(f.place.fieldCol + static_cast<int>(k), f.place.fieldRow, ch,
-                    ch < 32 ? f.colours.control : attr);
+        screen_.put(f.place.fieldCol + static_cast<int>(k), f.place.fieldRow, ch, ch < 32 ? f.colours.control : attr);
     }
 }
 
@@ -377,9 +371,7 @@ bool EntryScreen::acceptsChar(const Field& f, int pos, std::uint8_t& ch) const {
             case '9': return IsDigit(c) || c == ' ';
             case '#': return IsDigit(c) || c == ' ' || c == '-' || c == '.';
             case '.': return c == '.';
-            case 'Y':
-                c = Upper(c);
-                return c == 'Y' || c == 'N';
+            case 'Y': c = Upper(c); return c == 'Y' || c == 'N';
             default: break;
         }
         if (p >= '1' && p <= '8' && classes_[p - '1'].defined) {
@@ -446,12 +438,9 @@ void EntryScreen::placeCursor() {
     const Field& f = *fields_[current_];
     int len = static_cast<int>(content_.size());
     int off;
-    if (f.numeric())
-        off = f.width - 1;
-    else if (IsNumber(f.kind))
-        off = std::max(0, f.width - len) + pos_;
-    else
-        off = pos_;
+    if (f.numeric()) off = f.width - 1;
+    else if (IsNumber(f.kind)) off = std::max(0, f.width - len) + pos_;
+    else off = pos_;
     off = std::clamp(off, 0, f.width - 1);
     screen_.gotoXY(f.place.fieldCol + off, f.place.fieldRow);
     screen_.showCursor(true);
@@ -472,7 +461,7 @@ bool EntryScreen::leaveField(bool readOnly) {
             ok = !(f.options.required && Trim(content_).empty());
             for (int k = 0; ok && k < static_cast<int>(content_.size()); ++k) {
                 auto c = static_cast<std::uint8_t>(content_[k]);
-                if (f.numeric()) break;  // built from checked keystrokes
+                if (f.numeric()) break;                        // built from checked keystrokes
                 if (f.kind == Kind::Text && c < 32) continue;  // kept from the file
                 std::uint8_t probe = c;
                 ok = acceptsChar(f, k, probe) && probe == c;
@@ -554,8 +543,7 @@ bool EntryScreen::typeChar(std::uint8_t ch) {
         return false;
     }
     ++pos_;
-    int maxPos = text ? std::min(static_cast<int>(content_.size()), f.width - 1)
-                      : static_cast<int>(content_.size());
+    int maxPos = text ? std::min(static_cast<int>(content_.size()), f.width - 1) : static_cast<int>(content_.size());
     pos_ = std::min(pos_, maxPos);
     touched_ = true;
     return true;
@@ -701,10 +689,8 @@ EntryCommand EntryScreen::edit(int firstField, bool readOnly) {
                     break;
                 }
                 if (readOnly) break;
-                if (typeChar(c))
-                    changed = true;
-                else
-                    refused = true;
+                if (typeChar(c)) changed = true;
+                else refused = true;
                 break;
             }
         }
@@ -719,10 +705,8 @@ EntryCommand EntryScreen::edit(int firstField, bool readOnly) {
         }
         if (refused) refuse();
         if (next >= 0) {
-            if (leaveField(readOnly))
-                enterField(next);
-            else
-                refuse();
+            if (leaveField(readOnly)) enterField(next);
+            else refuse();
         } else if (changed && editing_) {
             drawField(current_, true);
         }

@@ -78,7 +78,7 @@ struct EntryOptions {
     bool numeric = false;       // calculator-style entry (number fields only)
     bool insertPushes = false;  // insert into a full field drops its last character
     InsertStart insertStart = InsertStart::Keep;
-    bool required = false;      // an emptied field cannot be left
+    bool required = false;  // an emptied field cannot be left
 };
 
 // Where a field and its prompt stand, and how it is typed. An empty prompt
@@ -143,11 +143,9 @@ public:
                 std::uint16_t highest = 0);
     int addInteger(const FieldPlace& place, Binding<std::int16_t> var, std::int16_t lowest = 0,
                    std::int16_t highest = 0);
-    int addByte(const FieldPlace& place, Binding<std::uint8_t> var, std::uint8_t lowest = 0,
-                std::uint8_t highest = 0);
+    int addByte(const FieldPlace& place, Binding<std::uint8_t> var, std::uint8_t lowest = 0, std::uint8_t highest = 0);
     // A '.' in the picture sets the decimal places instead of `decimals`.
-    int addReal(const FieldPlace& place, Binding<double> var, double lowest, double highest,
-                int decimals);
+    int addReal(const FieldPlace& place, Binding<double> var, double lowest, double highest, int decimals);
 
     // Releases every field (an editor adds them again after an accepted edit).
     void releaseFields();

@@ -40,7 +40,10 @@ std::uint8_t ExtendedByte(KeyWord k) {
 }
 
 std::string KeyName(KeyWord k) {
-    struct Named { KeyWord k; const char* name; };
+    struct Named {
+        KeyWord k;
+        const char* name;
+    };
     // clang-format off
     static constexpr Named names[] = {
         {Key::Esc, "Esc"}, {Key::Enter, "Enter"}, {Key::CtrlEnter, "Ctrl-Enter"}, {Key::Tab, "Tab"},
@@ -58,10 +61,8 @@ std::string KeyName(KeyWord k) {
     for (const auto& n : names)
         if (n.k == k) return n.name;
     char buf[32];
-    if (KeyChar(k) >= 0x20 && KeyChar(k) < 0x7F)
-        std::snprintf(buf, sizeof buf, "'%c'", KeyChar(k));
-    else
-        std::snprintf(buf, sizeof buf, "0x%04X", k);
+    if (KeyChar(k) >= 0x20 && KeyChar(k) < 0x7F) std::snprintf(buf, sizeof buf, "'%c'", KeyChar(k));
+    else std::snprintf(buf, sizeof buf, "0x%04X", k);
     return buf;
 }
 

@@ -111,8 +111,7 @@ void DrawMainMenu(Screen& screen, const MainMenu& menu, int highlighted) {
     for (int e = 1; e <= EntryCount(menu); ++e) {
         bool on = e == highlighted;
         screen.put(l.markerCol(e), l.entryRow(e), on ? kMarker : ' ', on ? markerAttr : boxAttr);
-        screen.writeAt(l.textCol(e), l.entryRow(e), MainMenuEntryText(menu, e),
-                       on ? highlightAttr : boxAttr);
+        screen.writeAt(l.textCol(e), l.entryRow(e), MainMenuEntryText(menu, e), on ? highlightAttr : boxAttr);
     }
 }
 

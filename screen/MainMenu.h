@@ -19,11 +19,11 @@
 namespace vosk {
 
 struct MainMenuColours {
-    std::uint8_t headingText = Colour::White;    // also the highlighted entry's text
+    std::uint8_t headingText = Colour::White;  // also the highlighted entry's text
     std::uint8_t highlightBg = Colour::Red;
     std::uint8_t normalText = Colour::LightGrey;
     std::uint8_t boxBg = Colour::Blue;
-    std::uint8_t frame = Colour::LightCyan;      // also the highlight marker
+    std::uint8_t frame = Colour::LightCyan;  // also the highlight marker
 };
 
 // Box styles the service draws.
@@ -44,20 +44,20 @@ struct MainMenu {
     int left = 0;                       // box's left column; 0: centred on the screen
     int top = 3;                        // box's top row
     int boxStyle = MainMenuStyle::BlockTop;
-    int sideMargin = 5;                 // blanks between a box side and the entries
+    int sideMargin = 5;  // blanks between a box side and the entries
     MainMenuColours colours;
-    bool escEnds = false;               // Esc ends the menu (result 0) instead of moving to the last entry
-    bool saveScreen = false;            // give back the screen under the menu when it closes
+    bool escEnds = false;     // Esc ends the menu (result 0) instead of moving to the last entry
+    bool saveScreen = false;  // give back the screen under the menu when it closes
 };
 
 // Where the service puts things, worked out from the settings.
 struct MainMenuLayout {
     int left, top, right, bottom;  // the box, inclusive (shadow not included)
     int rowsPerColumn;
-    int entryWidth;                // a prefixed entry padded to the longest
+    int entryWidth;                                      // a prefixed entry padded to the longest
     int headingRow(int i) const { return top + 1 + i; }  // i from 0
     int firstEntryRow;
-    int columnStep;                // marker column to marker column
+    int columnStep;  // marker column to marker column
     int firstMarkerCol;
     int markerCol(int entry) const { return firstMarkerCol + ((entry - 1) / rowsPerColumn) * columnStep; }
     int textCol(int entry) const { return markerCol(entry) + 1; }

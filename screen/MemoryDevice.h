@@ -68,10 +68,15 @@ public:
     int rows() const { return rows_; }
 
     // --- sounds, pauses and time
-    struct Beep { int hz, ms; };
+    struct Beep {
+        int hz, ms;
+    };
     const std::vector<Beep>& beeps() const { return beeps_; }
     const std::vector<int>& pauses() const { return pauses_; }
-    void clearRecords() { beeps_.clear(); pauses_.clear(); }
+    void clearRecords() {
+        beeps_.clear();
+        pauses_.clear();
+    }
     void setTime(std::time_t t) { now_ = t; }
 
     // Device

@@ -36,9 +36,7 @@ struct TerminalLook {
 };
 
 // A PC colour 0..7 (IRGB: 1 blue, 4 red) as a curses colour (1 red, 4 blue).
-constexpr int CursesColour(int pcColour) {
-    return (pcColour & 2) | ((pcColour & 1) << 2) | ((pcColour & 4) >> 2);
-}
+constexpr int CursesColour(int pcColour) { return (pcColour & 2) | ((pcColour & 1) << 2) | ((pcColour & 4) >> 2); }
 
 // The look of a PC attribute on a terminal with this many colours, or on a
 // monochrome one: a light background is reverse video (so a highlight bar
@@ -76,8 +74,8 @@ public:
     // benchmarks) with the named terminal type. Installs no signal handlers
     // and no exit restore; the files stay the caller's. suspend() gives the
     // terminal back and takes it again without stopping the process.
-    static std::unique_ptr<NcursesDevice> openOn(std::FILE* in, std::FILE* out, const char* term,
-                                                 std::string& error, const TerminalOptions& options = {});
+    static std::unique_ptr<NcursesDevice> openOn(std::FILE* in, std::FILE* out, const char* term, std::string& error,
+                                                 const TerminalOptions& options = {});
 
     // INT, TERM, HUP and QUIT only note the signal and wake the wait; the
     // key wait or pause restores the terminal and exits with 128 + signal;

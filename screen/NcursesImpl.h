@@ -31,18 +31,18 @@ struct NcursesDevice::Impl {
     std::string pasteOn, pasteOff;  // bracketed paste mode; empty: not offered
     bool inPaste = false;           // between the start and end of a paste
 
-    CellGrid last{};            // the cells of the latest show
+    CellGrid last{};  // the cells of the latest show
     CursorState lastCursor{};
     bool haveLast = false;
     CellGrid drawn{};           // what curses was last given
     bool drawnValid = false;    // false: repaint every cell
     int cursorVisibility = -1;  // as last set with curs_set
 
-    short pairs[16][8];         // allocated colour pairs, -1: not yet
+    short pairs[16][8];  // allocated colour pairs, -1: not yet
     std::unordered_map<int, KeyWord> keys;
     std::optional<KeyWord> pending;  // seen by keyWaiting, not yet read
     int lastMouseRow = -1;
-    MousePosition mouse;             // of the latest mouse event
+    MousePosition mouse;  // of the latest mouse event
     // Curses may hold input of its own (a sequence it gave back, a key
     // pushed back): ask it before sleeping on the file. False once it had
     // nothing and nothing has come in since.

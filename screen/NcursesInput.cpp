@@ -41,20 +41,25 @@ struct KeyCode {
     KeyWord key;
 };
 constexpr KeyCode kKeyCodes[] = {
-    {0, Key::CtrlAt},         {3, Key::CtrlBreak},      {8, Key::BackSpace},      {9, Key::Tab},
-    {10, Key::CtrlEnter},     {12, Key::CtrlL},         {13, Key::Enter},         {26, Key::CtrlZ},
-    {127, Key::BackSpace},
-    {KEY_BACKSPACE, Key::BackSpace}, {KEY_ENTER, Key::Enter}, {KEY_BTAB, Key::ShiftTab},
-    {KEY_UP, Key::Up},        {KEY_DOWN, Key::Down},    {KEY_LEFT, Key::Left},
-    {KEY_RIGHT, Key::Right},  {KEY_HOME, Key::Home},    {KEY_END, Key::End},
-    {KEY_PPAGE, Key::PgUp},   {KEY_NPAGE, Key::PgDn},   {KEY_IC, Key::Ins},
-    {KEY_DC, Key::Del},       {KEY_FIND, Key::Home},    {KEY_SELECT, Key::End},
-    {KEY_A1, Key::Home},      {KEY_A3, Key::PgUp},      {KEY_C1, Key::End},
-    {KEY_C3, Key::PgDn},
-    {KEY_F(1), Key::F1},      {KEY_F(2), Key::F2},      {KEY_F(3), Key::F3},
-    {KEY_F(4), Key::F4},      {KEY_F(5), Key::F5},      {KEY_F(6), Key::F6},
-    {KEY_F(7), Key::F7},      {KEY_F(8), Key::F8},      {KEY_F(9), Key::F9},
-    {KEY_F(10), Key::F10},
+    {0, Key::CtrlAt},        {3, Key::CtrlBreak},
+    {8, Key::BackSpace},     {9, Key::Tab},
+    {10, Key::CtrlEnter},    {12, Key::CtrlL},
+    {13, Key::Enter},        {26, Key::CtrlZ},
+    {127, Key::BackSpace},   {KEY_BACKSPACE, Key::BackSpace},
+    {KEY_ENTER, Key::Enter}, {KEY_BTAB, Key::ShiftTab},
+    {KEY_UP, Key::Up},       {KEY_DOWN, Key::Down},
+    {KEY_LEFT, Key::Left},   {KEY_RIGHT, Key::Right},
+    {KEY_HOME, Key::Home},   {KEY_END, Key::End},
+    {KEY_PPAGE, Key::PgUp},  {KEY_NPAGE, Key::PgDn},
+    {KEY_IC, Key::Ins},      {KEY_DC, Key::Del},
+    {KEY_FIND, Key::Home},   {KEY_SELECT, Key::End},
+    {KEY_A1, Key::Home},     {KEY_A3, Key::PgUp},
+    {KEY_C1, Key::End},      {KEY_C3, Key::PgDn},
+    {KEY_F(1), Key::F1},     {KEY_F(2), Key::F2},
+    {KEY_F(3), Key::F3},     {KEY_F(4), Key::F4},
+    {KEY_F(5), Key::F5},     {KEY_F(6), Key::F6},
+    {KEY_F(7), Key::F7},     {KEY_F(8), Key::F8},
+    {KEY_F(9), Key::F9},     {KEY_F(10), Key::F10},
     {KEY_F(49), Key::AltF1},  // xterm: Alt + F1 (kf49)
 };
 
@@ -65,8 +70,10 @@ struct NamedKey {
     KeyWord key;
 };
 constexpr NamedKey kNamedKeys[] = {
-    {"kLFT5", Key::CtrlLeft}, {"kRIT5", Key::CtrlRight},
-    {"kHOM5", Key::CtrlHome}, {"kEND5", Key::CtrlEnd},
+    {"kLFT5", Key::CtrlLeft},
+    {"kRIT5", Key::CtrlRight},
+    {"kHOM5", Key::CtrlHome},
+    {"kEND5", Key::CtrlEnd},
 };
 
 // Home and End as PuTTY, rxvt, the Linux console and xterm's two cursor
@@ -89,8 +96,8 @@ std::string NcursesDevice::Impl::readSequence(wint_t first) {
         wtimeout(stdscr, 0);
         if (wget_wch(stdscr, &c) == ERR) break;
         if (c < 0x80) seq += static_cast<char>(c);
-        if (first == 'O') break;                  // SS3: one final character
-        if (c >= 0x40 && c <= 0x7E) break;        // CSI final byte
+        if (first == 'O') break;            // SS3: one final character
+        if (c >= 0x40 && c <= 0x7E) break;  // CSI final byte
     }
     return seq;
 }

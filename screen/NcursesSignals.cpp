@@ -32,12 +32,12 @@ constexpr const char* kMouseOff = "\033[?1003l\033[?1002l\033[?1000l\033[?1006l"
 
 // Signals: each handler notes its signal and writes a byte to the wake pipe,
 // so the poll() of a wait returns at once, wherever the signal came.
-volatile std::sig_atomic_t gSignal = 0;      // INT, TERM, HUP, QUIT: end
-volatile std::sig_atomic_t gStopAsked = 0;   // TSTP from outside
-volatile std::sig_atomic_t gContinued = 0;   // CONT
-volatile std::sig_atomic_t gResized = 0;     // WINCH
+volatile std::sig_atomic_t gSignal = 0;     // INT, TERM, HUP, QUIT: end
+volatile std::sig_atomic_t gStopAsked = 0;  // TSTP from outside
+volatile std::sig_atomic_t gContinued = 0;  // CONT
+volatile std::sig_atomic_t gResized = 0;    // WINCH
 int gWake[2] = {-1, -1};
-struct sigaction gCursesWinch {};            // ncurses' own resize handler, chained
+struct sigaction gCursesWinch {};  // ncurses' own resize handler, chained
 
 void WakeTheWait() {
     if (gWake[1] < 0) return;
@@ -103,8 +103,7 @@ int WakeFd() { return gWake[0]; }
 
 void DrainWakePipe() {
     char buf[64];
-    while (gWake[0] >= 0 && ::read(gWake[0], buf, sizeof buf) > 0) {
-    }
+    while (gWake[0] >= 0 && ::read(gWake[0], buf, sizeof buf) > 0) {}
 }
 
 bool Resized() { return gResized != 0; }
@@ -196,13 +195,14 @@ void NcursesDevice::Impl::suspend() {
     if (ended) return;
     leave();
     if (ownsTerminal) {
-        struct sigaction dfl {}, ours {};
+        struct sigaction dfl {
+        }, ours{};
         dfl.sa_handler = SIG_DFL;
         sigemptyset(&dfl.sa_mask);
         sigaction(SIGTSTP, &dfl, &ours);
         raise(SIGTSTP);
         sigaction(SIGTSTP, &ours, nullptr);
-        gContinued = 0;  // that SIGCONT was the one we waited for
+        gContinued = 0;   // that SIGCONT was the one we waited for
         DrainWakePipe();  // and its byte wakes no wait (the flags still count)
     }
     comeBack();

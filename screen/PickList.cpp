@@ -72,8 +72,8 @@ PickResult PickFromList(Screen& screen, const PickList& asked, std::function<Key
     WindowSettings& settings = screen.windowSettings();
     const FrameSet callerFrame = settings.frame;
     settings.frame = list.frame;
-    screen.openWindow(WindowSpec{list.left, list.top, list.right, list.bottom, list.colours.window,
-                                 list.colours.frame, list.colours.header, list.header, true});
+    screen.openWindow(WindowSpec{list.left, list.top, list.right, list.bottom, list.colours.window, list.colours.frame,
+                                 list.colours.header, list.header, true});
     settings.frame = callerFrame;
     screen.showCursor(false);
 

@@ -60,8 +60,7 @@ struct PickResult {
 // PgDn move the highlight (no wrapping); others are ignored. An empty list is
 // not shown at all and comes back as {0, escaped}. readKey defaults to
 // Screen::waitKey; the cursor is hidden while the list waits.
-PickResult PickFromList(Screen& screen, const PickList& list,
-                        std::function<KeyWord()> readKey = {});
+PickResult PickFromList(Screen& screen, const PickList& list, std::function<KeyWord()> readKey = {});
 
 // The characters on the right frame line that mark more items above and below.
 inline constexpr std::uint8_t PickMoreAbove = 24;  // up arrow

@@ -52,7 +52,7 @@ void DrawItem(Screen& screen, const PulldownMenu& menu, int i, bool highlighted)
     const int row = box.top + it.row;
     std::string text = " " + it.text;
     text.resize(static_cast<std::size_t>(width), ' ');
-    const std::uint8_t attr = !it.enabled ? menu.colours.disabled
+    const std::uint8_t attr = !it.enabled   ? menu.colours.disabled
                               : highlighted ? menu.colours.highlight
                                             : menu.colours.text;
     screen.writeAt(box.left + 1, row, text, attr);
@@ -100,13 +100,20 @@ void OpenPulldownMenu(Screen& screen, const PulldownMenu& menu, int highlighted)
     // The help rows first, as a plain window without effects, so that erasing
     // the menu gives them back too.
     settings = WindowSettings{menu.frame, false, false, 0, false};
-    screen.openWindow(WindowSpec{1, menu.helpRow, ScreenCols, menu.helpRow + 1, menu.colours.help,
-                                 menu.colours.help, menu.colours.help, {}, false});
+    screen.openWindow(WindowSpec{1,
+                                 menu.helpRow,
+                                 ScreenCols,
+                                 menu.helpRow + 1,
+                                 menu.colours.help,
+                                 menu.colours.help,
+                                 menu.colours.help,
+                                 {},
+                                 false});
 
     const PulldownBox box = PulldownMenuBox(menu);
     settings = WindowSettings{menu.frame, menu.shadow, menu.explode, menu.stepDelayMs, menu.sound};
-    screen.openWindow(WindowSpec{box.left, box.top, box.right, box.bottom, menu.colours.text,
-                                 menu.colours.frame, menu.colours.header, menu.header, true});
+    screen.openWindow(WindowSpec{box.left, box.top, box.right, box.bottom, menu.colours.text, menu.colours.frame,
+                                 menu.colours.header, menu.header, true});
     settings = caller;
 
     // The window service shades a shadow in its own colour; the menu has one

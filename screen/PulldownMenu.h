@@ -34,23 +34,23 @@ struct PulldownColours {
 };
 
 struct PulldownItem {
-    std::string text;    // shown from the second inner column (one blank margin)
-    int row = 1;         // row within the menu, from 1 (the first row under the top frame)
-    int selectPos = 1;   // position of the hot letter in text, from 1; 0: none
-    int key = 0;         // what choosing the item returns
-    std::string help;    // up to 160 characters over the two help rows
+    std::string text;   // shown from the second inner column (one blank margin)
+    int row = 1;        // row within the menu, from 1 (the first row under the top frame)
+    int selectPos = 1;  // position of the hot letter in text, from 1; 0: none
+    int key = 0;        // what choosing the item returns
+    std::string help;   // up to 160 characters over the two help rows
     bool enabled = true;
 };
 
 struct PulldownMenu {
-    std::string header;              // in the top frame line
-    int left = 1, top = 1;           // top-left frame corner
-    int width = 20;                  // frame included: right column = left + width - 1
-    int helpRow = 24;                // the help text's first row; the second follows it
+    std::string header;     // in the top frame line
+    int left = 1, top = 1;  // top-left frame corner
+    int width = 20;         // frame included: right column = left + width - 1
+    int helpRow = 24;       // the help text's first row; the second follows it
     FrameSet frame = DefaultFrame;
     PulldownColours colours;
-    bool explode = false;            // open in growing stages
-    int stepDelayMs = 0;             // pause per stage of the opening
+    bool explode = false;  // open in growing stages
+    int stepDelayMs = 0;   // pause per stage of the opening
     bool shadow = true;
     bool sound = false;
     std::vector<PulldownItem> items;

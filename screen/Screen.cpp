@@ -49,8 +49,8 @@ void Screen::fillRect(int left, int top, int right, int bottom, std::uint8_t ch,
         for (int c = left; c <= right; ++c) put(c, r, ch, attr);
 }
 
-void Screen::drawBox(int left, int top, int right, int bottom, const FrameSet& f,
-                     std::uint8_t frameAttr, std::uint8_t interiorAttr) {
+void Screen::drawBox(int left, int top, int right, int bottom, const FrameSet& f, std::uint8_t frameAttr,
+                     std::uint8_t interiorAttr) {
     fillRect(left + 1, top + 1, right - 1, bottom - 1, ' ', interiorAttr);
     for (int c = left + 1; c < right; ++c) {
         put(c, top, f.horizontal, frameAttr);
@@ -100,13 +100,15 @@ void Screen::write(std::string_view text) {
         }
         if (c == '\n') {
             cursor_.col = areaLeft_;
-            if (cursor_.row >= areaBottom_) scrollArea(); else ++cursor_.row;
+            if (cursor_.row >= areaBottom_) scrollArea();
+            else ++cursor_.row;
             continue;
         }
         put(cursor_.col, cursor_.row, c, textAttr_);
         if (++cursor_.col > areaRight_) {
             cursor_.col = areaLeft_;
-            if (cursor_.row >= areaBottom_) scrollArea(); else ++cursor_.row;
+            if (cursor_.row >= areaBottom_) scrollArea();
+            else ++cursor_.row;
         }
     }
 }
@@ -181,10 +183,8 @@ void Screen::openWindow(const WindowSpec& win) {
     drawWindowFrame(win);
     if (settings_.shadow) shadeShadow(win);
     stack_.push_back(std::move(w));
-    if (win.framed)
-        setWritingArea(win.left + 1, win.top + 1, win.right - 1, win.bottom - 1);
-    else
-        setWritingArea(win.left, win.top, win.right, win.bottom);
+    if (win.framed) setWritingArea(win.left + 1, win.top + 1, win.right - 1, win.bottom - 1);
+    else setWritingArea(win.left, win.top, win.right, win.bottom);
     textAttr_ = win.windowAttr;
 }
 

@@ -36,7 +36,7 @@ struct WindowSpec {
     std::uint8_t windowAttr;       // interior
     std::uint8_t frameAttr;
     std::uint8_t headerAttr;
-    std::string header;            // in the top frame line; empty: none
+    std::string header;  // in the top frame line; empty: none
     bool framed = true;
 };
 
@@ -56,17 +56,15 @@ public:
 
     // --- screen writes
     void writeAt(int col, int row, std::string_view text, std::uint8_t attr);
-    void writeAt(int col, int row, std::string_view text, int fg, int bg) {
-        writeAt(col, row, text, MakeAttr(fg, bg));
-    }
+    void writeAt(int col, int row, std::string_view text, int fg, int bg) { writeAt(col, row, text, MakeAttr(fg, bg)); }
     // Centred on a row: from column 40 - length div 2.
     void writeCentered(int row, std::string_view text, std::uint8_t attr);
     // Only the characters; each cell keeps its attribute.
     void writeCharsAt(int col, int row, std::string_view text);
     void fillRect(int left, int top, int right, int bottom, std::uint8_t ch, std::uint8_t attr);
     // A frame with a cleared interior.
-    void drawBox(int left, int top, int right, int bottom, const FrameSet& frame,
-                 std::uint8_t frameAttr, std::uint8_t interiorAttr);
+    void drawBox(int left, int top, int right, int bottom, const FrameSet& frame, std::uint8_t frameAttr,
+                 std::uint8_t interiorAttr);
     void clear(std::uint8_t attr = 0x07);
 
     // --- the text cursor and teletype output (Write/WriteLn at the cursor,

@@ -19,8 +19,7 @@
 
 namespace vosk {
 
-inline constexpr std::string_view CommListHeader =
-    "                      COMM Port(s) Setup File List printed on  ";
+inline constexpr std::string_view CommListHeader = "                      COMM Port(s) Setup File List printed on  ";
 
 // The four body lines, without line ends.
 std::vector<std::string> commListLines(const CommRecord& record);

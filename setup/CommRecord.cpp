@@ -41,7 +41,8 @@ void CommPort::setOutBufferSize(std::uint16_t v) { PutWord(bytes, OutBufferSize,
 std::array<std::uint8_t, CommRecord::Size> CommRecord::toBytes() const {
     std::array<std::uint8_t, Size> out{};
     for (std::size_t i = 0; i < CommPortCount; ++i)
-        std::copy(ports[i].bytes.begin(), ports[i].bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(i * CommPort::Size));
+        std::copy(ports[i].bytes.begin(), ports[i].bytes.end(),
+                  out.begin() + static_cast<std::ptrdiff_t>(i * CommPort::Size));
     return out;
 }
 

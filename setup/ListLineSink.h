@@ -17,10 +17,8 @@ using ListLineSink = std::function<void(std::string_view text, bool last)>;
 inline ListLineSink ListPrinterSink(ListPrinter& list) {
     return [&list](std::string_view text, bool last) {
         list.write(text);
-        if (last)
-            list.EndList();
-        else
-            list.NextListLine();
+        if (last) list.EndList();
+        else list.NextListLine();
     };
 }
 

@@ -28,10 +28,8 @@ void RunRecordEditor(UtilityContext& ctx, const RecordEditorSteps& steps) {
             return;
         }
         const SaveResult saved = steps.save();
-        if (std::optional<RefusalWindow> outcome = SaveOutcomeWindow(saved))
-            ShowRefusalWindow(screen, *outcome);
-        else
-            ShowNotice(screen, settings.notice, SavedNotice(steps.fileName));
+        if (std::optional<RefusalWindow> outcome = SaveOutcomeWindow(saved)) ShowRefusalWindow(screen, *outcome);
+        else ShowNotice(screen, settings.notice, SavedNotice(steps.fileName));
     };
     if (steps.reloadAfterEdit)
         hooks.afterEdit = [&](EntryScreen& e) {

@@ -35,7 +35,7 @@ struct RecordEditorSteps {
     std::function<std::optional<RefusalWindow>()> check;  // the check before a save
     std::function<SaveResult()> save;
     std::function<void(const ListLineSink&)> list;  // the printed list's body
-    bool reloadAfterEdit = false;  // after every Edit the screen shows what the file holds
+    bool reloadAfterEdit = false;                   // after every Edit the screen shows what the file holds
 };
 
 // Runs the editor until the user quits its bar.

@@ -1,6 +1,5 @@
 #include "setup/SetupFields.h"
 
-
 namespace vosk {
 
 namespace {

@@ -77,16 +77,16 @@ double RoundedCount(double amount) { return std::round(amount * 100.0); }
 }  // namespace
 
 // Accessor bodies: one line each, all through RecordBytes.h.
-#define VOSK_BYTE_FIELD(get, set, off)                          \
+#define VOSK_BYTE_FIELD(get, set, off)                           \
     std::uint8_t SetupRecord::get() const { return bytes[off]; } \
     void SetupRecord::set(std::uint8_t v) { bytes[off] = v; }
-#define VOSK_WORD_FIELD(get, set, off)                                        \
+#define VOSK_WORD_FIELD(get, set, off)                                     \
     std::uint16_t SetupRecord::get() const { return GetWord(bytes, off); } \
     void SetupRecord::set(std::uint16_t v) { PutWord(bytes, off, v); }
-#define VOSK_BOOL_FIELD(get, set, off)                                \
+#define VOSK_BOOL_FIELD(get, set, off)                            \
     bool SetupRecord::get() const { return GetBool(bytes, off); } \
     void SetupRecord::set(bool v) { PutBool(bytes, off, v); }
-#define VOSK_TEXT_FIELD(get, set, off, max)                                 \
+#define VOSK_TEXT_FIELD(get, set, off, max)                                   \
     std::string SetupRecord::get() const { return GetText(bytes, off, max); } \
     void SetupRecord::set(std::string_view t) { PutText(bytes, off, max, t); }
 

@@ -25,9 +25,7 @@ void WriteRunOn(Screen& screen, int col, int row, std::string_view text, std::ui
     }
 }
 
-int ChoiceCount(const ActionBar& bar) {
-    return std::clamp<int>(bar.count, 0, ActionBarMaxChoices);
-}
+int ChoiceCount(const ActionBar& bar) { return std::clamp<int>(bar.count, 0, ActionBarMaxChoices); }
 
 std::uint8_t Upper(std::uint8_t c) { return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 32) : c; }
 
@@ -76,12 +74,9 @@ ActionBarEnd RunActionBar(Screen& screen, const ActionBar& bar, int row, std::ui
                 current = static_cast<std::uint8_t>(current <= 1 ? n : current - 1);
                 DrawActionBar(screen, bar, row, current);
                 break;
-            case kEnter:
-                return {current, false};
-            case kEsc:
-                return {current, true};
-            case kF1:
-                break;
+            case kEnter: return {current, false};
+            case kEsc: return {current, true};
+            case kF1: break;
             default: {
                 const std::uint8_t up = Upper(k);
                 for (int i = 0; i < n; ++i) {

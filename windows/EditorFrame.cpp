@@ -10,7 +10,7 @@ namespace vosk {
 
 namespace {
 
-constexpr std::uint8_t kPattern = 176;              // ░
+constexpr std::uint8_t kPattern = 176;  // ░
 constexpr std::uint8_t kPatternAttr = MakeAttr(15, 0);
 constexpr std::uint8_t kFrameAttr = MakeAttr(7, 1);
 constexpr std::uint8_t kLegendAttr = MakeAttr(3, 1);
@@ -97,10 +97,10 @@ EditorFrame::EditorFrame(UtilityContext& ctx, const EditorFrameSettings& setting
     }
 
     // Editor window with the title rule joined to the side frames.
-    OpenFramedWindow(screen, settings_.windows, settings_.left, settings_.top, settings_.right,
-                     settings_.bottom, 7, 1, "");
-    screen.writeAt(settings_.left + 1, settings_.top + 1,
-                   TitleRule(settings_.title, settings_.right - settings_.left), kFrameAttr);
+    OpenFramedWindow(screen, settings_.windows, settings_.left, settings_.top, settings_.right, settings_.bottom, 7, 1,
+                     "");
+    screen.writeAt(settings_.left + 1, settings_.top + 1, TitleRule(settings_.title, settings_.right - settings_.left),
+                   kFrameAttr);
     screen.put(settings_.left, settings_.top + 1, 199, kFrameAttr);   // ╟
     screen.put(settings_.right, settings_.top + 1, 182, kFrameAttr);  // ╢
 }
@@ -110,11 +110,9 @@ void EditorFrame::prepare(EntryScreen& entry, std::optional<std::vector<std::str
     entry.setBeepOnRefusal(true);
     entry.setUntouchedFieldsPass(true);  // a stored value is never a trap
     if (helpLines)
-        entry.setPreEdit([&screen, lines = std::move(*helpLines)](int field) {
-            ShowFieldHelpLine(screen, lines, field);
-        });
-    else
-        entry.setPreEdit(nullptr);
+        entry.setPreEdit(
+            [&screen, lines = std::move(*helpLines)](int field) { ShowFieldHelpLine(screen, lines, field); });
+    else entry.setPreEdit(nullptr);
     entry.setKeyReader([this] { return readKey(); });
     entry.setHelp([this](int index) { ShowFieldTopic(ctx_.screen, help_, viewer_, index); });
     entry.setColours(EntryColours{0x0F, 0x70, 0x70, 0x70});
@@ -122,8 +120,8 @@ void EditorFrame::prepare(EntryScreen& entry, std::optional<std::vector<std::str
 
 void EditorFrame::openHelp() {
     OpenHelpOrExit(ctx_.screen, help_, "V.HLP");
-    viewer_ = HelpViewer{settings_.helpPlace, settings_.helpColours, HelpIndexColumns, {},
-                         [this] { return readKey(); }};
+    viewer_ =
+        HelpViewer{settings_.helpPlace, settings_.helpColours, HelpIndexColumns, {}, [this] { return readKey(); }};
 }
 
 KeyWord EditorFrame::readKey() { return ReadEditorKey(ctx_.screen, clock_); }
@@ -132,8 +130,8 @@ void EditorFrame::clearHelpBand() { PatternRow(ctx_.screen, kBandRow); }
 
 void EditorFrame::reopenWindow() {
     CloseTopWindow(ctx_.screen);
-    OpenFramedWindow(ctx_.screen, settings_.windows, settings_.left, settings_.top, settings_.right,
-                     settings_.bottom, 7, 1, "");
+    OpenFramedWindow(ctx_.screen, settings_.windows, settings_.left, settings_.top, settings_.right, settings_.bottom,
+                     7, 1, "");
 }
 
 void EditorFrame::close() {

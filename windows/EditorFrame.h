@@ -44,8 +44,8 @@ struct EditorFrameSettings {
     std::string title = EditorTitle;
     int left = 2, top = 6, right = 76, bottom = 23;  // editor window corners
     ProgramWindowSettings windows = EditorWindows;   // explosion and delay base
-    bool statusWindow = true;  // the "Status" window, and the clock ticks while fields wait
-    bool legends = true;       // the key legends while editing
+    bool statusWindow = true;                        // the "Status" window, and the clock ticks while fields wait
+    bool legends = true;                             // the key legends while editing
     HelpWindowPlace helpPlace = SetupHelpWindow;
     HelpColours helpColours = SetupHelpColours;
     std::vector<std::string> helpLines;  // line n+1 for field n; beyond: a blank band
@@ -57,11 +57,11 @@ struct EditorFrameSettings {
 };
 
 struct EditorHooks {
-    std::function<void()> load;                         // on entry and on leaving
-    std::function<void(EntryScreen&)> buildFields;      // adds the editor's fields
-    std::function<void(Screen&)> acceptEdit;            // check and save after an accepted Edit
-    std::function<void(EntryScreen&)> afterEdit;        // after every Edit, however it ended
-    std::function<void(ListPrinter&)> listBody;         // the printed list's body lines
+    std::function<void()> load;                     // on entry and on leaving
+    std::function<void(EntryScreen&)> buildFields;  // adds the editor's fields
+    std::function<void(Screen&)> acceptEdit;        // check and save after an accepted Edit
+    std::function<void(EntryScreen&)> afterEdit;    // after every Edit, however it ended
+    std::function<void(ListPrinter&)> listBody;     // the printed list's body lines
 };
 
 // Runs an editor from its start to its shut-down (Quit, or Esc on the bar).

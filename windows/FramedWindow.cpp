@@ -4,8 +4,8 @@
 
 namespace vosk {
 
-void OpenFramedWindow(Screen& screen, const ProgramWindowSettings& settings, int left, int top,
-                      int right, int bottom, int fg, int bg, std::string_view header) {
+void OpenFramedWindow(Screen& screen, const ProgramWindowSettings& settings, int left, int top, int right, int bottom,
+                      int fg, int bg, std::string_view header) {
     WindowSettings& ws = screen.windowSettings();
     ws.frame = settings.frame;
     ws.shadow = true;

@@ -25,8 +25,8 @@ inline constexpr ProgramWindowSettings CalculatorWindows{DefaultFrame, true, 32}
 
 // Window, frame and header all in fg + 16 x bg; an empty header shows none.
 // The cursor's writing area becomes the window's interior.
-void OpenFramedWindow(Screen& screen, const ProgramWindowSettings& settings, int left, int top,
-                      int right, int bottom, int fg, int bg, std::string_view header);
+void OpenFramedWindow(Screen& screen, const ProgramWindowSettings& settings, int left, int top, int right, int bottom,
+                      int fg, int bg, std::string_view header);
 
 // Erases the top window so that the screen it covered returns.
 void CloseTopWindow(Screen& screen);

@@ -26,8 +26,7 @@ std::vector<std::string> WrapMessage(std::string_view message) {
 
 }  // namespace
 
-void ShowPrinterFailure(Screen& screen, const ProgramWindowSettings& settings,
-                        std::string_view message) {
+void ShowPrinterFailure(Screen& screen, const ProgramWindowSettings& settings, std::string_view message) {
     std::vector<std::string> lines = WrapMessage(message);
     std::size_t widest = AnyKeyText.size();
     for (const std::string& l : lines) widest = std::max(widest, l.size());
@@ -40,8 +39,7 @@ void ShowPrinterFailure(Screen& screen, const ProgramWindowSettings& settings,
     const std::uint8_t attr = MakeAttr(Colour::White, Colour::Red);
 
     bool cursorWasVisible = screen.cursorVisible();
-    OpenFramedWindow(screen, settings, left, top, right, bottom, Colour::White, Colour::Red,
-                     " Printer ");
+    OpenFramedWindow(screen, settings, left, top, right, bottom, Colour::White, Colour::Red, " Printer ");
     screen.showCursor(false);
     int row = top + 2;
     for (const std::string& l : lines) screen.writeAt(left + 3, row++, l, attr);
@@ -56,8 +54,7 @@ void ShowPrintingNotice(Screen& screen, const NoticePlace& place, const Printer&
     screen.refresh();
 }
 
-bool ReportPrinterResult(Screen& screen, const ProgramWindowSettings& settings,
-                         const PrinterResult& result) {
+bool ReportPrinterResult(Screen& screen, const ProgramWindowSettings& settings, const PrinterResult& result) {
     if (!result.ok) ShowPrinterFailure(screen, settings, result.message);
     return result.ok;
 }

@@ -14,8 +14,7 @@
 
 namespace vosk {
 
-void ShowPrinterFailure(Screen& screen, const ProgramWindowSettings& settings,
-                        std::string_view message);
+void ShowPrinterFailure(Screen& screen, const ProgramWindowSettings& settings, std::string_view message);
 
 // The notice shown while a job is handed over ("Printing to lp -o raw ..."),
 // at place, on the screen at once: a spooler or printer may take a while,
@@ -24,7 +23,6 @@ void ShowPrinterFailure(Screen& screen, const ProgramWindowSettings& settings,
 void ShowPrintingNotice(Screen& screen, const NoticePlace& place, const Printer& printer);
 
 // Shows the failure window when result failed; returns result.ok.
-bool ReportPrinterResult(Screen& screen, const ProgramWindowSettings& settings,
-                         const PrinterResult& result);
+bool ReportPrinterResult(Screen& screen, const ProgramWindowSettings& settings, const PrinterResult& result);
 
 }  // namespace vosk

@@ -35,10 +35,13 @@ protected:
 
     int run() {
         Screen s(dev);
-        return RunCcsCalc(s, InstallationSettings{}, [this](const InstallationSettings&) {
-            auto p = std::make_unique<CapturePrinter>(&jobs);
-            return p;
-        }, dir_.string());
+        return RunCcsCalc(
+            s, InstallationSettings{},
+            [this](const InstallationSettings&) {
+                auto p = std::make_unique<CapturePrinter>(&jobs);
+                return p;
+            },
+            dir_.string());
     }
     void fields(std::initializer_list<const char*> values) {
         for (const char* v : values) {

@@ -55,8 +55,10 @@ TEST(TitleScreen, FiveNestedBoxesInTheirColoursThenTheNamesFor3Seconds) {
     MemoryDevice dev;
     Screen s(dev);
     ShowTitleScreen(s);
-    struct { int l, t, r, b; std::uint8_t fg; } boxes[] = {
-        {2, 2, 78, 23, 11}, {4, 3, 76, 21, 3}, {6, 4, 74, 19, 5}, {8, 5, 72, 17, 12}, {10, 6, 70, 15, 4}};
+    struct {
+        int l, t, r, b;
+        std::uint8_t fg;
+    } boxes[] = {{2, 2, 78, 23, 11}, {4, 3, 76, 21, 3}, {6, 4, 74, 19, 5}, {8, 5, 72, 17, 12}, {10, 6, 70, 15, 4}};
     for (const auto& b : boxes) {
         EXPECT_EQ(s.cell(b.l, b.t).ch, 218) << b.l;  // ┌
         EXPECT_EQ(s.cell(b.r, b.t).ch, 191);         // ┐
@@ -115,9 +117,9 @@ protected:
         MemoryDevice dev;
         Screen s(dev);
         try {
-            RunCcsCalc(s, InstallationSettings{}, [](const InstallationSettings&) {
-                return std::make_unique<CapturePrinter>();
-            }, dir_.string());
+            RunCcsCalc(
+                s, InstallationSettings{},
+                [](const InstallationSettings&) { return std::make_unique<CapturePrinter>(); }, dir_.string());
         } catch (const ProgramExit& e) {
             firstRow_ = s.cells();
             return e;
@@ -220,16 +222,17 @@ TEST_P(InputScreen, EscLeavesWithoutResultsBackToTheMainScreen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, InputScreen,
-    ::testing::Values(
-        KindCase{SizingKind::GivenAgents, "                      Given Agents, Compute Trunks and Calls  ",
-                 "     ESC: Abort      F9: Process     F5: Clear field       F6: Clear EOF        ",
-                 " Number of Agents         ", 2, false},
-        KindCase{SizingKind::GivenTrunks, "                      Given Trunks, Compute Agents and Calls  ",
-                 "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
-                 " Number of Trunks         ", 2, false},
-        KindCase{SizingKind::GivenCalls, "                      Given Calls, Compute Trunks and Agents ",
-                 "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
-                 " Number of Calls          ", 4, true}),
+    ::testing::Values(KindCase{SizingKind::GivenAgents,
+                               "                      Given Agents, Compute Trunks and Calls  ",
+                               "     ESC: Abort      F9: Process     F5: Clear field       F6: Clear EOF        ",
+                               " Number of Agents         ", 2, false},
+                      KindCase{SizingKind::GivenTrunks,
+                               "                      Given Trunks, Compute Agents and Calls  ",
+                               "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
+                               " Number of Trunks         ", 2, false},
+                      KindCase{SizingKind::GivenCalls, "                      Given Calls, Compute Trunks and Agents ",
+                               "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
+                               " Number of Calls          ", 4, true}),
     [](const ::testing::TestParamInfo<KindCase>& info) {
         switch (info.param.kind) {
             case SizingKind::GivenTrunks: return "GivenTrunks";
@@ -249,7 +252,9 @@ TEST(InputHelp, EachFieldShowsItsTwoCentredLinesBlackOnCyan) {
     RunCalculation(rig.session, SizingKind::GivenTrunks);
     EXPECT_TRUE(rig.dev.beeps().empty());
     // Where each field stands: its row and the columns either side of it.
-    struct { int row, from, to; } places[] = {{10, 52, 54}, {14, 47, 49}, {14, 52, 54}, {17, 47, 49}, {17, 52, 54}, {19, 52, 54}};
+    struct {
+        int row, from, to;
+    } places[] = {{10, 52, 54}, {14, 47, 49}, {14, 52, 54}, {17, 47, 49}, {17, 52, 54}, {19, 52, 54}};
     for (int field = 1; field <= 6; ++field) {
         // The first key wait with the cursor in the field.
         std::size_t wait = 0;
@@ -319,7 +324,8 @@ TEST(Results, F9ShowsTheReportInTheResultsWindowAndEscDeclinesPrinting) {
     RunCalculation(rig.session, SizingKind::GivenAgents);
     ASSERT_FALSE(rig.dev.waits.empty());
     const auto& offer = rig.dev.waits.back();  // the print offer over the results
-    EXPECT_EQ(offer[4].substr(4, 74), "\xd5" + std::string(31, '\xcd') + " Results " + std::string(32, '\xcd') + "\xb8");
+    EXPECT_EQ(offer[4].substr(4, 74),
+              "\xd5" + std::string(31, '\xcd') + " Results " + std::string(32, '\xcd') + "\xb8");
     SizingInputs in = rig.session.inputs;
     std::vector<std::string> rows =
         ReportScreenRows(MakeReportTexts(SizingKind::GivenAgents, SizeGivenAgents(TestTable(), in), in));
@@ -374,11 +380,11 @@ TEST(Results, ReportTextIsYellowOnBlackAndThePromptBlackOnGreen) {
     // device still shows it.
     EXPECT_THROW(RunCalculation(rig.session, SizingKind::GivenAgents), ScriptExhausted);
     const MemoryDevice& d = rig.dev;
-    EXPECT_EQ(d.attr(5, 5), 0x07);   // Results frame, light grey on black
-    EXPECT_EQ(d.attr(40, 5), 0x07);  // its title
-    EXPECT_EQ(d.attr(7, 6), 0x0E);   // report text
-    EXPECT_EQ(d.attr(10, 15), 0x0E);  // the finding
-    EXPECT_EQ(d.attr(10, 14), 0x07);  // an empty row keeps the window colour
+    EXPECT_EQ(d.attr(5, 5), 0x07);     // Results frame, light grey on black
+    EXPECT_EQ(d.attr(40, 5), 0x07);    // its title
+    EXPECT_EQ(d.attr(7, 6), 0x0E);     // report text
+    EXPECT_EQ(d.attr(10, 15), 0x0E);   // the finding
+    EXPECT_EQ(d.attr(10, 14), 0x07);   // an empty row keeps the window colour
     EXPECT_EQ(d.cell(1, 22).ch, 213);  // the offer's window, ╒
     EXPECT_EQ(d.attr(1, 22), 0x2E);    // yellow on green
     EXPECT_EQ(d.attr(8, 23), 0x20);    // its text black on green

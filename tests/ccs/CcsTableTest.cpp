@@ -55,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, CcsParse,
     ::testing::Values(
         ParseCase{"FourLineExample", "1.5\r\n  12.8 two trunks\r\n\r\n29.1\r\n", 3, {1.5, 12.8, 29.1}},
-        ParseCase{"Empty", "", 0, {}},
-        ParseCase{"OnlyBlankLines", "\r\n  \r\n\t\r\n", 0, {}},
+        ParseCase{"Empty", "", 0, {}}, ParseCase{"OnlyBlankLines", "\r\n  \r\n\t\r\n", 0, {}},
         ParseCase{"TwelveNumbers", Numbers(1, 12), 12, Halves(1, 12)},
         // Entry 81 on is never read, not even the malformed line after it.
         ParseCase{"HundredNumbersStopAtEighty", Numbers(1, 80) + "7,5\r\n" + Numbers(82, 100), 80, Halves(1, 80)},
@@ -66,8 +65,16 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"FurtherColumnsIgnored", "7.5 9.9 10.1\r\n8", 2, {7.5, 8}},
         ParseCase{"LfLineEnds", "1.25\n2.5\n\n3.75\n", 3, {1.25, 2.5, 3.75}},
         ParseCase{"LoneCrLineEnds", "1\r2\r", 2, {1, 2}},
-        ParseCase{"CtrlZEndsTheFile", "1\r\n2\r\n\x1a" "3\r\n4\r\n", 2, {1, 2}},
-        ParseCase{"CtrlZRightAfterANumber", "1\r\n2\x1a" "3\r\n", 2, {1, 2}},
+        ParseCase{"CtrlZEndsTheFile",
+                  "1\r\n2\r\n\x1a"
+                  "3\r\n4\r\n",
+                  2,
+                  {1, 2}},
+        ParseCase{"CtrlZRightAfterANumber",
+                  "1\r\n2\x1a"
+                  "3\r\n",
+                  2,
+                  {1, 2}},
         ParseCase{"CtrlZInsideAComment", "1 note\x1a\r\n3\r\n", 1, {1}},
         ParseCase{"ControlCharactersBeforeANumber", "\x01\x02\f\v 5\r\n", 1, {5}},
         ParseCase{"SignsAndExponents", "-2\r\n+3.5\r\n1E2\r\n2.5e-1\r\n1e+1\r\n", 5, {-2, 3.5, 100, 0.25, 10}},
@@ -77,13 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"LongNumerals",
                   "1.5" + std::string(297, '0') + "\r\n" + std::string(1000, '0') + "160.6\r\n0." +
                       std::string(1000, '0') + "25e1003\r\n" + std::string(1200, '3') + "e-1200\r\n",
-                  4, {1.5, 160.6, 250, 1.0 / 3}}),
+                  4,
+                  {1.5, 160.6, 250, 1.0 / 3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CcsParse, MalformedNumbersEndWithRuntimeError106NamingTheLine) {
-    for (const std::string& text : std::vector<std::string>{"7,5\r\n", "1\r\n\r\nseven\r\n", "1.\r\n", ".5\r\n", "1e\r\n", "1.5x\r\n",
-                             "--1\r\n", "1e99999\r\n", "+\r\n", "1e+\r\n", "-.5\r\n",
-                             "1.5" + std::string(297, '0') + "x\r\n", std::string(400, '9') + "\r\n"}) {
+    for (const std::string& text : std::vector<std::string>{
+             "7,5\r\n", "1\r\n\r\nseven\r\n", "1.\r\n", ".5\r\n", "1e\r\n", "1.5x\r\n", "--1\r\n", "1e99999\r\n",
+             "+\r\n", "1e+\r\n", "-.5\r\n", "1.5" + std::string(297, '0') + "x\r\n", std::string(400, '9') + "\r\n"}) {
         CcsLoadResult r = ParseCcsTable(text);
         EXPECT_EQ(r.status, CcsLoadStatus::Malformed) << text;
         EXPECT_EQ(r.exitCode, 106) << text;
@@ -96,8 +104,7 @@ TEST(CcsParse, MalformedNumbersEndWithRuntimeError106NamingTheLine) {
 class CcsFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::path(VOSK_BINARY_DIR) / "tmp-ccs" /
-               ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir_ = fs::path(VOSK_BINARY_DIR) / "tmp-ccs" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }

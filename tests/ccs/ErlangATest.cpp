@@ -68,10 +68,8 @@ Direct SolveChain(double a, int n, double handle, double patience, double s) {
             if (place[m] == 0) continue;
             const long double forward = (m == 1 ? n * mu : n * mu + (m - 1) * theta) / u;
             const long double stay = 1 - forward - theta / u;
-            if (m == 1)
-                now += place[m] * forward;
-            else
-                next[m - 1] += place[m] * forward;
+            if (m == 1) now += place[m] * forward;
+            else next[m - 1] += place[m] * forward;
             next[m] += place[m] * stay;
         }
         answeredAt.push_back(now);
@@ -121,7 +119,7 @@ TEST(ErlangA, AgreesWithItsBirthDeathChain) {
         int n;
         double handle, patience, seconds;
     } cases[] = {
-        {10, 14, 180, 120, 20}, {10, 10, 180, 120, 20}, {10, 8, 180, 60, 20},   // above, at, below the traffic
+        {10, 14, 180, 120, 20}, {10, 10, 180, 120, 20}, {10, 8, 180, 60, 20},  // above, at, below the traffic
         {0.5, 1, 240, 30, 10},  {30, 25, 300, 600, 30}, {50, 60, 200, 90, 0},  // s = 0: answered at once only
         {4, 5, 60, 5, 15},      {80, 70, 180, 240, 20},
     };
@@ -181,8 +179,10 @@ TEST(ErlangA, AWaitFarPastThePatienceCountsEveryAnsweredCall) {
     // Seconds far beyond the patience: every call that is answered is
     // answered in time, so the level is the share not abandoned; and the
     // work does not grow with the seconds.
-    for (auto [a, n, patience, seconds] : {std::tuple{10.0, 8, 1.0, 600.0}, {10.0, 12, 5.0, 86400.0},
-                                           {1000.0, 990, 0.5, 3600.0}, {20.0, 25, 60.0, 1e6}}) {
+    for (auto [a, n, patience, seconds] : {std::tuple{10.0, 8, 1.0, 600.0},
+                                           {10.0, 12, 5.0, 86400.0},
+                                           {1000.0, 990, 0.5, 3600.0},
+                                           {20.0, 25, 60.0, 1e6}}) {
         ErlangAFigures f = ErlangA(a, n, 180, patience, seconds);
         EXPECT_NEAR(f.serviceLevel, 1 - f.abandoned, 1e-9) << a << " " << n << " " << patience;
     }

@@ -18,10 +18,13 @@ TEST(ErlangB, MatchesPublishedTableAtOneInHundred) {
     // - the four-figure 1 % column of the usual Erlang B tables, which
     //   agrees with both: 1 -> 0.0101, 2 -> 0.153, 5 -> 1.36, 10 -> 4.46,
     //   20 -> 12.03, 50 -> 37.90, 80 -> 65.36, 100 -> 84.06.
-    struct { int trunks; double erlangs, halfDigit; } published[] = {
-        {15, 8.108, 0.0005}, {2, 0.2, 0.05},    {5, 1.4, 0.05},     {9, 3.8, 0.05},     {1, 0.0101, 0.00005},
-        {2, 0.153, 0.0005},  {5, 1.36, 0.005},  {10, 4.46, 0.005},  {20, 12.03, 0.005}, {50, 37.90, 0.005},
-        {80, 65.36, 0.005},  {100, 84.06, 0.005},
+    struct {
+        int trunks;
+        double erlangs, halfDigit;
+    } published[] = {
+        {15, 8.108, 0.0005},  {2, 0.2, 0.05},     {5, 1.4, 0.05},     {9, 3.8, 0.05},
+        {1, 0.0101, 0.00005}, {2, 0.153, 0.0005}, {5, 1.36, 0.005},   {10, 4.46, 0.005},
+        {20, 12.03, 0.005},   {50, 37.90, 0.005}, {80, 65.36, 0.005}, {100, 84.06, 0.005},
     };
     for (const auto& p : published) {
         double a = ErlangCapacity(p.trunks, 0.01);

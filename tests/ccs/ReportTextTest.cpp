@@ -19,8 +19,8 @@ SizingInputs Inputs(int dm, int ds, int wm, int ws, int lost) {
     return in;
 }
 
-SizingResult Result(double agents, double trunks, double calls,
-                    SizingOutcome outcome = SizingOutcome::Sized, int tableEnd = CcsEntries) {
+SizingResult Result(double agents, double trunks, double calls, SizingOutcome outcome = SizingOutcome::Sized,
+                    int tableEnd = CcsEntries) {
     SizingResult r;
     r.agents = agents;
     r.trunks = trunks;
@@ -29,7 +29,6 @@ SizingResult Result(double agents, double trunks, double calls,
     r.tableEnd = tableEnd;
     return r;
 }
-
 
 TEST(ReportTexts, GivenAgentsByteForByte) {
     ReportTexts t = MakeReportTexts(SizingKind::GivenAgents, Result(10, 7, 154), Inputs(3, 0, 0, 30, 10));
@@ -45,7 +44,8 @@ TEST(ReportTexts, GivenTrunksAndGivenCallsFindings) {
     ReportTexts trunks = MakeReportTexts(SizingKind::GivenTrunks, Result(10, 75, 159.5), Inputs(12, 5, 1, 0, 0));
     EXPECT_EQ(trunks[1], " Trunks   = 75                   Wrap Time Per Call =  1 Min.   0 Sec. \r\n");
     EXPECT_EQ(trunks[2], " Avg. Dur =  12 Min.   5 Sec.     % Lost Per Agent   =  0\r\n\r\n\r\n");
-    EXPECT_EQ(trunks[4], " You will need 10 agents to answer  160 calls with a blockage factor of  1 out of 100 calls.");
+    EXPECT_EQ(trunks[4],
+              " You will need 10 agents to answer  160 calls with a blockage factor of  1 out of 100 calls.");
 
     ReportTexts calls = MakeReportTexts(SizingKind::GivenCalls, Result(6, 5, 100), Inputs(3, 0, 0, 30, 0));
     EXPECT_EQ(calls[1], " Calls    = 100                   Wrap Time Per Call =  0 Min.  30 Sec. \r\n");
@@ -63,7 +63,10 @@ TEST(ReportTexts, NumbersWiderThanTheirFieldAreWrittenWhole) {
 }
 
 TEST(ReportTexts, UnroundedCallsRoundHalfAwayFromZero) {
-    struct { double calls; const char* shown; } cases[] = {{159.5, " 160"}, {159.49, " 159"}, {0.4, "   0"}};
+    struct {
+        double calls;
+        const char* shown;
+    } cases[] = {{159.5, " 160"}, {159.49, " 159"}, {0.4, "   0"}};
     for (const auto& c : cases) {
         ReportTexts t = MakeReportTexts(SizingKind::GivenTrunks, Result(10, 10, c.calls), Inputs(3, 0, 0, 30, 10));
         EXPECT_EQ(t[4], std::string(" You will need 10 agents to answer ") + c.shown +
@@ -145,12 +148,12 @@ TEST(ReportTexts, OtherGradesAreWrittenAsCallsInAHundred) {
 }
 
 TEST(ReportTexts, CasesWithoutAFigureSaySoPlainly) {
-    ReportTexts z = MakeReportTexts(SizingKind::GivenAgents, Result(5, 0, 0, SizingOutcome::ZeroDivisor),
-                                    Inputs(0, 0, 0, 0, 0));
+    ReportTexts z =
+        MakeReportTexts(SizingKind::GivenAgents, Result(5, 0, 0, SizingOutcome::ZeroDivisor), Inputs(0, 0, 0, 0, 0));
     EXPECT_EQ(z[1].substr(0, 15), " Agents   =  5 ");
     EXPECT_NE(z[4].find("0:00"), std::string::npos);
-    ReportTexts o = MakeReportTexts(SizingKind::GivenTrunks, Result(0, 10, 0, SizingOutcome::OutOfRange),
-                                    Inputs(3, 0, 0, 0, 0));
+    ReportTexts o =
+        MakeReportTexts(SizingKind::GivenTrunks, Result(0, 10, 0, SizingOutcome::OutOfRange), Inputs(3, 0, 0, 0, 0));
     EXPECT_NE(o[4].find("too large"), std::string::npos);
     // Each still fits the Results window.
     for (const ReportTexts* t : {&z, &o}) EXPECT_LE(ReportScreenRows(*t).size(), 12u);
@@ -187,7 +190,8 @@ TEST(PrintedReport, EachTextEndsWithCrLfThenTheSeparator) {
     // text 5 on 13, the dashes on 15, and the next print starts on line 18.
     std::vector<std::string> lines;
     std::size_t at = 0;
-    for (std::size_t e; (e = out.find("\r\n", at)) != std::string::npos; at = e + 2) lines.push_back(out.substr(at, e - at));
+    for (std::size_t e; (e = out.find("\r\n", at)) != std::string::npos; at = e + 2)
+        lines.push_back(out.substr(at, e - at));
     EXPECT_EQ(at, out.size());
     ASSERT_EQ(lines.size(), 17u);
     EXPECT_EQ(lines[0], " Given the following information : ");

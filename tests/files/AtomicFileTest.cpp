@@ -97,7 +97,7 @@ TEST(AtomicSave, RefusesNamesItCannotWriteAndCreatesNothing) {
     struct Case {
         std::string path;
         std::string message;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {dir.file("sup.dat"), "could not save " + dir.file("sup.dat") + ": Is a directory"},
         {dir.file("plain/sup.dat"), "could not save " + dir.file("plain/sup.dat") + ": Not a directory"},
@@ -192,9 +192,11 @@ TEST(AtomicSave, AReadOnlyFileSystemKeepsTheOldFileAndSaysWhy) {
     if (code == -1) GTEST_SKIP() << "no mount namespace here";
     ASSERT_EQ(code, 0);
     Bytes message = ReadBytes(dir.file("message"));
-    EXPECT_EQ(std::string(message.begin(), message.end()),
-              "could not save " + mnt + "/vcomm.dat: Read-only file system\n"
-              "could not create " + mnt + "/sup.dat: no new file can be made in " + mnt + ": Read-only file system");
+    EXPECT_EQ(std::string(message.begin(), message.end()), "could not save " + mnt +
+                                                               "/vcomm.dat: Read-only file system\n"
+                                                               "could not create " +
+                                                               mnt + "/sup.dat: no new file can be made in " + mnt +
+                                                               ": Read-only file system");
     EXPECT_EQ(ReadBytes(dir.file("after")), OldBytes);
 }
 
@@ -211,12 +213,12 @@ struct Owner {
 struct FileCase {
     const char* name;
     std::function<void(const std::string& site, Owner other)> plant;  // as root
-    bool asOther;        // save as nobody, else as root
-    const char* saved;   // the name the save is given, under the site
-    const char* lands;   // the file the save replaces or must leave alone
-    Bytes before;        // its bytes after planting (empty: none)
-    std::string message; // "" when the save goes through; {site} stands for the site
-    mode_t mode = 0;     // after a save that went through
+    bool asOther;                                                     // save as nobody, else as root
+    const char* saved;                                                // the name the save is given, under the site
+    const char* lands;                                                // the file the save replaces or must leave alone
+    Bytes before;                                                     // its bytes after planting (empty: none)
+    std::string message;  // "" when the save goes through; {site} stands for the site
+    mode_t mode = 0;      // after a save that went through
     bool otherOwns = false;
 };
 
@@ -382,7 +384,7 @@ TEST(AtomicSave, AKilledSaveLeavesNoFileBehindAndNeverATornOne) {
         const char* what;
         bool hideProc;
         bool othersFile;
-    // clang-format off
+        // clang-format off
     } rows[] = {
         {"unnamed", false, false},
         {"named", true, false},
@@ -444,8 +446,7 @@ TEST(AtomicSave, AKilledSaveLeavesNoFileBehindAndNeverATornOne) {
         struct stat st;
         ASSERT_EQ(stat(target.c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, row.othersFile ? nobody->pw_uid : geteuid());
-        std::printf("[ measured ] %s: %d kills, %d temporaries seen right after a kill\n",
-                    row.what, kills, left);
+        std::printf("[ measured ] %s: %d kills, %d temporaries seen right after a kill\n", row.what, kills, left);
     }
 }
 

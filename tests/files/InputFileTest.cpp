@@ -31,8 +31,7 @@ namespace fs = std::filesystem;
 class InputFiles : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(VOSK_BINARY_DIR) / "tmp-input" /
-              ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir = fs::path(VOSK_BINARY_DIR) / "tmp-input" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::remove_all(dir);
         fs::create_directories(dir);
         fs::permissions(dir, fs::perms::all);  // another user may look inside
@@ -145,7 +144,7 @@ TEST_F(InputFiles, PrefixReadStopsAtItsBound) {
         std::string name;
         InputFileStatus status;
         std::string text;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"long", InputFileStatus::Read, std::string(109, '7')},
         {"exact", InputFileStatus::Read, std::string(109, '8')},
@@ -221,13 +220,12 @@ TEST_F(InputFiles, LinksAreFollowedOnlyAsTheirMakersMayChoose) {
             return out;
         };
         const std::string got = c.readByNobody ? AsAnotherUser(reads) : reads();
-        const std::string status = std::to_string(static_cast<int>(
-            c.refusal.empty() ? InputFileStatus::Read : InputFileStatus::LinkRefused));
-        const std::string want = c.refusal.empty()
-                                     ? status + "||" + secret + "\n" + status + "||" + secret.substr(0, 109) + "\n" +
-                                           status + "||\n"
-                                     : status + "|" + c.refusal + "|\n" + status + "|" + c.refusal + "|\n" + status +
-                                           "|" + c.refusal + "|\n";
+        const std::string status =
+            std::to_string(static_cast<int>(c.refusal.empty() ? InputFileStatus::Read : InputFileStatus::LinkRefused));
+        const std::string want = c.refusal.empty() ? status + "||" + secret + "\n" + status + "||" +
+                                                         secret.substr(0, 109) + "\n" + status + "||\n"
+                                                   : status + "|" + c.refusal + "|\n" + status + "|" + c.refusal +
+                                                         "|\n" + status + "|" + c.refusal + "|\n";
         EXPECT_EQ(got, want);
     }
 }
@@ -297,7 +295,8 @@ TEST_F(InputFiles, EveryFileWeReadRefusesWhatIsNoFileOfItsKind) {
             ::setenv("VOSK_CONF", p.c_str(), 1);
             LoadInstallationSettings(&problems);
             oldConf ? ::setenv("VOSK_CONF", saved.c_str(), 1) : ::unsetenv("VOSK_CONF");
-            std::string conf = problems.size() == 1 && problems[0].fatal ? problems[0].message : "not one fatal problem";
+            std::string conf =
+                problems.size() == 1 && problems[0].fatal ? problems[0].message : "not one fatal problem";
             HelpFile help;
             return ccs.message + "\n" + std::to_string(ccs.exitCode) + "\n" + conf + "\n" +
                    help.open(p.string()).reason;

@@ -12,7 +12,7 @@ TEST(IoError, SystemErrorsMapOntoTheDosNumbers) {
     struct Case {
         int err;
         int reading, writing;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {ENOENT, 2, 3},  // a file being written is created: only its folder can be missing
         {ENOTDIR, 3, 3},      {ENAMETOOLONG, 3, 3}, {ELOOP, 3, 3},   {EMFILE, 4, 4},

@@ -261,8 +261,8 @@ TEST(WriterLock, RefusesWhatIsPlantedUnderItsName) {
         Folder folder(dir);
         WriterLock lock = LockForWriting(folder.fd, "rates.dat", 0ms);
         EXPECT_EQ(lock.status(), WriterLockStatus::Failed);
-        EXPECT_EQ(lock.reason(), std::string(".rates.dat.lock is in the way (not a lock file: ") + c.reason +
-                                     "); remove it");
+        EXPECT_EQ(lock.reason(),
+                  std::string(".rates.dat.lock is in the way (not a lock file: ") + c.reason + "); remove it");
 
         SaveResult saved = SaveFileAtomically(dir.file("rates.dat"), Bytes(267, 8), NewFileAccess::Shared);
         EXPECT_EQ(saved.status, SaveStatus::Failed);

@@ -93,9 +93,7 @@ void CheckRecordFile(const std::uint8_t* data, std::size_t size) {
         const std::uint32_t count = static_cast<std::uint32_t>(model.size() / recordSize);
         Bytes record(recordSize, in.byte());
         switch (in.byte() % 6) {
-            case 0:
-                Check(file.count() == count);
-                break;
+            case 0: Check(file.count() == count); break;
             case 1: {
                 std::uint32_t n = in.byte() % (count + 3);
                 Bytes buffer = record;

@@ -191,10 +191,10 @@ TEST(HelpCompiler, LayoutOfASmallSource) {
     const Bytes& b = r.bytes;
     ASSERT_GE(b.size(), 28u + 3 * 6 + 3 * 6 + 3 * 2);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "TPH2");
-    EXPECT_EQ(b[4] | (b[5] << 8), 3);    // topics 1 to 3
-    EXPECT_EQ(b[8] | (b[9] << 8), 2);    // index list: the two topics
-    EXPECT_EQ(b[10], 6);                 // S = "Three" + 1
-    EXPECT_EQ(b[11], 30);                // W
+    EXPECT_EQ(b[4] | (b[5] << 8), 3);  // topics 1 to 3
+    EXPECT_EQ(b[8] | (b[9] << 8), 2);  // index list: the two topics
+    EXPECT_EQ(b[10], 6);               // S = "Three" + 1
+    EXPECT_EQ(b[11], 30);              // W
     // Names at 28, six bytes each: topic 2 is empty.
     EXPECT_EQ(b[28], 3);
     EXPECT_EQ(std::string(b.begin() + 29, b.begin() + 32), "One");
@@ -261,7 +261,11 @@ TEST(HelpCompiler, PackingRoundTripsAndUsesTheCommonestBytes) {
 }
 
 TEST(HelpCompiler, RefusesBadSources) {
-    struct Case { const char* what; const char* source; const char* says; };
+    struct Case {
+        const char* what;
+        const char* source;
+        const char* says;
+    };
     const Case cases[] = {
         {"duplicate topic", "@topic 1 A\nx\n@topic 1 B\ny\n", "line 3: topic 1 is defined twice"},
         {"missing reference target", "@topic 1 A\nsee {that|2}\n", "line 2: a cross-reference to topic 2"},

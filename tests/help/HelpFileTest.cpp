@@ -88,8 +88,8 @@ struct TempDir {
     ~TempDir() { fs::remove_all(path); }
     fs::path write(const std::string& name, const Bytes& b) const {
         fs::path p = path / name;
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                 static_cast<std::streamsize>(b.size()));
+        std::ofstream(p, std::ios::binary)
+            .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
         return p;
     }
 };
@@ -114,15 +114,20 @@ TEST(HelpFile, HeaderNamesAndIndexOfTheFixture) {
 }
 
 TEST(HelpFile, IndexColumnsAreTheSmallerOfAskedAndWhatFits) {
-    struct Case { int asked; std::uint8_t s, w; int expected; };
-    for (Case c : {Case{1, 8, 20, 1}, Case{5, 8, 20, 2}, Case{2, 30, 72, 2}, Case{3, 30, 72, 2},
-                   Case{2, 0, 72, 2}, Case{2, 1, 72, 2}, Case{2, 8, 3, 1}}) {
+    struct Case {
+        int asked;
+        std::uint8_t s, w;
+        int expected;
+    };
+    for (Case c : {Case{1, 8, 20, 1}, Case{5, 8, 20, 2}, Case{2, 30, 72, 2}, Case{3, 30, 72, 2}, Case{2, 0, 72, 2},
+                   Case{2, 1, 72, 2}, Case{2, 8, 3, 1}}) {
         Bytes b = Fixture();
         b[10] = c.s;
         b[11] = c.w;
         HelpFile h;
         ASSERT_EQ(h.load(b).status, 0);
-        EXPECT_EQ(FittingIndexColumns(h.header(), c.asked), c.expected) << "asked " << c.asked << " S " << int(c.s) << " W " << int(c.w);
+        EXPECT_EQ(FittingIndexColumns(h.header(), c.asked), c.expected)
+            << "asked " << c.asked << " S " << int(c.s) << " W " << int(c.w);
     }
 }
 
@@ -233,8 +238,8 @@ TEST(HelpFile, UnpackerStopsAtTheEndOfItsInput) {
     HelpPackTable table{};
     for (int i = 0; i < 15; ++i) table[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>('A' + i);
     EXPECT_EQ(UnpackHelpText(Bytes{0x10}, table, 100), (Bytes{'A', 'B'}));
-    EXPECT_EQ(UnpackHelpText(Bytes{0xF4}, table, 100), (Bytes{'E'}));           // escape cut off
-    EXPECT_EQ(UnpackHelpText(Bytes{0x3F, 0xF7}, table, 100), (Bytes{0x73}));     // escape, low then high
+    EXPECT_EQ(UnpackHelpText(Bytes{0xF4}, table, 100), (Bytes{'E'}));                // escape cut off
+    EXPECT_EQ(UnpackHelpText(Bytes{0x3F, 0xF7}, table, 100), (Bytes{0x73}));         // escape, low then high
     EXPECT_EQ(UnpackHelpText(Bytes{0x10, 0x32}, table, 3), (Bytes{'A', 'B', 'C'}));  // capacity
     EXPECT_TRUE(UnpackHelpText(Bytes{}, table, 100).empty());
 }
@@ -297,7 +302,11 @@ TEST(HelpFile, LoadRefusesShortAndForeignHeaders) {
 TEST(HelpFile, OpenResultsFromFilesOnDisk) {
     TempDir dir;
     Bytes fx = Fixture();
-    struct Case { std::string name; Bytes content; int result; };
+    struct Case {
+        std::string name;
+        Bytes content;
+        int result;
+    };
     // clang-format off
     const std::vector<Case> cases = {
         {"good.hlp", fx, HelpResult::Ok},

@@ -23,10 +23,8 @@ void PrintBody(ListPrinter& list, int n) {
     for (int i = 1; i <= n; ++i) {
         list.write("line ");
         list.write(std::to_string(i));
-        if (i < n)
-            list.NextListLine();
-        else
-            list.EndList();
+        if (i < n) list.NextListLine();
+        else list.EndList();
     }
 }
 
@@ -71,8 +69,8 @@ TEST(ListPrinter, SixtySecondLineBreaksThePageWhenMoreFollow) {
     PrintBody(list, 64);
     list.FinishList();
     ASSERT_EQ(printer.jobs.size(), 1u);
-    EXPECT_EQ(printer.jobs[0], HeaderLine("H ", 1) + Body(1, 62) + "\f\r\n" + HeaderLine("H ", 2) +
-                                   Body(63, 64) + "\f\r\n");
+    EXPECT_EQ(printer.jobs[0],
+              HeaderLine("H ", 1) + Body(1, 62) + "\f\r\n" + HeaderLine("H ", 2) + Body(63, 64) + "\f\r\n");
     EXPECT_EQ(list.pageNumber(), 2);
     EXPECT_EQ(list.lineCount(), 2);
 }
@@ -95,8 +93,7 @@ TEST(ListPrinter, PageTenIsPrintedWithoutPadding) {
     PrintBody(list, 9 * 62 + 1);
     list.FinishList();
     const std::string& job = printer.jobs.at(0);
-    EXPECT_NE(job.find("\f\r\nH 03/07/91         page 10\r\n\r\nline 559\r\n\f\r\n"),
-              std::string::npos);
+    EXPECT_NE(job.find("\f\r\nH 03/07/91         page 10\r\n\r\nline 559\r\n\f\r\n"), std::string::npos);
     EXPECT_EQ(list.pageNumber(), 10);
 }
 
@@ -126,7 +123,10 @@ TEST(ListPrinter, FinishListReturnsThePrintersFailure) {
 }
 
 TEST(PrintDate, PictureIsMonthDayYearInTwoDigits) {
-    struct Case { PrintDate date; const char* text; };
+    struct Case {
+        PrintDate date;
+        const char* text;
+    };
     for (const Case& c : {Case{{7, 3, 1991}, "03/07/91"}, Case{{31, 12, 2026}, "12/31/26"},
                           Case{{1, 1, 2000}, "01/01/00"}, Case{{15, 10, 1905}, "10/15/05"}})
         EXPECT_EQ(FormatPrintDate(c.date), c.text) << c.date.year;

@@ -74,15 +74,16 @@ TEST_F(PrinterTest, PlainFileGetsEachJobUnchangedAndAppendedWhenItEnds) {
 TEST_F(PrinterTest, FailuresNameTheDestinationAndTheCause) {
     const std::string fifo = path("lp.fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    struct Case { std::string destination, message; };
+    struct Case {
+        std::string destination, message;
+    };
     const Case cases[] = {
         // A FIFO without a reader behaves like a printer that is not there.
         {fifo, "Printer " + fifo + " not ready: No such device or address"},
         {"/dev/full", "Printer /dev/full failed: No space left on device"},
         // A device that does not exist is never made as a plain file.
         {"/dev/vosk-no-such-lp", "Printer /dev/vosk-no-such-lp not ready: No such file or directory"},
-        {path("no-dir/out.prn"),
-         "Printer " + path("no-dir/out.prn") + " not ready: No such file or directory"},
+        {path("no-dir/out.prn"), "Printer " + path("no-dir/out.prn") + " not ready: No such file or directory"},
         {"|echo paper jam >&2; exit 3", "Printer |echo paper jam >&2; exit 3 failed: exit status 3: paper jam"},
         {"|", "Printer | not ready: no command given"},
     };
@@ -187,7 +188,11 @@ pid_t ReadPid(const std::string& file) {
 // at the time-out the whole process group ends, the shell's children too.
 TEST_F(PrinterTest, HangingSpoolerIsEndedWithItsWholeProcessGroup) {
     const std::string group = path("group");
-    struct Case { const char* what; std::string command; std::size_t jobSize; };
+    struct Case {
+        const char* what;
+        std::string command;
+        std::size_t jobSize;
+    };
     const Case cases[] = {
         {"never reads", "|echo $$ > '" + group + "'; sleep 100; :", 1 << 20},
         {"never ends", "|echo $$ > '" + group + "'; cat > /dev/null; sleep 100 2>&1; :", 1000},
@@ -211,7 +216,8 @@ extern "C" void NoteTerm(int) { gTermNoted = 1; }
 // SIGTERM while a job is handed over: the wait gives up at once (the program
 // then ends at its next wait), and no process of the spooler is left.
 TEST_F(PrinterTest, EndSignalDuringTheHandOverStopsTheWaitAtOnce) {
-    struct sigaction sa {}, old {};
+    struct sigaction sa {
+    }, old{};
     sa.sa_handler = NoteTerm;
     sigemptyset(&sa.sa_mask);
     ASSERT_EQ(sigaction(SIGTERM, &sa, &old), 0);
@@ -253,7 +259,11 @@ TEST_F(PrinterTest, EndSignalDuringTheHandOverStopsTheWaitAtOnce) {
 TEST_F(PrinterTest, PlainFileBehindAnotherUsersSymlinkIsNotWritten) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
     const uid_t nobody = 65534;
-    struct Case { const char* what; uid_t linkOwner, targetOwner; bool written; };
+    struct Case {
+        const char* what;
+        uid_t linkOwner, targetOwner;
+        bool written;
+    };
     const Case cases[] = {
         {"own link", ::geteuid(), ::geteuid(), true},
         {"another user's link to a file not theirs", nobody, ::geteuid(), false},

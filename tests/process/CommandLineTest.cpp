@@ -82,11 +82,18 @@ TEST(CommandLine, BadArgumentsGiveTheUsageLineOnStandardErrorWithExitTwo) {
         {Program(), {"-x"}, "voskutil: unknown option '-x'\nusage: voskutil [--help | --version]\n"},
         {Program(), {"--helpme"}, "voskutil: unknown option '--helpme'\nusage: voskutil [--help | --version]\n"},
         {Program(), {"sup.dat"}, "voskutil: takes no arguments, not 'sup.dat'\nusage: voskutil [--help | --version]\n"},
-        {Program(), {"--", "--help"},
+        {Program(),
+         {"--", "--help"},
          "voskutil: takes no arguments, not '--help'\nusage: voskutil [--help | --version]\n"},
-        {Tool(), {"0.01", "a", "b"},
+        {Tool(),
+         {"0.01", "a", "b"},
          "ccsgen: too many arguments ('b')\nusage: ccsgen [--help | --version] [GRADE] [FILE]\n"},
-        {[] { auto s = Tool(); s.minOperands = 2; return s; }(), {"a"},
+        {[] {
+             auto s = Tool();
+             s.minOperands = 2;
+             return s;
+         }(),
+         {"a"},
          "ccsgen: missing arguments\nusage: ccsgen [--help | --version] [GRADE] [FILE]\n"},
     };
     for (const auto& c : cases) {

@@ -26,8 +26,8 @@ TEST(SettingsParse, KeysCommentsBlanksAndInnerSpaces) {
         "initialSystemPassword=quindort\n"
         "  # initialSwitchPassword = commented\n"
         "initialSwitchPassword = Tin Marvel\n"
-        "colour = blue\n"          // unknown: ignored
-        "no equals sign here\n"    // not a setting: ignored
+        "colour = blue\n"         // unknown: ignored
+        "no equals sign here\n"   // not a setting: ignored
         "Printer = /dev/lp9\n");  // keys are case-sensitive
     EXPECT_EQ(s.printer, "|lp -d front desk");
     EXPECT_EQ(s.initialSystemPassword, "quindort");
@@ -35,17 +35,19 @@ TEST(SettingsParse, KeysCommentsBlanksAndInnerSpaces) {
 }
 
 TEST(SettingsParse, EdgeValues) {
-    struct Case { const char* text; std::string system; };
-    const Case cases[] = {
-        {"", ""},                                                    // nothing set
-        {"initialSystemPassword =", ""},                             // empty value
-        {"initialSystemPassword = a=b#c", "a=b#c"},                  // = and # inside a value
-        {"initialSystemPassword = twelve chars", "twelve cha"},      // cut to the record's 10
-        {"initialSystemPassword = one\ninitialSystemPassword = two", "two"},  // last wins
-        {"initialSystemPassword = last line", "last line"},          // no final newline
+    struct Case {
+        const char* text;
+        std::string system;
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ParseInstallationSettings(c.text).initialSystemPassword, c.system) << c.text;
+    const Case cases[] = {
+        {"", ""},                                                             // nothing set
+        {"initialSystemPassword =", ""},                                      // empty value
+        {"initialSystemPassword = a=b#c", "a=b#c"},                           // = and # inside a value
+        {"initialSystemPassword = twelve chars", "twelve cha"},               // cut to the record's 10
+        {"initialSystemPassword = one\ninitialSystemPassword = two", "two"},  // last wins
+        {"initialSystemPassword = last line", "last line"},                   // no final newline
+    };
+    for (const Case& c : cases) EXPECT_EQ(ParseInstallationSettings(c.text).initialSystemPassword, c.system) << c.text;
 }
 
 // Sets or clears an environment variable for one test and puts it back.
@@ -53,16 +55,12 @@ class EnvVar {
 public:
     EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
         if (const char* old = ::getenv(name)) old_ = old;
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
     }
     ~EnvVar() {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
     }
 
 private:
@@ -132,9 +130,9 @@ TEST_F(SettingsFile, HelpAndVersionNameTheFileReadAndWhereItWasLookedFor) {
     }
     {
         EnvVar confVar("VOSK_CONF", (dir / "none.conf").string());
-        EXPECT_EQ(SettingsFileLines(), (std::vector<std::string>{"settings file: " + (dir / "none.conf").string() +
-                                                                     " (not found)",
-                                                                 "  named by VOSK_CONF"}));
+        EXPECT_EQ(SettingsFileLines(),
+                  (std::vector<std::string>{"settings file: " + (dir / "none.conf").string() + " (not found)",
+                                            "  named by VOSK_CONF"}));
     }
     {
         // There but unusable: still the file in use, and why it gives nothing.
@@ -157,8 +155,7 @@ TEST_F(SettingsFile, HelpAndVersionNameTheFileReadAndWhereItWasLookedFor) {
 }
 
 TEST(SettingsShipped, HoldsThePasswordsAndLeavesThePrinterToTheDefault) {
-    InstallationSettings s =
-        LoadInstallationSettingsFrom(std::string(VOSK_SOURCE_DIR) + "/data/vosk.conf");
+    InstallationSettings s = LoadInstallationSettingsFrom(std::string(VOSK_SOURCE_DIR) + "/data/vosk.conf");
     EXPECT_EQ(s.printer, "");
     EXPECT_EQ(s.initialSystemPassword, "quindort");
     EXPECT_EQ(s.initialSwitchPassword, "Tin Marvel");
@@ -174,11 +171,13 @@ TEST(SettingsProblems, EachMistakeInTheFileIsOneLineNamingTheFileAndLine) {
     } cases[] = {
         {"printer = /dev/lp0\ninitialSystemPassword = quindort\ninitialSwitchPassword = 0123456789\n", {}},
         {"# comment\n\ninitialSystemPasword = quindort\n",
-         {{false, "site.conf line 3: unknown setting 'initialSystemPasword' (ignored); the settings are printer, "
-                  "initialSystemPassword and initialSwitchPassword"}}},
+         {{false,
+           "site.conf line 3: unknown setting 'initialSystemPasword' (ignored); the settings are printer, "
+           "initialSystemPassword and initialSwitchPassword"}}},
         {"Printer = /dev/lp9\n",
-         {{false, "site.conf line 1: unknown setting 'Printer' (ignored); the settings are printer, "
-                  "initialSystemPassword and initialSwitchPassword"}}},
+         {{false,
+           "site.conf line 1: unknown setting 'Printer' (ignored); the settings are printer, "
+           "initialSystemPassword and initialSwitchPassword"}}},
         {"printer /dev/lp0\n", {{false, "site.conf line 1: not a 'key = value' line (ignored)"}}},
         {"x\n = secret\n",
          {{false, "site.conf line 1: not a 'key = value' line (ignored)"},
@@ -235,9 +234,9 @@ TEST(SettingsProblems, ReportedOneLineEachAndFatalOnesGiveTheConfigurationExitCo
     EXPECT_EQ(ReportSettingsProblems("voskutil", {{false, "a.conf line 2: unknown setting 'x' (ignored)"}}, err), 0);
     EXPECT_EQ(err.str(), "voskutil: warning: a.conf line 2: unknown setting 'x' (ignored)\n");
     err.str("");
-    EXPECT_EQ(ReportSettingsProblems("ccscalc", {{false, "w"}, {true, "VOSK_CONF names /x, which could not be found"}},
-                                     err),
-              SettingsErrorExit);
+    EXPECT_EQ(
+        ReportSettingsProblems("ccscalc", {{false, "w"}, {true, "VOSK_CONF names /x, which could not be found"}}, err),
+        SettingsErrorExit);
     EXPECT_EQ(err.str(), "ccscalc: warning: w\nccscalc: VOSK_CONF names /x, which could not be found\n");
     EXPECT_EQ(SettingsErrorExit, 78);
     err.str("");
@@ -249,10 +248,9 @@ TEST(SettingsProblems, UnsetPasswordsAreNamedWithTheSettingsFileLookedFor) {
     InstallationSettings none;
     none.lookedFor = {"/usr/bin/vosk.conf", "/etc/vosk.conf"};
     EXPECT_EQ(UnsetPasswordsText(none),
-              (std::vector<std::string>{"The initial system and switch passwords are not set,",
-                                        "so this new record has empty passwords.",
-                                        "No settings file was found; looked for:", "  /usr/bin/vosk.conf",
-                                        "  /etc/vosk.conf"}));
+              (std::vector<std::string>{
+                  "The initial system and switch passwords are not set,", "so this new record has empty passwords.",
+                  "No settings file was found; looked for:", "  /usr/bin/vosk.conf", "  /etc/vosk.conf"}));
     InstallationSettings unread = none;
     unread.file = "/etc/vosk.conf";
     unread.fileProblem = "could not be read (Permission denied)";

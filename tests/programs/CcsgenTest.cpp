@@ -26,7 +26,8 @@ protected:
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     int run(const std::string& args) {
-        int st = std::system((bin + " " + args + " >" + (dir / "out").string() + " 2>" + (dir / "err").string()).c_str());
+        int st =
+            std::system((bin + " " + args + " >" + (dir / "out").string() + " 2>" + (dir / "err").string()).c_str());
         return WEXITSTATUS(st);
     }
     std::string read(const std::string& name) {

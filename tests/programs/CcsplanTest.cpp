@@ -181,7 +181,7 @@ TEST_F(Ccsplan, GradeSizesByErlangBWithoutTableOrLimit) {
         const char* grade;
         const char* perCalls;   // agents and trunks given
         const char* perTrunks;  // calls given
-    // clang-format off
+        // clang-format off
     } grades[] = {
         {"0.005", "0.5 out of 100 calls.", "0.5 of 100."},
         {"0.0015", "0.15 out of 100 calls.", "0.15 of 100."},
@@ -194,10 +194,12 @@ TEST_F(Ccsplan, GradeSizesByErlangBWithoutTableOrLimit) {
     for (const auto& g : grades) {
         ASSERT_EQ(run(std::string("--grade ") + g.grade + " agents 10 3:00 0:30 10"), 0) << g.grade;
         EXPECT_NE(out.find(std::string("with a blockage factor of ") + g.perCalls + "\n"), std::string::npos)
-            << g.grade << "\n" << out;
+            << g.grade << "\n"
+            << out;
         ASSERT_EQ(run(std::string("--grade ") + g.grade + " calls 300 3:00 0:30 0"), 0) << g.grade;
         EXPECT_NE(out.find(std::string(" trunks with a blockage factor of ") + g.perTrunks + "\n"), std::string::npos)
-            << g.grade << "\n" << out;
+            << g.grade << "\n"
+            << out;
     }
 }
 
@@ -304,12 +306,26 @@ TEST_F(Ccsplan, CsvSizesEveryGroupIntoOneLine) {
     ASSERT_EQ(out.substr(0, header.size()), header);
     auto rows = CsvRecords(out);
     ASSERT_EQ(rows.size(), 5u) << out;
-    const std::vector<std::string> sized = {"group",         "sizing",          "count",           "duration",
-                                            "wrap",          "lost",            "agents",          "trunks",
-                                            "calls",         "grade",           "service_level",   "erlang_c_agents",
-                                            "waiting_percent", "service_level_percent", "asa_seconds",
-                                            "occupancy_percent", "scheduled_agents", "trunks_with_queue",
-                                            "agent_hours",   "error"};
+    const std::vector<std::string> sized = {"group",
+                                            "sizing",
+                                            "count",
+                                            "duration",
+                                            "wrap",
+                                            "lost",
+                                            "agents",
+                                            "trunks",
+                                            "calls",
+                                            "grade",
+                                            "service_level",
+                                            "erlang_c_agents",
+                                            "waiting_percent",
+                                            "service_level_percent",
+                                            "asa_seconds",
+                                            "occupancy_percent",
+                                            "scheduled_agents",
+                                            "trunks_with_queue",
+                                            "agent_hours",
+                                            "error"};
     // 166.65 Erlangs at 2 % need 181 trunks (180 block 2.06 %). The 95
     // trunks of Nights are sized as 80, and the row says 80 beside the
     // calls that 80 carry.
@@ -327,10 +343,11 @@ TEST_F(Ccsplan, CsvSizesEveryGroupIntoOneLine) {
               "The traffic table ends at entry 80, so 95 trunks are sized as 80.");
     // Both are said on standard error, each at its line: the refused group
     // and the one not fully sized, so a script knows which rows fell short.
-    EXPECT_EQ(err,
-              "ccsplan: groups.csv:5: not fully sized: its 95 trunks are more than the traffic table holds (it ends "
-              "at entry 80), and were sized as 80\n"
-              "ccsplan: groups.csv:6: the average duration '3:75' is out of range (minutes and seconds 0 to 60 each)\n");
+    EXPECT_EQ(
+        err,
+        "ccsplan: groups.csv:5: not fully sized: its 95 trunks are more than the traffic table holds (it ends "
+        "at entry 80), and were sized as 80\n"
+        "ccsplan: groups.csv:6: the average duration '3:75' is out of range (minutes and seconds 0 to 60 each)\n");
 
     // The same groups from standard input, at a grade for all of them: all
     // fully sized but the bad one.
@@ -405,8 +422,10 @@ TEST_F(Ccsplan, WithAgentsGivesTheFiguresOfEachCount) {
     EXPECT_NE(out.find("     10  100.0 %          0.0 %         -    100.0 %        10       -   never clears\n"),
               std::string::npos)
         << out;
-    EXPECT_NE(out.find(" Erlang C needs 14 agents on the phones (14 to schedule) for 80 % of the\n calls within 20 seconds.\n"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find(
+            " Erlang C needs 14 agents on the phones (14 to schedule) for 80 % of the\n calls within 20 seconds.\n"),
+        std::string::npos)
         << out;
 
     // One count: its figures, and with too few agents the honest sentence.
@@ -418,9 +437,10 @@ TEST_F(Ccsplan, WithAgentsGivesTheFiguresOfEachCount) {
         << out;
     // Given agents in the calculator's sense: their calls fill them.
     ASSERT_EQ(run("--service-level 80/20 agents 10 3:00 0:30 0"), 0);
-    EXPECT_NE(out.find(" The 171 calls keep the 10 agents busy 99.8 % of their time on the\n phones, so nearly every "
-                       "call waits. Erlang C needs 14 agents on the\n phones for 80 % of the calls within 20 seconds:\n"),
-              std::string::npos)
+    EXPECT_NE(
+        out.find(" The 171 calls keep the 10 agents busy 99.8 % of their time on the\n phones, so nearly every "
+                 "call waits. Erlang C needs 14 agents on the\n phones for 80 % of the calls within 20 seconds:\n"),
+        std::string::npos)
         << out;
     // 3 agents of 7:00 calls answer 25.7 calls, rounded up to 26: more
     // than their time.
@@ -436,7 +456,8 @@ TEST_F(Ccsplan, WithAgentsGivesTheFiguresOfEachCount) {
     ASSERT_EQ(run("--service-level 80/20 --with-agents 12-13 --csv g.csv"), 0) << err;
     auto rows = CsvRecords(out);
     ASSERT_EQ(rows.size(), 4u);
-    const std::vector<std::string> cols = {"group", "agents", "erlang_c_agents", "service_level_percent", "asa_seconds"};
+    const std::vector<std::string> cols = {"group", "agents", "erlang_c_agents", "service_level_percent",
+                                           "asa_seconds"};
     EXPECT_EQ(Columns(rows[0], cols), "A,10,12,64.02,40.4");
     EXPECT_EQ(Columns(rows[1], cols), "A,10,13,79.56,17.1");
     EXPECT_EQ(Columns(rows[2], cols).substr(0, 8), "B,5,12,9");
@@ -452,8 +473,9 @@ TEST_F(Ccsplan, PatienceSizesByErlangA) {
                        " callers hanging up after 120 seconds on average\n"),
               std::string::npos)
         << out;
-    for (const char* line : {" Probability of waiting  = 38.3 %\n", " Service level reached   = 74.2 % within 20 seconds\n",
-                             " Average wait            = 11.3 seconds (all calls offered)\n", "\n Abandoned = 9.4 %\n"})
+    for (const char* line :
+         {" Probability of waiting  = 38.3 %\n", " Service level reached   = 74.2 % within 20 seconds\n",
+          " Average wait            = 11.3 seconds (all calls offered)\n", "\n Abandoned = 9.4 %\n"})
         EXPECT_NE(out.find(line), std::string::npos) << line << out;
     write("g.csv", "sizing,count,duration,wrap\ncalls,200,3:00,0:00\n");
     ASSERT_EQ(run("--service-level 80/20 --patience 120 --with-agents 8-16 --csv - < g.csv"), 0) << err;
@@ -615,7 +637,8 @@ TEST_F(Ccsplan, JsonHoldsTheCsvFiguresAsNumbers) {
     write("g.csv",
           "group,sizing,count,duration,wrap,lost\n"
           "\"Sales \"\"A\"\"\\\",calls,200,3:00,0:00,0\n"
-          "\xFF" "bad,trunks,95,3:00,0:30,10\n"
+          "\xFF"
+          "bad,trunks,95,3:00,0:30,10\n"
           "Bad,calls,100,3:75,0:00,0\n");
     ASSERT_EQ(run("--service-level 80/20 --csv g.csv"), 1);
     auto csv = CsvRecords(out);
@@ -639,7 +662,10 @@ TEST_F(Ccsplan, JsonHoldsTheCsvFiguresAsNumbers) {
         }
     }
     EXPECT_EQ(doc.items[0]["group"].text, "Sales \"A\"\\");
-    EXPECT_EQ(doc.items[1]["group"].text, "\xEF\xBF\xBD" "bad") << "a byte that is not UTF-8 is replaced";
+    EXPECT_EQ(doc.items[1]["group"].text,
+              "\xEF\xBF\xBD"
+              "bad")
+        << "a byte that is not UTF-8 is replaced";
     for (const char* figure : {"count", "agents", "trunks", "calls", "erlang_c_agents", "waiting_percent",
                                "service_level_percent", "asa_seconds", "occupancy_percent", "trunks_with_queue"})
         EXPECT_EQ(doc.items[0][figure].kind, Json::Number) << figure;
@@ -698,8 +724,8 @@ TEST_F(Ccsplan, DayPlanSizesEachIntervalAndTotalsTheDay) {
     EXPECT_EQ(peakAt, "09:00");
     EXPECT_EQ(Columns(rows[4], {"start", "calls", "agent_hours", "peak_agents", "peak_agents_start", "peak_trunks",
                                 "peak_trunks_start", "scheduled_agents"}),
-              "total,650," + Printed(hours) + "," + std::to_string(peak) + ",09:00," + std::to_string(peakTrunks) + "," +
-                  peakTrunksAt + ",");
+              "total,650," + Printed(hours) + "," + std::to_string(peak) + ",09:00," + std::to_string(peakTrunks) +
+                  "," + peakTrunksAt + ",");
 
     // A bad start refuses its interval only; with --with-agents a day plan
     // is refused whole.
@@ -808,7 +834,7 @@ TEST_F(Ccsplan, PlotsAreWellFormedSvgThatRendersOnce) {
     struct {
         std::string args;
         std::vector<std::string> texts;  // what the picture must say
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"--service-level 80/20 --plot one.svg calls 200 3:00 0:00 0",
          {"Agents on the phones", "Share of calls offered (%)", "Service level", "Target: 80 % within 20 s",
@@ -873,7 +899,7 @@ TEST_F(Ccsplan, CsvFilesThatCannotBeSizedSayWhy) {
     struct {
         const char* text;
         const char* message;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"sizing,count,duration\nagents,1,3:00\n", "f.csv:1: the header names no 'wrap' column\n"},
         {"sizing,count,duration,wrap,colour\n", "f.csv:1: the header names an unknown column 'colour'"},

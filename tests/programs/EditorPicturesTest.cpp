@@ -69,7 +69,8 @@ std::uint64_t Digest(const std::string& s) {
 
 void Check(const std::string& name, EditorRun& r, const std::vector<std::string>& files, std::uint64_t expected) {
     const std::string pictures = Pictures(r, files);
-    if (const char* dir = std::getenv("VOSK_CAPTURE_DIR")) std::ofstream(std::string(dir) + "/" + name + ".txt") << pictures;
+    if (const char* dir = std::getenv("VOSK_CAPTURE_DIR"))
+        std::ofstream(std::string(dir) + "/" + name + ".txt") << pictures;
     EXPECT_EQ(Digest(pictures), expected) << name << ": the screens, lists or files changed";
 }
 

@@ -345,8 +345,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"amount three decimals", FileKind::Setup, "Fed Tax", "Fed Tax = 0.041", "at most two decimals"},
         RefusalCase{"negative amount", FileKind::Setup, "Fed Tax", "Fed Tax = -0.04", "at most two decimals"},
         // Units that fit a long but not as hundredths.
-        RefusalCase{"amount past a long in hundredths", FileKind::Setup, "1-900 CPM",
-                    "1-900 CPM = 8000110933333333339", "at most two decimals"},
+        RefusalCase{"amount past a long in hundredths", FileKind::Setup, "1-900 CPM", "1-900 CPM = 8000110933333333339",
+                    "at most two decimals"},
         RefusalCase{"trace flag x", FileKind::Setup, "Trace Flag", "Trace Flag = X", "X is not one of C, N, P"},
         RefusalCase{"yes no", FileKind::Setup, "Use Printer", "Use Printer = maybe", "is not Y or N"},
         RefusalCase{"password of 11", FileKind::Setup, "Password", "Password = \"elevenchars\"", "longer than 10"},
@@ -524,9 +524,9 @@ TEST(FileText, KindsComeFromSizesThatFitOneKindOnly) {
         std::uint64_t size;
         std::optional<FileKind> kind;
     } cases[] = {
-        {109, FileKind::Setup},          {48, FileKind::Comm},        {267, FileKind::Rates},
-        {3 * 267, FileKind::Rates},      {1115, FileKind::BandRates}, {100000ull * 1115, FileKind::BandRates},
-        {0, std::nullopt},               {110, std::nullopt},         {96, std::nullopt},
+        {109, FileKind::Setup},     {48, FileKind::Comm},        {267, FileKind::Rates},
+        {3 * 267, FileKind::Rates}, {1115, FileKind::BandRates}, {100000ull * 1115, FileKind::BandRates},
+        {0, std::nullopt},          {110, std::nullopt},         {96, std::nullopt},
         {267 * 1115, std::nullopt},  // whole records of both rate layouts
     };
     for (const auto& c : cases) EXPECT_EQ(KindFromFileSize(c.size), c.kind) << c.size;

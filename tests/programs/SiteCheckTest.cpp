@@ -204,8 +204,8 @@ TEST(SiteCheck, LongRunsOfFindingsAreSummedUpInALine) {
 TEST(SiteCheck, TheHelpFileSaysHowManyTopicsItHolds) {
     TempDir dir;
     WriteSoundSite(dir);
-    const HelpCompileResult help = CompileHelp(
-        "@width 72\n@lines 11\n@topic 111 Using\nSee {the last|160}\n@topic 160 Last\nText\n");
+    const HelpCompileResult help =
+        CompileHelp("@width 72\n@lines 11\n@topic 111 Using\nSee {the last|160}\n@topic 160 Last\nText\n");
     ASSERT_TRUE(help.ok) << help.message;
     WriteBytes(dir.file("V.HLP"), help.bytes);
     const SiteCheck check = CheckSite(dir.path());

@@ -111,7 +111,7 @@ std::function<int()> VosktoolLoads(const std::string& text, const std::string& r
         const Bytes said = ReadBytes(errors);
         const std::string text(said.begin(), said.end());
         return text.find(" is being saved by another program; not saved") != std::string::npos ? int{Busy}
-                                                                                                : int{Failed};
+                                                                                               : int{Failed};
     };
 }
 
@@ -175,10 +175,8 @@ TEST(WriterRace, EveryRecordAWriterSavedIsInTheFile) {
                           [=](const Bytes& before, int oa, int ob, const Bytes& after) {
                               EXPECT_EQ(after.size(), before.size());
                               const Bytes got = RecordOf(after, 1);
-                              if (oa == Saved && ob == Saved)
-                                  EXPECT_TRUE(got == one || got == other);
-                              else
-                                  EXPECT_EQ(got, oa == Saved ? one : ob == Saved ? other : RecordOf(before, 1));
+                              if (oa == Saved && ob == Saved) EXPECT_TRUE(got == one || got == other);
+                              else EXPECT_EQ(got, oa == Saved ? one : ob == Saved ? other : RecordOf(before, 1));
                               EXPECT_EQ(RecordOf(after, 2), RecordOf(before, 2));
                           }};
          }},
@@ -197,7 +195,8 @@ TEST(WriterRace, EveryRecordAWriterSavedIsInTheFile) {
         {"an editor and vosktool load", 50,
          [&](std::uint8_t k) {
              const Bytes edited = Table(k);
-             const Bytes loaded = Join(Table(static_cast<std::uint8_t>(k + 50)), Table(static_cast<std::uint8_t>(k + 100)));
+             const Bytes loaded =
+                 Join(Table(static_cast<std::uint8_t>(k + 50)), Table(static_cast<std::uint8_t>(k + 100)));
              const std::string dump = DumpFileText(FileKind::Rates, loaded, "rates.dat", false);
              WriteBytes(text, Bytes(dump.begin(), dump.end()));
              int done[2];

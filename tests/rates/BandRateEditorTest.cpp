@@ -73,10 +73,10 @@ TEST_F(BandRateEditorTest, PageOneStandsAsTheFieldTableSaysWithItsHelpLines) {
     EXPECT_EQ(s.text(6, 2, 13), " Description ");
     EXPECT_EQ(s.text(20, 2, 12), "twelve bands");
     EXPECT_EQ(s.attr(74, 2), 0x70);
-    EXPECT_EQ(s.cells[0].ch, 201);                // the frame's corner at column 1, row 1
-    EXPECT_EQ(s.cells[1 * 80 + 0].ch, 199);       // the title rule's joint
-    EXPECT_EQ(s.cells[1 * 80 + 1].ch, 196);       // the rule left of the prompt
-    EXPECT_EQ(s.cells[1 * 80 + 78].ch, 182);      // column 79
+    EXPECT_EQ(s.cells[0].ch, 201);            // the frame's corner at column 1, row 1
+    EXPECT_EQ(s.cells[1 * 80 + 0].ch, 199);   // the title rule's joint
+    EXPECT_EQ(s.cells[1 * 80 + 1].ch, 196);   // the rule left of the prompt
+    EXPECT_EQ(s.cells[1 * 80 + 78].ch, 182);  // column 79
     // Band 1 on rows 4 to 6, band 6 on rows 19 to 21.
     EXPECT_EQ(s.text(1, 4, 3), "212");
     EXPECT_EQ(s.text(5, 4, 3), "  0");
@@ -283,12 +283,9 @@ TEST_F(BandRateEditorTest, FilesOfAnyBytesLoadStepAndSaveUnchanged) {
         Bytes file;
     };
     std::vector<Case> cases = {
-        {"1114 bytes", PatternBytes(1114, 1)},
-        {"2230 bytes", PatternBytes(2230, 2)},
-        {"2300 bytes", PatternBytes(2300, 3)},
-        {"lengths above the maximum", longStrings},
-        {"every word 0x8000", filled(0x8000)},
-        {"every word 0xFFFF", filled(0xFFFF)},
+        {"1114 bytes", PatternBytes(1114, 1)}, {"2230 bytes", PatternBytes(2230, 2)},
+        {"2300 bytes", PatternBytes(2300, 3)}, {"lengths above the maximum", longStrings},
+        {"every word 0x8000", filled(0x8000)}, {"every word 0xFFFF", filled(0xFFFF)},
         {"every word 1000", filled(1000)},
     };
     auto walk = [](EditorRun& r) {

@@ -65,19 +65,17 @@ Bytes Slice(const Bytes& b, std::size_t from, std::size_t size) {
 }
 
 // Three standard tables and two band tables.
-const Bytes ThreeStandard = Concat({Table(StandardSize, "LOCAL", "Local calls", 1),
-                                    Table(StandardSize, "INTRASTATE", "Within the state", 2),
-                                    Table(StandardSize, "INTERSTATE", "Across state lines", 3)});
-const Bytes TwoBand = Concat({Table(BandSize, "OCC EAST", "Eastern carrier", 4),
-                              Table(BandSize, "OCC WEST", "Western carrier", 5)});
+const Bytes ThreeStandard =
+    Concat({Table(StandardSize, "LOCAL", "Local calls", 1), Table(StandardSize, "INTRASTATE", "Within the state", 2),
+            Table(StandardSize, "INTERSTATE", "Across state lines", 3)});
+const Bytes TwoBand =
+    Concat({Table(BandSize, "OCC EAST", "Eastern carrier", 4), Table(BandSize, "OCC WEST", "Western carrier", 5)});
 
 // One run of the maker on a device that keeps the screen at every key wait;
 // the maker object is the test's, so several runs share its lastPick. The
 // text attribute is the one the main menu leaves (light grey on black).
 struct MakerRun {
-    explicit MakerRun(RateFileMaker& maker, bool mono = false) : maker(maker), dev(mono) {
-        screen.setTextAttr(0x07);
-    }
+    explicit MakerRun(RateFileMaker& maker, bool mono = false) : maker(maker), dev(mono) { screen.setTextAttr(0x07); }
     RateFileMaker& maker;
     RecordingDevice dev;
     Screen screen{dev};
@@ -286,12 +284,17 @@ TEST_F(RateFileMakerTest, AnEmptyListSkipsItsQuestionsAndTheMenuIsToldWhy) {
         std::string notice;
     } cases[] = {
         {"both there", true, true, 4, Slice(ThreeStandard, 0, 267), Slice(TwoBand, 0, 1115), 1, ""},
-        {"rates2.dat missing", true, false, 3, Slice(ThreeStandard, 0, 267), {}, 0,
+        {"rates2.dat missing",
+         true,
+         false,
+         3,
+         Slice(ThreeStandard, 0, 267),
+         {},
+         0,
          "There are no band type rate tables yet: make them with B first"},
         {"rates.dat missing", false, true, 1, oldRate, Slice(TwoBand, 0, 1115), 1,
          "There are no standard rate tables yet: make them with A first"},
-        {"both missing", false, false, 0, oldRate, {}, 0,
-         "There are no rate tables yet: make them with A and B first"},
+        {"both missing", false, false, 0, oldRate, {}, 0, "There are no rate tables yet: make them with A and B first"},
     };
     for (const Case& c : cases) {
         for (const char* f : {"rates.dat", "rates2.dat", "Rate5.dat"}) std::filesystem::remove(f);
@@ -486,7 +489,8 @@ TEST_F(RateFileMakerTest, ARateFileThatCannotBeReplacedEndsTheProgramAndKeepsThe
          "Runtime error 5: could not save Rate2.dat: Is a directory"},
         {"a FIFO (never opened, never replaced)", [] { ::mkfifo("Rate2.dat", 0644); }, 5,
          "Runtime error 5: could not save Rate2.dat: not a regular file"},
-        {"a read-only file", [] {
+        {"a read-only file",
+         [] {
              WriteBytes("Rate2.dat", Bytes(267, 0x77));
              ::chmod("Rate2.dat", 0444);
          },

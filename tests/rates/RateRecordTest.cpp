@@ -67,9 +67,11 @@ std::vector<WordCase<Record>> HeadCases() {
     const std::size_t periodAt[] = {77, 83, 89, 95};
     for (std::size_t p = 1; p <= 4; ++p) {
         std::string n = std::to_string(p);
-        cases.push_back({"period " + n + " start", periodAt[p - 1], [p](R& r, std::uint16_t v) { r.setPeriodStart(p, v); },
+        cases.push_back({"period " + n + " start", periodAt[p - 1],
+                         [p](R& r, std::uint16_t v) { r.setPeriodStart(p, v); },
                          [p](const R& r) { return r.periodStart(p); }});
-        cases.push_back({"period " + n + " end", periodAt[p - 1] + 2, [p](R& r, std::uint16_t v) { r.setPeriodEnd(p, v); },
+        cases.push_back({"period " + n + " end", periodAt[p - 1] + 2,
+                         [p](R& r, std::uint16_t v) { r.setPeriodEnd(p, v); },
                          [p](const R& r) { return r.periodEnd(p); }});
         cases.push_back({"period " + n + " discount", periodAt[p - 1] + 4,
                          [p, s](R& r, std::uint16_t v) { r.setPeriodDiscount(p, s(v)); },
@@ -111,7 +113,8 @@ TEST(RateTableLayout, EveryNumberAtItsOffset) {
                              [c, row, u](const R& r) { return u((r.*c.get)(row)); }});
     for (std::size_t row = 1; row <= 8; ++row)
         cases.push_back({"col5[" + std::to_string(row) + "]", 235 + 2 * (row - 1),
-                         [row](R& r, std::uint16_t v) { r.setCol5(row, v); }, [row](const R& r) { return r.col5(row); }});
+                         [row](R& r, std::uint16_t v) { r.setCol5(row, v); },
+                         [row](const R& r) { return r.col5(row); }});
     EXPECT_EQ(cases.size(), 12u + 3u + 4 * 16u + 2 * 8u);
     ExpectEveryNumberOnce(cases);
 }
@@ -147,9 +150,11 @@ TEST(BandRateTableLayout, EveryNumberAtItsOffset) {
                              [band, q](R& r, std::uint16_t v) { r.setAreaCode(band, q, v); },
                              [band, q](const R& r) { return r.areaCode(band, q); }});
         cases.push_back({"first of band " + std::to_string(band), 1067 + 2 * (band - 1),
-                         [band](R& r, std::uint16_t v) { r.setFirst(band, v); }, [band](const R& r) { return r.first(band); }});
+                         [band](R& r, std::uint16_t v) { r.setFirst(band, v); },
+                         [band](const R& r) { return r.first(band); }});
         cases.push_back({"other of band " + std::to_string(band), 1091 + 2 * (band - 1),
-                         [band](R& r, std::uint16_t v) { r.setOther(band, v); }, [band](const R& r) { return r.other(band); }});
+                         [band](R& r, std::uint16_t v) { r.setOther(band, v); },
+                         [band](const R& r) { return r.other(band); }});
     }
     EXPECT_EQ(cases.size(), 12u + 3u + 12 * 42u);
     ExpectEveryNumberOnce(cases);

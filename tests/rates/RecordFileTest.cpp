@@ -43,8 +43,8 @@ TEST(RecordFile, CountsWholeRecordsOnly) {
         std::size_t length, size;
         std::uint32_t count;
     } cases[] = {
-        {0, 267, 0},    {266, 267, 0},   {267, 267, 1},   {534, 267, 2},   {600, 267, 2},
-        {801, 267, 3},  {1114, 1115, 0}, {2230, 1115, 2}, {2300, 1115, 2}, {3345, 1115, 3},
+        {0, 267, 0},   {266, 267, 0},   {267, 267, 1},   {534, 267, 2},   {600, 267, 2},
+        {801, 267, 3}, {1114, 1115, 0}, {2230, 1115, 2}, {2300, 1115, 2}, {3345, 1115, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.length) + " bytes of " + std::to_string(c.size));
@@ -174,8 +174,7 @@ TEST(RecordFile, RefusedSavesLeaveTheFileAsItWas) {
         {"record 0", [&] { return rates.write(0, Record(267, 1)); }, "no record 0"},
         {"past count + 1", [&] { return rates.write(4, Record(267, 1)); }, "no record 4 (it holds 2)"},
         {"a buffer of the wrong size", [&] { return rates.write(1, Record(266, 1)); }, "a record is 267 bytes"},
-        {"a directory", [&] { return RecordFile(dir.file("dir.dat"), 267).append(Record(267, 1)); },
-         "is a directory"},
+        {"a directory", [&] { return RecordFile(dir.file("dir.dat"), 267).append(Record(267, 1)); }, "is a directory"},
         {"a FIFO", [&] { return RecordFile(dir.file("fifo.dat"), 267).write(1, Record(267, 1)); },
          "is not a regular file"},
     };

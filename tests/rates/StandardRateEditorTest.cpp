@@ -119,7 +119,7 @@ TEST_F(StandardRateEditorTest, ShowsTheFieldTableInTabOrderWithItsHelpLines) {
         EXPECT_EQ(at.cursor.col, p.numeric ? p.col + p.width - 1 : p.col) << "field " << k;
         EXPECT_EQ(at.attr(p.col, p.row), 0x70) << "field " << k;
         EXPECT_EQ(at.attr(5, 23), 0x37) << "field " << k;
-        const std::string want = k == 0 ? BandWith(" The Table Name ")
+        const std::string want = k == 0   ? BandWith(" The Table Name ")
                                  : k == 1 ? BandWith(" Table Description ")
                                           : std::string(70, ' ');
         EXPECT_EQ(HelpBand(at), want) << "field " << k;
@@ -403,7 +403,8 @@ TEST_F(StandardRateEditorTest, ASaveRefusedWhileAnotherProgramSavesIsSavedByTheN
     EXPECT_NE(shown.find("Record not saved "), std::string::npos) << shown;
     EXPECT_EQ(r.shot(afterWindow).text(15, 4, 4), "KEPT");
     EXPECT_EQ(r.shot(afterWindow).text(1, 23, 80).find("Saved"), std::string::npos);
-    EXPECT_NE(r.shot(saved).text(1, 23, 80).find("Saved rates.dat"), std::string::npos) << r.shot(saved).text(1, 23, 80);
+    EXPECT_NE(r.shot(saved).text(1, 23, 80).find("Saved rates.dat"), std::string::npos)
+        << r.shot(saved).text(1, 23, 80);
     const Bytes kept = FileBytes("rates.dat");
     ASSERT_EQ(kept.size(), before.size());
     EXPECT_EQ(Bytes(kept.begin() + Size, kept.end()), Bytes(before.begin() + Size, before.end()));
@@ -425,8 +426,7 @@ TEST_F(StandardRateEditorTest, AnAdditionThatFailedForAFullDiskIsAppendedByTheNe
         {
             std::ofstream fill("filler", std::ios::binary);
             const std::string block(4096, 'f');
-            while (fill.write(block.data(), static_cast<std::streamsize>(block.size())) && fill.flush()) {
-            }
+            while (fill.write(block.data(), static_cast<std::streamsize>(block.size())) && fill.flush()) {}
         }
         EditorRun r;
         r.type({CharKey('N'), CharKey('A')});
@@ -479,16 +479,11 @@ TEST_F(StandardRateEditorTest, FilesOfAnyBytesLoadStepAndSaveUnchanged) {
         Bytes file;
     };
     std::vector<Case> cases = {
-        {"1 byte", PatternBytes(1, 1)},
-        {"266 bytes", PatternBytes(266, 2)},
-        {"534 bytes", PatternBytes(534, 3)},
-        {"600 bytes", PatternBytes(600, 4)},
-        {"801 bytes", PatternBytes(801, 5)},
-        {"lengths above the maximum", longStrings},
-        {"every word 0x8000", filled(0x8000)},
-        {"every word 0xFFFF", filled(0xFFFF)},
-        {"every word 0x7FFF", filled(0x7FFF)},
-        {"every word 10000", filled(10000)},
+        {"1 byte", PatternBytes(1, 1)},        {"266 bytes", PatternBytes(266, 2)},
+        {"534 bytes", PatternBytes(534, 3)},   {"600 bytes", PatternBytes(600, 4)},
+        {"801 bytes", PatternBytes(801, 5)},   {"lengths above the maximum", longStrings},
+        {"every word 0x8000", filled(0x8000)}, {"every word 0xFFFF", filled(0xFFFF)},
+        {"every word 0x7FFF", filled(0x7FFF)}, {"every word 10000", filled(10000)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

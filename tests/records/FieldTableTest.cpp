@@ -49,21 +49,16 @@ void ExpectValuesApartInTheRecord(const std::vector<RecordField<Rec, Amounts>>& 
             std::visit(
                 [&](const auto& a) {
                     using T = std::decay_t<decltype(a.get(r, 0))>;
-                    if constexpr (std::is_same_v<T, std::string>)
-                        a.set(r, i, std::string(255, '\xFF'));
-                    else if constexpr (std::is_same_v<T, bool>)
-                        a.set(r, i, true);
-                    else
-                        a.set(r, i, static_cast<T>(-1));
+                    if constexpr (std::is_same_v<T, std::string>) a.set(r, i, std::string(255, '\xFF'));
+                    else if constexpr (std::is_same_v<T, bool>) a.set(r, i, true);
+                    else a.set(r, i, static_cast<T>(-1));
                 },
                 row.access);
             const std::string who = row.name + " " + std::to_string(i + 1);
             bool any = false;
             const auto bytes = [&] {
-                if constexpr (requires { r.toBytes(); })
-                    return r.toBytes();
-                else
-                    return r.bytes;
+                if constexpr (requires { r.toBytes(); }) return r.toBytes();
+                else return r.bytes;
             }();
             for (std::size_t b = 0; b < bytes.size(); ++b) {
                 if (bytes[b] == 0) continue;

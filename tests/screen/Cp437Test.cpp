@@ -55,7 +55,10 @@ TEST(Cp437, FallbackIsPrintableAsciiAndUsesLineDrawingWhereItCan) {
         EXPECT_GE(f.ascii, 0x20) << "code " << c;
         EXPECT_LT(f.ascii, 0x7F) << "code " << c;
     }
-    struct Case { std::uint8_t code; char acs; };
+    struct Case {
+        std::uint8_t code;
+        char acs;
+    };
     // clang-format off
     const Case cases[] = {
         {0xB0, 'a'}, {0xB1, 'a'}, {0xB2, 'a'},               // shades: checker board
@@ -67,8 +70,7 @@ TEST(Cp437, FallbackIsPrintableAsciiAndUsesLineDrawingWhereItCan) {
         {0x41, 0}, {0x82, 0},                                 // letters stay letters
     };
     // clang-format on
-    for (const auto& c : cases)
-        EXPECT_EQ(Cp437FallbackFor(c.code).acs, c.acs) << "code 0x" << std::hex << int(c.code);
+    for (const auto& c : cases) EXPECT_EQ(Cp437FallbackFor(c.code).acs, c.acs) << "code 0x" << std::hex << int(c.code);
     EXPECT_EQ(Cp437FallbackFor(0x82).ascii, 'e');
     EXPECT_EQ(Cp437FallbackFor(0x41).ascii, 'A');
 }

@@ -82,28 +82,36 @@ TEST_P(WordFields, AcceptOrRefuse) {
     EXPECT_EQ(r.dev.cursor().row, 5);  // never left the field
 }
 
-INSTANTIATE_TEST_SUITE_P(Entry, WordFields, ::testing::Values(
-    WholeCase{"trap refuses 110", "999", 111, 999, false, '0', 111, {Key::F5}, "110", 1, false, 111, "111"},
-    WholeCase{"trap accepts 999", "999", 111, 999, false, '0', 111, {Key::F5}, "999", 0, true, 999, "999"},
-    WholeCase{"insert into a full field is refused", "999", 111, 999, false, '0', 111, {}, "2", 1, true, 111, "111"},
-    WholeCase{"letter refused as typed", "999", 111, 999, false, '0', 111, {Key::F5}, "2a22", 1, true, 222, "222"},
-    WholeCase{"zero pad fills the left", "999", 0, 999, false, '0', 0, {Key::F5}, "7", 0, true, 7, "007"},
-    WholeCase{"emptied, not required: 0", "999", 0, 999, false, ' ', 5, {Key::F5}, "", 0, true, 0, "  0"},
-    WholeCase{"embedded blank is no number", "999", 0, 999, false, ' ', 0, {Key::F5}, "1 2", 1, false, 0, "  0"},
-    WholeCase{"buffer 15000 accepted", "99999", 0, 15000, true, '0', 0, {}, "15000", 0, true, 15000, "15000"},
-    WholeCase{"buffer 15001 refused", "99999", 0, 15000, true, '0', 0, {}, "15001", 1, false, 0, "00000"},
-    WholeCase{"minus refused in an unsigned field", "99999", 0, 15000, true, '0', 0, {}, "12-", 1, true, 12, "00012"},
-    WholeCase{"retain refuses 6", "999", 7, 999, true, '0', 30, {Key::F5}, "6", 1, false, 30, "030"},
-    WholeCase{"retain accepts 7", "999", 7, 999, true, '0', 30, {Key::F5}, "7", 0, true, 7, "007"},
-    WholeCase{"numeric digits shift left", "999", 7, 999, true, '0', 0, {}, "0123", 0, true, 123, "123"},
-    WholeCase{"numeric full field refuses", "999", 7, 999, true, '0', 0, {}, "1234", 1, true, 123, "123"},
-    WholeCase{"numeric BkSp takes the last digit", "999", 0, 999, true, ' ', 0, {}, "12\b3", 0, true, 13, " 13"},
-    WholeCase{"equal bounds: 65535 fits", "99999", 0, 0, true, ' ', 0, {}, "65535", 0, true, 65535, "65535"},
-    WholeCase{"equal bounds: 65536 does not", "99999", 0, 0, true, ' ', 0, {}, "65536", 1, false, 0, "    0"}),
+INSTANTIATE_TEST_SUITE_P(
+    Entry, WordFields,
+    ::testing::Values(
+        WholeCase{"trap refuses 110", "999", 111, 999, false, '0', 111, {Key::F5}, "110", 1, false, 111, "111"},
+        WholeCase{"trap accepts 999", "999", 111, 999, false, '0', 111, {Key::F5}, "999", 0, true, 999, "999"},
+        WholeCase{
+            "insert into a full field is refused", "999", 111, 999, false, '0', 111, {}, "2", 1, true, 111, "111"},
+        WholeCase{"letter refused as typed", "999", 111, 999, false, '0', 111, {Key::F5}, "2a22", 1, true, 222, "222"},
+        WholeCase{"zero pad fills the left", "999", 0, 999, false, '0', 0, {Key::F5}, "7", 0, true, 7, "007"},
+        WholeCase{"emptied, not required: 0", "999", 0, 999, false, ' ', 5, {Key::F5}, "", 0, true, 0, "  0"},
+        WholeCase{"embedded blank is no number", "999", 0, 999, false, ' ', 0, {Key::F5}, "1 2", 1, false, 0, "  0"},
+        WholeCase{"buffer 15000 accepted", "99999", 0, 15000, true, '0', 0, {}, "15000", 0, true, 15000, "15000"},
+        WholeCase{"buffer 15001 refused", "99999", 0, 15000, true, '0', 0, {}, "15001", 1, false, 0, "00000"},
+        WholeCase{
+            "minus refused in an unsigned field", "99999", 0, 15000, true, '0', 0, {}, "12-", 1, true, 12, "00012"},
+        WholeCase{"retain refuses 6", "999", 7, 999, true, '0', 30, {Key::F5}, "6", 1, false, 30, "030"},
+        WholeCase{"retain accepts 7", "999", 7, 999, true, '0', 30, {Key::F5}, "7", 0, true, 7, "007"},
+        WholeCase{"numeric digits shift left", "999", 7, 999, true, '0', 0, {}, "0123", 0, true, 123, "123"},
+        WholeCase{"numeric full field refuses", "999", 7, 999, true, '0', 0, {}, "1234", 1, true, 123, "123"},
+        WholeCase{"numeric BkSp takes the last digit", "999", 0, 999, true, ' ', 0, {}, "12\b3", 0, true, 13, " 13"},
+        WholeCase{"equal bounds: 65535 fits", "99999", 0, 0, true, ' ', 0, {}, "65535", 0, true, 65535, "65535"},
+        WholeCase{"equal bounds: 65536 does not", "99999", 0, 0, true, ' ', 0, {}, "65536", 1, false, 0, "    0"}),
     testkit::NamedByWhat());
 
 TEST(EntryFields, SignedAndByteFieldsTakeTheirWholeRangeOnEqualBounds) {
-    struct Case { const char* typed; bool done; std::int16_t value; };
+    struct Case {
+        const char* typed;
+        bool done;
+        std::int16_t value;
+    };
     for (Case c : {Case{"-32768", true, -32768}, Case{"32767", true, 32767}, Case{"32768", false, 0},
                    Case{"-0", true, 0}, Case{"5-", false, 0}, Case{"-1.5", false, 0}}) {
         Rig r;
@@ -199,31 +207,51 @@ TEST_P(RealFields, ShowTypeAndStore) {
     EXPECT_EQ(r.dev.text(5, 20, w), c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entry, RealFields, ::testing::Values(
-    RealCase{"2.50 is 2.5", "9.99", 0, 0, 2, true, 0, "0.00", {}, "250", 0, true, 2.5, "2.50"},
-    RealCase{"one digit is hundredths", "9.99", 0, 0, 2, true, 0, "0.00", {}, "5", 0, true, 0.05, "0.05"},
-    RealCase{"no units position", ".##", 0, 0, 2, true, 0.04, ".04", {}, "7", 0, true, 0.47, ".47"},
-    RealCase{"no units position, cleared", ".99", 0, 0, 2, true, 0.04, ".04", {Key::F5}, "7", 0, true, 0.07, ".07"},
-    RealCase{"1-900 accepts 9.99", "#.##", 0, 9.99, 2, true, 0, "0.00", {}, "999", 0, true, 9.99, "9.99"},
-    RealCase{"1-900 refuses a fourth digit", "#.##", 0, 9.99, 2, true, 0, "0.00", {}, "1000", 1, true, 1.0, "1.00"},
-    RealCase{"a fixed point refuses a typed one", "9.99", 0, 0, 2, true, 0, "0.00", {}, "2.5", 1, true, 0.25, "0.25"},
-    RealCase{"minus toggles", "##.##", 0, 0, 2, true, 0, " 0.00", {}, "250-", 0, true, -2.5, "-2.50"},
-    RealCase{"minus without a '#' refused", "99.99", 0, 0, 2, true, 0, " 0.00", {}, "250-", 1, true, 2.5, " 2.50"},
-    RealCase{"minus without room refused", "#.##", 0, 0, 2, true, 0, "0.00", {}, "250-", 1, true, 2.5, "2.50"},
-    RealCase{"plain entry of a decimal text", "99.99", 0, 0, 2, false, 0, "00.00", {Key::F5}, "2.5", 0, true, 2.5, "02.50"},
-    RealCase{"too many decimals refused", "99.99", 0, 0, 2, false, 1, "01.00", {Key::F5}, "2.555", 1, false, 1, "01.00"},
-    RealCase{"above range refused", "#.##", 0, 9.99, 2, false, 1, "1.00", {Key::F5}, "-1", 1, false, 1, "1.00"},
-    RealCase{"no point: decimals cut to fit", "99", 0, 99, 1, true, 50, "50", {Key::F5}, "75", 0, true, 75, "75"},
-    RealCase{"a value too wide shows stars", ".99", 0, 0, 2, true, 2.5, "***", {}, "", 0, true, 2.5, "***"}),
+INSTANTIATE_TEST_SUITE_P(
+    Entry, RealFields,
+    ::testing::Values(
+        RealCase{"2.50 is 2.5", "9.99", 0, 0, 2, true, 0, "0.00", {}, "250", 0, true, 2.5, "2.50"},
+        RealCase{"one digit is hundredths", "9.99", 0, 0, 2, true, 0, "0.00", {}, "5", 0, true, 0.05, "0.05"},
+        RealCase{"no units position", ".##", 0, 0, 2, true, 0.04, ".04", {}, "7", 0, true, 0.47, ".47"},
+        RealCase{"no units position, cleared", ".99", 0, 0, 2, true, 0.04, ".04", {Key::F5}, "7", 0, true, 0.07, ".07"},
+        RealCase{"1-900 accepts 9.99", "#.##", 0, 9.99, 2, true, 0, "0.00", {}, "999", 0, true, 9.99, "9.99"},
+        RealCase{"1-900 refuses a fourth digit", "#.##", 0, 9.99, 2, true, 0, "0.00", {}, "1000", 1, true, 1.0, "1.00"},
+        RealCase{
+            "a fixed point refuses a typed one", "9.99", 0, 0, 2, true, 0, "0.00", {}, "2.5", 1, true, 0.25, "0.25"},
+        RealCase{"minus toggles", "##.##", 0, 0, 2, true, 0, " 0.00", {}, "250-", 0, true, -2.5, "-2.50"},
+        RealCase{"minus without a '#' refused", "99.99", 0, 0, 2, true, 0, " 0.00", {}, "250-", 1, true, 2.5, " 2.50"},
+        RealCase{"minus without room refused", "#.##", 0, 0, 2, true, 0, "0.00", {}, "250-", 1, true, 2.5, "2.50"},
+        RealCase{"plain entry of a decimal text",
+                 "99.99",
+                 0,
+                 0,
+                 2,
+                 false,
+                 0,
+                 "00.00",
+                 {Key::F5},
+                 "2.5",
+                 0,
+                 true,
+                 2.5,
+                 "02.50"},
+        RealCase{
+            "too many decimals refused", "99.99", 0, 0, 2, false, 1, "01.00", {Key::F5}, "2.555", 1, false, 1, "01.00"},
+        RealCase{"above range refused", "#.##", 0, 9.99, 2, false, 1, "1.00", {Key::F5}, "-1", 1, false, 1, "1.00"},
+        RealCase{"no point: decimals cut to fit", "99", 0, 99, 1, true, 50, "50", {Key::F5}, "75", 0, true, 75, "75"},
+        RealCase{"a value too wide shows stars", ".99", 0, 0, 2, true, 2.5, "***", {}, "", 0, true, 2.5, "***"}),
     testkit::NamedByWhat());
 
 // Every value a real field shows must parse back to itself, in plain and in
 // numeric entry, and a typed amount must round to its hundredths.
 TEST(EntryFields, RealsRoundTripWhatTheyShow) {
-    struct Pic { const char* picture; int decimals; };
+    struct Pic {
+        const char* picture;
+        int decimals;
+    };
     for (Pic p : {Pic{"9999999", 0}, Pic{"99999.9", 1}, Pic{"9999.99", 2}, Pic{"999.999", 3}}) {
-        for (long k : {0L, 1L, 5L, 7L, 10L, 29L, 33L, 99L, 101L, 250L, 999L, 1001L, 4567L, 12345L, 99999L,
-                       333333L, 999999L}) {
+        for (long k :
+             {0L, 1L, 5L, 7L, 10L, 29L, 33L, 99L, 101L, 250L, 999L, 1001L, 4567L, 12345L, 99999L, 333333L, 999999L}) {
             char text[32];
             std::snprintf(text, sizeof text, "%.*f", p.decimals, k / std::pow(10.0, p.decimals));
             const double x = std::strtod(text, nullptr);
@@ -250,10 +278,14 @@ TEST(EntryFields, RealsRoundTripWhatTheyShow) {
 
 TEST(EntryFields, KeysThatDeleteNothingLeaveTheVariableExact) {
     // 0.905 shows as 00.91; only a key that changed the text may store that.
-    struct Case { const char* what; std::vector<KeyWord> keys; double value; };
-    for (const Case& c : {Case{"BkSp at the start", {Key::BackSpace}, 0.905},
-                          Case{"Del at the end", {Key::End, Key::Del}, 0.905},
-                          Case{"Del that deletes", {Key::Del}, 0.91}}) {
+    struct Case {
+        const char* what;
+        std::vector<KeyWord> keys;
+        double value;
+    };
+    for (const Case& c :
+         {Case{"BkSp at the start", {Key::BackSpace}, 0.905}, Case{"Del at the end", {Key::End, Key::Del}, 0.905},
+          Case{"Del that deletes", {Key::Del}, 0.91}}) {
         Rig r;
         r.es.options().pad = '0';
         double v = 0.905;
@@ -284,8 +316,8 @@ TEST(EntryFields, TypedAmountsBecomeExactHundredths) {
 }
 
 TEST(EntryFields, RealEqualBoundsAreOnePointFiveTimesTenToThe38) {
-    for (auto [value, done] : {std::pair{1.4e38, true}, std::pair{-1.5e38, true}, std::pair{1.6e38, false},
-                               std::pair{-2e38, false}}) {
+    for (auto [value, done] :
+         {std::pair{1.4e38, true}, std::pair{-1.5e38, true}, std::pair{1.6e38, false}, std::pair{-2e38, false}}) {
         Rig r;
         double v = value;
         r.es.addReal(At("9.99"), v, 0, 0, 2);
@@ -331,19 +363,72 @@ TEST_P(TextFields, Edit) {
 
 constexpr InsertStart Ins = InsertStart::Insert, Ovr = InsertStart::Overtype;
 
-INSTANTIATE_TEST_SUITE_P(Entry, TextFields, ::testing::Values(
-    TextCase{"insert pushes the last one out", 4, true, Ins, ' ', "1234", {}, "9", 0, "9123", "9123"},
-    TextCase{"insert into a full field refused", 4, false, Ins, ' ', "1234", {}, "9", 1, "1234", "1234"},
-    TextCase{"overtype replaces", 4, false, Ovr, ' ', "1234", {}, "9", 0, "9234", "9234"},
-    TextCase{"overtype at the last position stays there", 4, false, Ovr, ' ', "12", {Key::End}, "abc", 0, "12ac", "12ac"},
-    TextCase{"Ins toggles the state", 4, false, Ovr, ' ', "ab", {Key::Ins}, "x", 0, "xab", "xab "},
-    TextCase{"F5 clears", 4, false, Ovr, ' ', "abcd", {Key::F5}, "z", 0, "z", "z   "},
-    TextCase{"F6 clears to the end", 4, false, Ovr, ' ', "abcd", {Key::Right, Key::Right, Key::F6}, "", 0, "ab", "ab  "},
-    TextCase{"BkSp and Del", 5, false, Ovr, ' ', "abcde", {Key::Right, Key::Right, Key::BackSpace, Key::Del}, "", 0, "ade", "ade  "},
-    TextCase{"Home and Left stop at the start", 4, false, Ovr, ' ', "abcd", {Key::End, Key::Home, Key::Left}, "x", 0, "xbcd", "xbcd"},
-    TextCase{"word right", 8, false, Ovr, ' ', "ab cd ef", {Key::CtrlRight, Key::CtrlRight}, "X", 0, "ab cd Xf", "ab cd Xf"},
-    TextCase{"word left", 8, false, Ovr, ' ', "ab cd ef", {Key::End, Key::CtrlLeft, Key::CtrlLeft}, "X", 0, "ab Xd ef", "ab Xd ef"},
-    TextCase{"zero pad fills the right", 4, true, Ovr, '0', "12", {}, "", 0, "12", "1200"}),
+INSTANTIATE_TEST_SUITE_P(
+    Entry, TextFields,
+    ::testing::Values(
+        TextCase{"insert pushes the last one out", 4, true, Ins, ' ', "1234", {}, "9", 0, "9123", "9123"},
+        TextCase{"insert into a full field refused", 4, false, Ins, ' ', "1234", {}, "9", 1, "1234", "1234"},
+        TextCase{"overtype replaces", 4, false, Ovr, ' ', "1234", {}, "9", 0, "9234", "9234"},
+        TextCase{"overtype at the last position stays there",
+                 4,
+                 false,
+                 Ovr,
+                 ' ',
+                 "12",
+                 {Key::End},
+                 "abc",
+                 0,
+                 "12ac",
+                 "12ac"},
+        TextCase{"Ins toggles the state", 4, false, Ovr, ' ', "ab", {Key::Ins}, "x", 0, "xab", "xab "},
+        TextCase{"F5 clears", 4, false, Ovr, ' ', "abcd", {Key::F5}, "z", 0, "z", "z   "},
+        TextCase{
+            "F6 clears to the end", 4, false, Ovr, ' ', "abcd", {Key::Right, Key::Right, Key::F6}, "", 0, "ab", "ab  "},
+        TextCase{"BkSp and Del",
+                 5,
+                 false,
+                 Ovr,
+                 ' ',
+                 "abcde",
+                 {Key::Right, Key::Right, Key::BackSpace, Key::Del},
+                 "",
+                 0,
+                 "ade",
+                 "ade  "},
+        TextCase{"Home and Left stop at the start",
+                 4,
+                 false,
+                 Ovr,
+                 ' ',
+                 "abcd",
+                 {Key::End, Key::Home, Key::Left},
+                 "x",
+                 0,
+                 "xbcd",
+                 "xbcd"},
+        TextCase{"word right",
+                 8,
+                 false,
+                 Ovr,
+                 ' ',
+                 "ab cd ef",
+                 {Key::CtrlRight, Key::CtrlRight},
+                 "X",
+                 0,
+                 "ab cd Xf",
+                 "ab cd Xf"},
+        TextCase{"word left",
+                 8,
+                 false,
+                 Ovr,
+                 ' ',
+                 "ab cd ef",
+                 {Key::End, Key::CtrlLeft, Key::CtrlLeft},
+                 "X",
+                 0,
+                 "ab Xd ef",
+                 "ab Xd ef"},
+        TextCase{"zero pad fills the right", 4, true, Ovr, '0', "12", {}, "", 0, "12", "1200"}),
     testkit::NamedByWhat());
 
 TEST(EntryFields, MaskedTextShowsAsterisksAndKeepsWhatWasTyped) {
@@ -367,9 +452,14 @@ TEST(EntryFields, MaskedTextShowsAsterisksAndKeepsWhatWasTyped) {
 }
 
 TEST(EntryFields, YesNoTakesYOrNUpperCased) {
-    struct Case { const char* typed; std::size_t beeps; bool value; const char* shown; };
-    for (Case c : {Case{"y", 0, true, "Y"}, Case{"N", 0, false, "N"}, Case{"x", 1, false, "N"},
-                   Case{"1", 1, false, "N"}}) {
+    struct Case {
+        const char* typed;
+        std::size_t beeps;
+        bool value;
+        const char* shown;
+    };
+    for (Case c :
+         {Case{"y", 0, true, "Y"}, Case{"N", 0, false, "N"}, Case{"x", 1, false, "N"}, Case{"1", 1, false, "N"}}) {
         Rig r;
         r.es.options().insertStart = InsertStart::Overtype;
         bool v = false;
@@ -387,10 +477,16 @@ TEST(EntryFields, YesNoTakesYOrNUpperCased) {
 }
 
 TEST(EntryFields, TraceFlagTakesCNOrPThroughAPictureClass) {
-    struct Case { std::vector<KeyWord> keys; const char* typed; std::size_t beeps; bool done; char value; };
-    for (const Case& c : {Case{{}, "p", 0, true, 'P'}, Case{{}, "c", 0, true, 'C'}, Case{{}, "N", 0, true, 'N'},
-                          Case{{}, "x", 1, true, 'N'}, Case{{}, "1", 1, true, 'N'},
-                          Case{{Key::F5}, "", 1, false, 'N'}}) {
+    struct Case {
+        std::vector<KeyWord> keys;
+        const char* typed;
+        std::size_t beeps;
+        bool done;
+        char value;
+    };
+    for (const Case& c :
+         {Case{{}, "p", 0, true, 'P'}, Case{{}, "c", 0, true, 'C'}, Case{{}, "N", 0, true, 'N'},
+          Case{{}, "x", 1, true, 'N'}, Case{{}, "1", 1, true, 'N'}, Case{{Key::F5}, "", 1, false, 'N'}}) {
         Rig r;
         r.es.definePictureClass('1', "CNP", true);
         r.es.options().insertStart = InsertStart::Overtype;
@@ -404,8 +500,8 @@ TEST(EntryFields, TraceFlagTakesCNOrPThroughAPictureClass) {
 }
 
 TEST(EntryFields, CharacterRangeIsCheckedOnLeavingUnlessBoundsAreEqual) {
-    for (auto [lo, hi, typed, done] : {std::tuple{'A', 'F', "G", false}, std::tuple{'A', 'F', "F", true},
-                                       std::tuple{'x', 'x', "G", true}}) {
+    for (auto [lo, hi, typed, done] :
+         {std::tuple{'A', 'F', "G", false}, std::tuple{'A', 'F', "F", true}, std::tuple{'x', 'x', "G", true}}) {
         Rig r;
         r.es.options().insertStart = InsertStart::Overtype;
         char v = 'A';
@@ -439,8 +535,8 @@ TEST(EntryScreenEdit, MovementStopsAtTheFirstAndLastField) {
         rows.push_back(f.r.dev.cursor().row);
         return k;
     });
-    f.r.dev.type({Key::Up, Key::ShiftTab, Key::Tab, Key::Enter, Key::Down, Key::Tab, Key::ShiftTab, Key::Up,
-                  Key::Down, Key::F9});
+    f.r.dev.type({Key::Up, Key::ShiftTab, Key::Tab, Key::Enter, Key::Down, Key::Tab, Key::ShiftTab, Key::Up, Key::Down,
+                  Key::F9});
     EXPECT_EQ(f.r.es.edit(0), EntryCommand::Done);
     EXPECT_EQ(f.entered, (std::vector<int>{0, 1, 2, 1, 0, 1}));
     EXPECT_EQ(rows, (std::vector<int>{8, 8, 8, 9, 10, 10, 10, 9, 8, 9}));
@@ -473,12 +569,15 @@ TEST(EntryScreenEdit, QuitKeepsTheCurrentFieldButNotTheOnesLeft) {
 }
 
 TEST(EntryScreenEdit, FinishingKeysStoreTheCurrentField) {
-    struct Case { std::vector<KeyWord> keys; EntryCommand cmd; };
-    for (const Case& c : {Case{{Key::F9}, EntryCommand::Done}, Case{{Key::CtrlEnter}, EntryCommand::Done},
-                          Case{{Key::PgDn}, EntryCommand::PgDn}, Case{{Key::PgUp}, EntryCommand::PgUp},
-                          Case{{0x250B, CharKey('d')}, EntryCommand::Done},
-                          Case{{0x250B, CharKey('Q')}, EntryCommand::Done},
-                          Case{{0x250B, CharKey('x'), Key::Esc}, EntryCommand::Quit}}) {
+    struct Case {
+        std::vector<KeyWord> keys;
+        EntryCommand cmd;
+    };
+    for (const Case& c :
+         {Case{{Key::F9}, EntryCommand::Done}, Case{{Key::CtrlEnter}, EntryCommand::Done},
+          Case{{Key::PgDn}, EntryCommand::PgDn}, Case{{Key::PgUp}, EntryCommand::PgUp},
+          Case{{0x250B, CharKey('d')}, EntryCommand::Done}, Case{{0x250B, CharKey('Q')}, EntryCommand::Done},
+          Case{{0x250B, CharKey('x'), Key::Esc}, EntryCommand::Quit}}) {
         Form f;
         f.r.dev.typeText("xy");
         for (KeyWord k : c.keys) f.r.dev.type(k);
@@ -495,9 +594,9 @@ TEST(EntryScreenEdit, AnEmptiedRequiredFieldCannotBeLeftNorFinished) {
     r.es.addText(At("XX", 20, 6), b, 2);  // never visited, empty
     std::vector<int> entered;
     r.es.setPreEdit([&](int n) { entered.push_back(n); });
-    r.dev.type({Key::F5, Key::Tab});       // refused: stays in field 0
+    r.dev.type({Key::F5, Key::Tab});  // refused: stays in field 0
     r.dev.typeText("cd");
-    r.dev.type(Key::F9);                   // field 1 is empty: sent there
+    r.dev.type(Key::F9);  // field 1 is empty: sent there
     r.dev.typeText("e");
     r.dev.type(Key::F9);
     EXPECT_EQ(r.es.edit(0), EntryCommand::Done);
@@ -599,7 +698,9 @@ TEST(EntryScreenDraw, PromptsFieldsAndTheEditedFieldInTheirColours) {
     r.es.addWord({" Count ", 7, 5, "999", 15, 5, 0}, n);
     r.es.draw();
     r.screen.refresh();
-    EXPECT_EQ(r.dev.text(4, 7, 13), " Name   a\x01" "c  ");
+    EXPECT_EQ(r.dev.text(4, 7, 13),
+              " Name   a\x01"
+              "c  ");
     EXPECT_EQ(r.dev.text(5, 7, 11), " Count   42");
     EXPECT_EQ(r.dev.attr(7, 4), 0x0F);
     EXPECT_EQ(r.dev.attr(15, 4), 0x70);
@@ -624,7 +725,9 @@ TEST(EntryScreenDraw, PromptsFieldsAndTheEditedFieldInTheirColours) {
 }
 
 TEST(EntryScreenDraw, MonochromeMapsTheColours) {
-    struct Case { std::uint8_t colour, mono; };
+    struct Case {
+        std::uint8_t colour, mono;
+    };
     for (Case c : {Case{0x70, 0x70}, Case{0x0F, 0x0F}, Case{0x1E, 0x70}, Case{0x30, 0x70}, Case{0x07, 0x07},
                    Case{0x0B, 0x0F}, Case{0x01, 0x01}, Case{0x04, 0x07}, Case{0x00, 0x00}})
         EXPECT_EQ(MonochromeAttr(c.colour), c.mono) << int(c.colour);

@@ -35,20 +35,20 @@ struct DrawnMenu {
 
 // Columns 17 to 63 of rows 2 to 16, highlight on entry A.
 const std::string kMenuPicture =
-    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░\n"  // 2
-    "░░▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀░░\n"  // 3
-    "░            The Vosk Utility Menu           ░░\n"  // 4
-    "░                 Main Menu                  ░░\n"  // 5
-    "░ ───────────────────────────────────────────░░\n"  // 6
-    "░                                            ░░\n"  // 7
-    "░       ►A    Edit Standard Rate tables      ░░\n"  // 8
-    "░        B    Edit Band type Rate table      ░░\n"  // 9
-    "░        C    Make Rate tables               ░░\n"  // 10
-    "░        D    Edit Setup table               ░░\n"  // 11
-    "░        E    Edit Comm. Data File           ░░\n"  // 12
-    "░        F    Quit                           ░░\n"  // 13
-    "░                                            ░░\n"  // 14
-    "░                                           ░░░\n"  // 15
+    "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░\n"   // 2
+    "░░▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀▀░░\n"   // 3
+    "░            The Vosk Utility Menu           ░░\n"   // 4
+    "░                 Main Menu                  ░░\n"   // 5
+    "░ ───────────────────────────────────────────░░\n"   // 6
+    "░                                            ░░\n"   // 7
+    "░       ►A    Edit Standard Rate tables      ░░\n"   // 8
+    "░        B    Edit Band type Rate table      ░░\n"   // 9
+    "░        C    Make Rate tables               ░░\n"   // 10
+    "░        D    Edit Setup table               ░░\n"   // 11
+    "░        E    Edit Comm. Data File           ░░\n"   // 12
+    "░        F    Quit                           ░░\n"   // 13
+    "░                                            ░░\n"   // 14
+    "░                                           ░░░\n"   // 15
     "░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░░\n";  // 16
 // b background, s shadow, f frame, h heading, n normal entry/box, m marker,
 // H highlighted text.
@@ -100,9 +100,11 @@ TEST_P(MainMenuLook, BoxTextsAndColoursAtTheirPositions) {
 INSTANTIATE_TEST_SUITE_P(
     DisplayKinds, MainMenuLook,
     ::testing::Values(
-        LookCase{"Colour", false,
+        LookCase{"Colour",
+                 false,
                  {{'b', 0x0F}, {'s', 0x00}, {'f', 0x1B}, {'h', 0x1F}, {'n', 0x17}, {'m', 0x4B}, {'H', 0x4F}}},
-        LookCase{"Monochrome", true,
+        LookCase{"Monochrome",
+                 true,
                  {{'b', 0x0F}, {'s', 0x00}, {'f', 0x00}, {'h', 0x0F}, {'n', 0x07}, {'m', 0xF0}, {'H', 0xFF}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -164,21 +166,16 @@ TEST(MainMenu, Keys) {
         bool choosesAtOnce;
     };
     const Case cases[] = {
-        {CharKey('a'), 3, 1, true},     {CharKey('A'), 3, 1, true},
-        {CharKey('e'), 1, 5, true},     {CharKey('E'), 1, 5, true},
-        {CharKey('f'), 2, 6, true},     {CharKey('g'), 3, 3, false},
-        {CharKey('1'), 3, 3, false},    {Key::Enter, 3, 3, true},
-        {Key::MouseLeft, 2, 2, true},   {Key::Esc, 2, 6, false},
-        {Key::MouseRight, 1, 6, false}, {Key::Down, 2, 3, false},
-        {Key::Down, 6, 1, false},       {Key::Right, 6, 1, false},
-        {Key::Space, 6, 1, false},      {Key::Space, 4, 5, false},
-        {Key::Up, 1, 6, false},         {Key::Left, 1, 6, false},
-        {Key::Left, 3, 2, false},       {Key::Home, 4, 1, false},
-        {Key::End, 2, 6, false},        {Key::MouseUp, 3, 2, false},
-        {Key::MouseUp, 1, 1, false},    {Key::MouseDown, 2, 3, false},
-        {Key::MouseDown, 6, 6, false},  {Key::F9, 4, 4, false},
-        {Key::Tab, 4, 4, false},        {Key::CtrlBreak, 4, 4, false},
-        {Key::PgDn, 4, 4, false},
+        {CharKey('a'), 3, 1, true},    {CharKey('A'), 3, 1, true},     {CharKey('e'), 1, 5, true},
+        {CharKey('E'), 1, 5, true},    {CharKey('f'), 2, 6, true},     {CharKey('g'), 3, 3, false},
+        {CharKey('1'), 3, 3, false},   {Key::Enter, 3, 3, true},       {Key::MouseLeft, 2, 2, true},
+        {Key::Esc, 2, 6, false},       {Key::MouseRight, 1, 6, false}, {Key::Down, 2, 3, false},
+        {Key::Down, 6, 1, false},      {Key::Right, 6, 1, false},      {Key::Space, 6, 1, false},
+        {Key::Space, 4, 5, false},     {Key::Up, 1, 6, false},         {Key::Left, 1, 6, false},
+        {Key::Left, 3, 2, false},      {Key::Home, 4, 1, false},       {Key::End, 2, 6, false},
+        {Key::MouseUp, 3, 2, false},   {Key::MouseUp, 1, 1, false},    {Key::MouseDown, 2, 3, false},
+        {Key::MouseDown, 6, 6, false}, {Key::F9, 4, 4, false},         {Key::Tab, 4, 4, false},
+        {Key::CtrlBreak, 4, 4, false}, {Key::PgDn, 4, 4, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(KeyName(c.key) + " from " + std::to_string(c.start));

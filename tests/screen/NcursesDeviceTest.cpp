@@ -26,9 +26,7 @@
 
 // ncurses keeps its terminfo cache and a few tables for the life of the
 // process; they are not ours to free.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libncursesw\nleak:libtinfo\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return "leak:libncursesw\nleak:libtinfo\n"; }
 
 namespace vosk {
 namespace {
@@ -107,9 +105,8 @@ private:
             return;
         }
         std::unique_lock<std::mutex> lock(mu_);
-        const bool seen = arrived_.wait_for(lock, kDeadline, [&] {
-            return written_.find(kMarker, from) != std::string::npos;
-        });
+        const bool seen =
+            arrived_.wait_for(lock, kDeadline, [&] { return written_.find(kMarker, from) != std::string::npos; });
         if (!seen) {
             ADD_FAILURE() << "the terminal's output did not come through";
             return;
@@ -201,19 +198,19 @@ TEST(TerminalLook, ColoursSwapRedAndBlueAndShowBrightByTheTerminalsMeans) {
         TerminalLook want;
     };
     const Case cases[] = {
-        {0x07, 256, {7, 0}},                  // light grey on black
-        {0x1E, 256, {3 + 8, 4}},              // yellow on blue: curses yellow 3 + 8, blue 4
-        {0x4F, 256, {7 + 8, 1}},              // white on red: red is curses 1
-        {0x0B, 16, {6 + 8, 0}},               // light cyan: cyan is 6 in both
-        {0x0C, 256, {1 + 8, 0}},              // light red
-        {0x1E, 8, {3, 4, true}},              // 8 colours: bright is bold
-        {0x08, 8, {0, 0, true}},              // dark grey: bold black
-        {0xCF, 256, {7 + 8, 1}},              // bright red background shows as red
-        {0x71, 256, {4, 7}},                  // blue on light grey
+        {0x07, 256, {7, 0}},      // light grey on black
+        {0x1E, 256, {3 + 8, 4}},  // yellow on blue: curses yellow 3 + 8, blue 4
+        {0x4F, 256, {7 + 8, 1}},  // white on red: red is curses 1
+        {0x0B, 16, {6 + 8, 0}},   // light cyan: cyan is 6 in both
+        {0x0C, 256, {1 + 8, 0}},  // light red
+        {0x1E, 8, {3, 4, true}},  // 8 colours: bright is bold
+        {0x08, 8, {0, 0, true}},  // dark grey: bold black
+        {0xCF, 256, {7 + 8, 1}},  // bright red background shows as red
+        {0x71, 256, {4, 7}},      // blue on light grey
     };
     for (const auto& c : cases)
-        EXPECT_EQ(LookForAttr(c.attr, c.colours, false), c.want) << "attr 0x" << std::hex << int(c.attr)
-                                                                 << " with " << std::dec << c.colours;
+        EXPECT_EQ(LookForAttr(c.attr, c.colours, false), c.want)
+            << "attr 0x" << std::hex << int(c.attr) << " with " << std::dec << c.colours;
 }
 
 TEST(TerminalLook, MonochromeKeepsHighlightsVisible) {
@@ -233,7 +230,7 @@ TEST(TerminalLook, MonochromeKeepsHighlightsVisible) {
     EXPECT_TRUE(mono(0x01).underline);  // blue on black, as a monochrome adapter
     EXPECT_TRUE(mono(0x09).underline);
     EXPECT_FALSE(mono(0x71).underline);
-    EXPECT_TRUE(mono(0x08).dim);        // shadows
+    EXPECT_TRUE(mono(0x08).dim);  // shadows
     EXPECT_FALSE(mono(0x08).bold);
 }
 
@@ -403,9 +400,8 @@ TEST(NcursesKeys, BracketedPasteTypesItsControlsAsNoKeys) {
     auto dev = Open(pty);
     ASSERT_TRUE(dev);
     pty.send("\x1b[200~a\tb\r\n\x1b[20~c\x1b[201~\t");
-    const std::optional<KeyWord> want[] = {CharKey('a'),       Key::PastedControl, CharKey('b'),
-                                           Key::PastedControl, Key::PastedControl, Key::PastedControl,
-                                           CharKey('c'),       Key::Tab};
+    const std::optional<KeyWord> want[] = {CharKey('a'),       Key::PastedControl, CharKey('b'), Key::PastedControl,
+                                           Key::PastedControl, Key::PastedControl, CharKey('c'), Key::Tab};
     for (const auto& w : want) {
         auto k = dev->readKey(10000);
         EXPECT_EQ(k, w) << "got " << (k ? KeyName(*k) : "nothing") << ", not " << KeyName(*w);
@@ -464,9 +460,9 @@ TEST(NcursesShow, CharactersAndColoursInAUtf8Locale) {
     ASSERT_FALSE(dev->monochrome());
     ASSERT_GE(dev->colours(), 16);
     CellGrid g = Filled(176, MakeAttr(Colour::White, Colour::Black));
-    Put(g, 19, 3, 201, 0x1B);   // ╔
-    Put(g, 20, 3, 213, 0x1B);   // ╒ has no curses name
-    Put(g, 25, 8, 16, 0x4B);    // ► light cyan on red
+    Put(g, 19, 3, 201, 0x1B);  // ╔
+    Put(g, 20, 3, 213, 0x1B);  // ╒ has no curses name
+    Put(g, 25, 8, 16, 0x4B);   // ► light cyan on red
     Put(g, 26, 8, 'A', 0x4F);
     Put(g, 80, 25, 223, 0x1E);  // ▀ in the last cell
     dev->show(g, CursorState{26, 8, true});
@@ -477,8 +473,8 @@ TEST(NcursesShow, CharactersAndColoursInAUtf8Locale) {
         int fg, bg;
     };
     const Want wants[] = {
-        {1, 1, 0x2591, 15, 0}, {19, 3, 0x2554, 14, 4}, {20, 3, 0x2552, 14, 4},
-        {25, 8, 0x25BA, 14, 1}, {26, 8, U'A', 15, 1}, {80, 25, 0x2580, 11, 4},
+        {1, 1, 0x2591, 15, 0},  {19, 3, 0x2554, 14, 4}, {20, 3, 0x2552, 14, 4},
+        {25, 8, 0x25BA, 14, 1}, {26, 8, U'A', 15, 1},   {80, 25, 0x2580, 11, 4},
     };
     for (const auto& w : wants) {
         ShownCell s = dev->shownAt(w.col, w.row);
@@ -503,7 +499,11 @@ TEST(NcursesShow, LineDrawingFallbackWithoutUtf8) {
     Put(g, 4, 1, 16, 0x07);    // ►
     Put(g, 5, 1, 0x82, 0x07);  // é
     dev->show(g, CursorState{1, 1, false});
-    struct Want { int col; char32_t ch; bool acs; };
+    struct Want {
+        int col;
+        char32_t ch;
+        bool acs;
+    };
     const Want wants[] = {{1, 'l', true}, {2, 'q', true}, {3, 'a', true}, {4, '+', true}, {5, 'e', false}};
     for (const auto& w : wants) {
         ShownCell s = dev->shownAt(w.col, 1);

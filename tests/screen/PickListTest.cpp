@@ -59,7 +59,10 @@ TEST(PickListDrawing, WindowHeaderItemsAndColours) {
     EXPECT_FALSE(r.escaped);
 
     // Frame corners and lines in the frame colour.
-    struct FrameCell { int col, row; std::uint8_t ch; };
+    struct FrameCell {
+        int col, row;
+        std::uint8_t ch;
+    };
     for (FrameCell c : {FrameCell{5, 5, 213}, FrameCell{75, 5, 184}, FrameCell{5, 20, 212}, FrameCell{75, 20, 190},
                         FrameCell{6, 20, 205}, FrameCell{5, 12, 179}, FrameCell{75, 6, 179}, FrameCell{75, 19, 179}}) {
         EXPECT_EQ(f.dev.cell(c.col, c.row).ch, c.ch) << c.col << "," << c.row;
@@ -118,8 +121,8 @@ TEST(PickListKeys, MovingAndScrolling) {
         const char* name;
         int count, start;
         std::vector<KeyWord> keys;
-        int item;      // chosen
-        int topItem;   // the item on the first row in view at the end
+        int item;     // chosen
+        int topItem;  // the item on the first row in view at the end
     };
     const std::vector<Case> cases = {
         {"Down", 30, 1, {Key::Down, Key::Down}, 3, 1},

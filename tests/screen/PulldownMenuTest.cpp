@@ -68,10 +68,12 @@ TEST(PulldownMenuDrawing, CalculatorMenuPicture) {
     const MemoryDevice& d = f.dev;
 
     // Box (28,12)-(52,17): four item rows, frame and header in 0x1E.
-    struct FrameCell { int col, row; std::uint8_t ch; };
-    for (FrameCell c : {FrameCell{28, 12, 213}, FrameCell{52, 12, 184}, FrameCell{28, 17, 212},
-                        FrameCell{52, 17, 190}, FrameCell{29, 17, 205}, FrameCell{28, 14, 179},
-                        FrameCell{52, 16, 179}}) {
+    struct FrameCell {
+        int col, row;
+        std::uint8_t ch;
+    };
+    for (FrameCell c : {FrameCell{28, 12, 213}, FrameCell{52, 12, 184}, FrameCell{28, 17, 212}, FrameCell{52, 17, 190},
+                        FrameCell{29, 17, 205}, FrameCell{28, 14, 179}, FrameCell{52, 16, 179}}) {
         EXPECT_EQ(d.cell(c.col, c.row).ch, c.ch) << c.col << "," << c.row;
         EXPECT_EQ(d.attr(c.col, c.row), 0x1E) << c.col << "," << c.row;
     }
@@ -155,7 +157,9 @@ TEST(PulldownMenuKeys, ChoicesAndSelectKeys) {
         {"Esc after moving", {Key::Down, Key::Down, Key::Esc}, 0, 27},
         {"Ctrl-Break as Esc", {Key::CtrlBreak}, 0, 27},
         {"other keys are ignored",
-         {CharKey('x'), CharKey('g'), Key::Left, Key::Right, Key::F1, Key::PgDn, Key::Enter}, 1, 13},
+         {CharKey('x'), CharKey('g'), Key::Left, Key::Right, Key::F1, Key::PgDn, Key::Enter},
+         1,
+         13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,7 +181,7 @@ TEST(PulldownMenuKeys, DisabledItemsAreSkippedAndCannotBeChosen) {
     f.menu.items[1].enabled = false;  // Trunks
     MenuChoice r = f.run({CharKey('t'), Key::Down, Key::Esc});
     EXPECT_EQ(r.selectKey, 27);
-    EXPECT_EQ(f.dev.attr(29, 15), 0x7F);  // Down went from Agents to Calls
+    EXPECT_EQ(f.dev.attr(29, 15), 0x7F);                                     // Down went from Agents to Calls
     for (int c = 29; c <= 51; ++c) EXPECT_EQ(f.dev.attr(c, 14), 0x19) << c;  // no hot letter colour
 
     MenuFixture g;

@@ -71,7 +71,7 @@ TEST(Screen, ClosingWindowsGivesBackEveryCellInReverseOrder) {
     OpenFramedWindow(s, EditorWindows, 2, 6, 76, 23, 7, 1, "");
     CellGrid afterFirst = s.cells();
     OpenFramedWindow(s, CalculatorWindows, 20, 12, 60, 15, 15, 4, "ERROR");
-    EXPECT_EQ(s.cell(20, 12).ch, 213);  // ╒ of the second program's set
+    EXPECT_EQ(s.cell(20, 12).ch, 213);     // ╒ of the second program's set
     EXPECT_EQ(s.cell(61, 13).attr, 0x08);  // shadow to the right keeps the character
     EXPECT_EQ(s.cell(61, 13).ch, afterFirst[12 * 80 + 60].ch);
     EXPECT_EQ(s.cell(62, 16).attr, 0x08);  // and under it, two columns in

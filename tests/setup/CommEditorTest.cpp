@@ -130,7 +130,9 @@ TEST_F(CommEditorTest, BufferTotalsUpTo15000AreSavedAndAboveAreRefusedWithTheFul
     for (int f : BufferFields) all.push_back({f, "15000"});
     const TotalCase cases[] = {
         {"15000", {{Com1In, "10000"}, {Com1Out, "5000"}}, true, nullptr},
-        {"15001", {{Com1In, "10000"}, {Com1Out, "5001"}}, false,
+        {"15001",
+         {{Com1In, "10000"}, {Com1Out, "5001"}},
+         false,
          "You have requested 15001 total bytes of buffer space"},
         {"8 x 15000", all, false, "You have requested 120000 total bytes of buffer space"},
     };
@@ -154,8 +156,8 @@ TEST_F(CommEditorTest, BufferTotalsUpTo15000AreSavedAndAboveAreRefusedWithTheFul
         if (c.saved) {
             auto bytes = FileBytes("vcomm.dat");
             ASSERT_EQ(bytes.size(), CommRecord::Size) << c.name;
-            EXPECT_EQ(bytes[8] | bytes[9] << 8, 10000) << c.name;    // COM1 input
-            EXPECT_EQ(bytes[10] | bytes[11] << 8, 5000) << c.name;   // COM1 output
+            EXPECT_EQ(bytes[8] | bytes[9] << 8, 10000) << c.name;   // COM1 input
+            EXPECT_EQ(bytes[10] | bytes[11] << 8, 5000) << c.name;  // COM1 output
             EXPECT_EQ(r.shot(back).text(24, 13, 5), "05000") << c.name;
             continue;
         }

@@ -28,8 +28,8 @@ TEST(CommRecord, NewRecordByteForByte) {
         want[block + 3] = '3';
         want[block + 4] = '0';
     }
-    want[5] = 1;        // COM1 enabled
-    want[8] = 0x10;     // COM1 input buffer 10000 = 0x2710
+    want[5] = 1;     // COM1 enabled
+    want[8] = 0x10;  // COM1 input buffer 10000 = 0x2710
     want[9] = 0x27;
     CommRecord r = newComm();
     EXPECT_EQ(ImageOf(r), want);
@@ -45,14 +45,23 @@ TEST(CommRecord, EachFieldOfEachPortLivesAtItsOffset) {
         void (*set)(CommPort&);
         bool (*reads)(const CommPort&);
     } fields[] = {
-        {"setupText", 0, {3, 'A', 'B', 'C'}, [](CommPort& p) { p.setSetupText("ABC"); },
+        {"setupText",
+         0,
+         {3, 'A', 'B', 'C'},
+         [](CommPort& p) { p.setSetupText("ABC"); },
          [](const CommPort& p) { return p.setupText() == "ABC"; }},
         {"enabled", 5, {1}, [](CommPort& p) { p.setEnabled(true); }, [](const CommPort& p) { return p.enabled(); }},
         {"useDtr", 6, {1}, [](CommPort& p) { p.setUseDtr(true); }, [](const CommPort& p) { return p.useDtr(); }},
         {"useCts", 7, {1}, [](CommPort& p) { p.setUseCts(true); }, [](const CommPort& p) { return p.useCts(); }},
-        {"inBufferSize", 8, {0x98, 0x3A}, [](CommPort& p) { p.setInBufferSize(15000); },
+        {"inBufferSize",
+         8,
+         {0x98, 0x3A},
+         [](CommPort& p) { p.setInBufferSize(15000); },
          [](const CommPort& p) { return p.inBufferSize() == 15000; }},
-        {"outBufferSize", 10, {0x34, 0x12}, [](CommPort& p) { p.setOutBufferSize(0x1234); },
+        {"outBufferSize",
+         10,
+         {0x34, 0x12},
+         [](CommPort& p) { p.setOutBufferSize(0x1234); },
          [](const CommPort& p) { return p.outBufferSize() == 0x1234; }},
     };
     const std::size_t blocks[] = {0, 12, 24, 36};  // COM1, COM2, COM3, COM4
@@ -62,7 +71,8 @@ TEST(CommRecord, EachFieldOfEachPortLivesAtItsOffset) {
             CommRecord r;
             f.set(r.ports[port]);
             Bytes want(48, 0);
-            std::copy(f.stored.begin(), f.stored.end(), want.begin() + static_cast<std::ptrdiff_t>(blocks[port] + f.offset));
+            std::copy(f.stored.begin(), f.stored.end(),
+                      want.begin() + static_cast<std::ptrdiff_t>(blocks[port] + f.offset));
             EXPECT_EQ(ImageOf(r), want);
             std::array<std::uint8_t, 48> image{};
             std::copy(want.begin(), want.end(), image.begin());

@@ -42,8 +42,18 @@ using SetupEditorTest = SiteFolderTest;
 
 // Field numbers (0-based, tab order) used below.
 enum SetupField {
-    Password = 0, ExchangeTrap1 = 2, TrapCost1 = 3, FedTax = 7, OperatorSc = 12, CbbMarkup = 13,
-    ComPort = 14, UsePrinter = 15, TraceFlag = 17, EnbCdr = 18, EnbAcd = 19, CodeName1 = 21,
+    Password = 0,
+    ExchangeTrap1 = 2,
+    TrapCost1 = 3,
+    FedTax = 7,
+    OperatorSc = 12,
+    CbbMarkup = 13,
+    ComPort = 14,
+    UsePrinter = 15,
+    TraceFlag = 17,
+    EnbCdr = 18,
+    EnbAcd = 19,
+    CodeName1 = 21,
     AcdRetain = 32,
 };
 
@@ -181,7 +191,7 @@ struct StoreCase {
     const char* name;
     int field;
     std::vector<KeyWord> keys;
-    bool saved;                      // false: refused on leaving, nothing written
+    bool saved;  // false: refused on leaving, nothing written
     std::size_t offset;
     std::vector<std::uint8_t> bytes;  // at offset, when saved
     bool beeps;
@@ -266,7 +276,10 @@ TEST_F(SetupEditorTest, SavingUntouchedWritesEveryCountBackAsItWasRead) {
     rec.bytes[87] = 1;     // countInternal
     ASSERT_TRUE(saveSetup(rec).saved());
     // Tabs before F9: none; into the wide field; over every field.
-    struct Case { const char* what; int tabs; };
+    struct Case {
+        const char* what;
+        int tabs;
+    };
     // clang-format off
     const Case cases[] = {
         {"F9 at once", 0},
@@ -367,9 +380,9 @@ TEST_F(SetupEditorTest, AFileThatCannotBeReadIsNamedOnEntryAndNoSaveReplacesIt) 
     struct Case {
         const char* what;
         std::function<void()> make;
-        const char* reason;  // the reader's words in the warning
-        const char* refusal; // the save's words in the error window
-    // clang-format off
+        const char* reason;   // the reader's words in the warning
+        const char* refusal;  // the save's words in the error window
+        // clang-format off
     } cases[] = {
         {"a folder",
          [] {
@@ -432,7 +445,9 @@ TEST_F(SetupEditorTest, ListsANewRecordByteForByteAsThePrinterReceivesIt) {
     const std::string expected =
         "                      Setup File List printed on  12/22/26         page 1\r\n"
         "\r\n"
-        "Password  --------- " + stars + "     Switch Password ----- " + stars + "\r\n"
+        "Password  --------- " +
+        stars + "     Switch Password ----- " + stars +
+        "\r\n"
         "Min. Call Dur. ------- 1           1-900 Cost per call   ------  90\r\n"
         "Exchg 1 Trap Num. -- 976           Exchg 1 Trap Cost ----------- 90\r\n"
         "Exchg 2 Trap Num. -- 111           Exchg 2 Trap Cost -----------  0\r\n"
@@ -477,7 +492,7 @@ TEST_F(SetupEditorTest, UnsetInitialPasswordsAreToldBeforeANewRecordIsOffered) {
     r.settings = InstallationSettings{};
     r.settings.file = "/etc/vosk.conf";
     r.settings.initialSystemPassword = "quindort";  // the switch password is missing
-    r.type({Key::Enter, Key::Esc});  // the warning, then leave
+    r.type({Key::Enter, Key::Esc});                 // the warning, then leave
     r.run();
     const auto& warned = r.shot(0);
     std::string shown;

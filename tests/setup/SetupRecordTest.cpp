@@ -88,7 +88,9 @@ struct FieldCase {
 
 std::vector<FieldCase> FieldCases() {
     using R = SetupRecord;
-    auto word = [](unsigned v) { return Bytes{static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>(v >> 8)}; };
+    auto word = [](unsigned v) {
+        return Bytes{static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>(v >> 8)};
+    };
     // clang-format off
     std::vector<FieldCase> cases = {
         {"systemPassword", 2, {3, 'a', 'b', 'c'}, [](R& r) { r.setSystemPassword("abc"); },
@@ -135,7 +137,8 @@ std::vector<FieldCase> FieldCases() {
     // clang-format on
     for (std::size_t i = 0; i < 5; ++i) {
         unsigned v = 0x4100 + static_cast<unsigned>(i) * 0x11;
-        cases.push_back({"pbxAccessCodes", 88 + 2 * i, word(v), [i, v](R& r) { r.setPbxAccessCodes(i, static_cast<std::uint16_t>(v)); },
+        cases.push_back({"pbxAccessCodes", 88 + 2 * i, word(v),
+                         [i, v](R& r) { r.setPbxAccessCodes(i, static_cast<std::uint16_t>(v)); },
                          [i, v](const R& r) { return r.pbxAccessCodes(i) == v; }});
     }
     return cases;
@@ -200,8 +203,8 @@ TEST(SetupRecord, ShortStringsStayInsideTheirFieldAndKeepTheirTail) {
 
 TEST(SetupRecord, OddBooleanBytesReadTrueAndSurviveUnchangedSettings) {
     SetupRecord r;
-    r.bytes[46] = 2;    // cdrEnabled
-    r.bytes[47] = 0xFF; // acdEnabled
+    r.bytes[46] = 2;     // cdrEnabled
+    r.bytes[47] = 0xFF;  // acdEnabled
     EXPECT_TRUE(r.cdrEnabled());
     EXPECT_TRUE(r.acdEnabled());
     r.setCdrEnabled(true);
@@ -261,7 +264,7 @@ TEST(SetupAmounts, SavingRoundsHalvesAwayFromZeroAndNeverWraps) {
     struct Case {
         double amount;
         unsigned count;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {0.90, 90}, {2.50, 250}, {0.29, 29}, {1.23, 123}, {0.125, 13}, {0.625, 63}, {0.004, 0},
         {655.35, 65535}, {655.354, 65535}, {700.0, 65535}, {-0.05, 0}, {-3.0, 0},
@@ -282,7 +285,7 @@ TEST(SetupAmounts, TheRangeCheckRefusesWhatTheFileCannotHold) {
     struct Case {
         double amount;
         bool fits;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {0.0, true}, {0.01, true}, {99.99, true}, {655.35, true}, {655.354, true},
         {655.355, false}, {1000.0, false}, {-0.01, false}, {-1.0, false},
@@ -310,7 +313,7 @@ TEST_F(SetupFile, MissingUnreadableOrShortFilesGiveANewRecordAndCreateNothing) {
         const char* what;
         std::function<void()> make;
         ReadStatus status;
-    // clang-format off
+        // clang-format off
     } cases[] = {
         {"missing", [] {}, ReadStatus::Missing},
         {"empty", [&] { WriteBytes(path, {}); }, ReadStatus::Short},
@@ -377,10 +380,10 @@ TEST_F(SetupFile, FieldsTheUtilityDoesNotEditSurviveAnEditedSave) {
     Bytes file(base.bytes.begin(), base.bytes.end());
     PutShort(file, 0, "9");
     PutShort(file, 41, "spar");
-    file[60] = 0xA5;             // spareFlag
-    file[87] = 1;                // countInternal
+    file[60] = 0xA5;  // spareFlag
+    file[87] = 1;     // countInternal
     for (int i = 0; i < 7; ++i) file[98 + i] = static_cast<std::uint8_t>(0xF0 | i);
-    file[2] = 3;                 // a 3-letter password with old bytes after it
+    file[2] = 3;  // a 3-letter password with old bytes after it
     for (int i = 3; i < 13; ++i) file[i] = static_cast<std::uint8_t>('a' + i);
     WriteBytes(path, file);
     ASSERT_EQ(load(), ReadStatus::Complete);
@@ -400,13 +403,15 @@ TEST_F(SetupFile, FieldsTheUtilityDoesNotEditSurviveAnEditedSave) {
 
     Bytes saved = ReadBytes(path);
     ASSERT_EQ(saved.size(), 109u);
-    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 2), Bytes(file.begin(), file.begin() + 2));          // marker
+    EXPECT_EQ(Bytes(saved.begin(), saved.begin() + 2), Bytes(file.begin(), file.begin() + 2));              // marker
     EXPECT_EQ(Bytes(saved.begin() + 41, saved.begin() + 46), Bytes(file.begin() + 41, file.begin() + 46));  // spareText
-    EXPECT_EQ(saved[60], 0xA5);                                                                          // spareFlag
-    EXPECT_EQ(saved[87], 1);                                                                             // countInternal
-    EXPECT_EQ(Bytes(saved.begin() + 98, saved.begin() + 105), Bytes(file.begin() + 98, file.begin() + 105));  // reserved
+    EXPECT_EQ(saved[60], 0xA5);                                                                             // spareFlag
+    EXPECT_EQ(saved[87], 1);  // countInternal
+    EXPECT_EQ(Bytes(saved.begin() + 98, saved.begin() + 105),
+              Bytes(file.begin() + 98, file.begin() + 105));  // reserved
     EXPECT_EQ(Bytes(saved.begin() + 2, saved.begin() + 6), (Bytes{3, 'n', 'e', 'w'}));
-    EXPECT_EQ(Bytes(saved.begin() + 6, saved.begin() + 13), Bytes(file.begin() + 6, file.begin() + 13));  // password tail
+    EXPECT_EQ(Bytes(saved.begin() + 6, saved.begin() + 13),
+              Bytes(file.begin() + 6, file.begin() + 13));  // password tail
     EXPECT_EQ(saved[36], 250);
     EXPECT_EQ(saved[37], 0);
     EXPECT_EQ(saved[24], 5);

@@ -65,9 +65,9 @@ inline void WriteTinyHelp(const fs::path& path) {
         b += static_cast<char>(v & 0xFF);
         b += static_cast<char>(v >> 8);
     };
-    u16(1);   // topics
-    u16(16);  // text buffer size
-    u16(0);   // index list entries
+    u16(1);                      // topics
+    u16(16);                     // text buffer size
+    u16(0);                      // index list entries
     b += '\0';                   // no names
     b += static_cast<char>(40);  // window width
     b += std::string(15, ' ');   // packing table

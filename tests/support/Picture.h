@@ -50,8 +50,8 @@ inline std::string Picture(const MemoryDevice& device, int top, int bottom, int 
 
 // The attributes of the same cells: the legend's letter for each, and '?'
 // for an attribute the legend does not name (so a legend never uses '?').
-inline std::string AttrPicture(const CellGrid& cells, const std::map<std::uint8_t, char>& legend, int top,
-                               int bottom, int left = 1, int right = ScreenCols) {
+inline std::string AttrPicture(const CellGrid& cells, const std::map<std::uint8_t, char>& legend, int top, int bottom,
+                               int left = 1, int right = ScreenCols) {
     std::string s;
     for (int row = top; row <= bottom; ++row) {
         for (int col = left; col <= right; ++col) {

@@ -13,8 +13,8 @@
 namespace vosk {
 namespace {
 
-constexpr std::uint8_t kBar = 0x17;  // light grey on blue
-constexpr std::uint8_t kHigh = 0x71; // blue on light grey
+constexpr std::uint8_t kBar = 0x17;   // light grey on blue
+constexpr std::uint8_t kHigh = 0x71;  // blue on light grey
 
 std::string Row(const Screen& s, int row) {
     std::string r;
@@ -36,7 +36,12 @@ void ExpectHighlight(const Screen& s, int row, int from, int len) {
 }
 
 TEST(ActionBarDrawing, EditorChoicesOnRow24WithEachChoiceHighlighted) {
-    struct Case { std::uint8_t current; int col; int len; std::string description; };
+    struct Case {
+        std::uint8_t current;
+        int col;
+        int len;
+        std::string description;
+    };
     // clang-format off
     const std::vector<Case> cases = {
         {1, 1, 6, " View, Allows cursor movement without editing "},
@@ -61,13 +66,18 @@ TEST(ActionBarDrawing, EditorChoicesOnRow24WithEachChoiceHighlighted) {
 TEST(ActionBarDrawing, RateChoicesRunOneCharacterIntoTheDescriptionRow) {
     // 5 labels of 13 + "    ADD   " (10), each with its blank: 81 characters.
     const std::string line = std::string("     View     ")  // columns 1-14
-                             + "     Edit     "                // 15-28
-                             + "    Next      "                // 29-42
-                             + "    Previous  "                // 43-56
-                             + "    Quit      "                // 57-70
-                             + "    ADD   ";                   // 71-80
-    ASSERT_EQ(line.size(), 80u);  // the 81st, a blank, runs into the next row
-    struct Case { std::uint8_t current; int col; int len; std::string description; };
+                             + "     Edit     "             // 15-28
+                             + "    Next      "             // 29-42
+                             + "    Previous  "             // 43-56
+                             + "    Quit      "             // 57-70
+                             + "    ADD   ";                // 71-80
+    ASSERT_EQ(line.size(), 80u);                            // the 81st, a blank, runs into the next row
+    struct Case {
+        std::uint8_t current;
+        int col;
+        int len;
+        std::string description;
+    };
     // clang-format off
     const std::vector<Case> cases = {
         {1, 1, 13, " View, Allows cursor movement without editing "},
@@ -166,7 +176,7 @@ TEST(ActionBarKeys, ChoiceEscapedFlagAndCursor) {
         EXPECT_EQ(end.escaped, c.escaped);
         EXPECT_EQ(screen.cursorVisible(), c.cursorShown);
         EXPECT_FALSE(dev.cursor().visible);  // as shown while the bar waited
-        EXPECT_EQ(dev.pending(), 0u);         // every key was read, none beyond the last
+        EXPECT_EQ(dev.pending(), 0u);        // every key was read, none beyond the last
     }
 }
 

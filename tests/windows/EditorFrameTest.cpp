@@ -200,8 +200,7 @@ TEST_F(FrameFixture, ListPrintsHeaderBodyAndFormFeed) {
     dev.type('L');
     dev.type(Key::Esc);
     RunEditorFrame(ctx, frameSettings(), frameHooks());
-    EXPECT_EQ(printer.printed,
-              "Test list 03/07/91         page 1\r\n\r\nline one\r\n\f\r\n");
+    EXPECT_EQ(printer.printed, "Test list 03/07/91         page 1\r\n\r\nline one\r\n\f\r\n");
 }
 
 // Each opening of the help file starts the viewer afresh: its history

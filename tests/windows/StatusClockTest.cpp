@@ -30,7 +30,10 @@ TEST(StatusClock, TextAndPlaceForTimesOfDay) {
         const char* want;
     };
     const Case cases[] = {
-        {9, 30, 0, " 9:30:00"}, {14, 5, 9, "14:05:09"}, {0, 0, 0, " 0:00:00"}, {23, 59, 59, "23:59:59"},
+        {9, 30, 0, " 9:30:00"},
+        {14, 5, 9, "14:05:09"},
+        {0, 0, 0, " 0:00:00"},
+        {23, 59, 59, "23:59:59"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
