@@ -27,6 +27,7 @@ using testing::Bytes;
 using testing::Exists;
 using testing::Listing;
 using testing::ReadBytes;
+using testing::RunAsNobody;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -64,19 +65,6 @@ std::vector<int> OpenModes(const std::string& lockFile) {
         if (flags >= 0) modes.push_back(flags & O_ACCMODE);
     }
     return modes;
-}
-
-// Runs body as the user nobody in a child process; returns its exit code.
-int RunAsNobody(const std::function<int()>& body) {
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(200);
-        _exit(body());
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -2;
-    return WEXITSTATUS(status);
 }
 
 TEST(WriterLock, WaitsForAnotherHolderAndLeavesNoLockFile) {

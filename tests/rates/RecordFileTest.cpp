@@ -24,6 +24,7 @@ using testing::Bytes;
 using testing::Exists;
 using testing::Listing;
 using testing::ReadBytes;
+using testing::RunAsNobody;
 using testing::TempDir;
 using testing::WriteBytes;
 
@@ -245,19 +246,6 @@ TEST(RecordFile, FailedWriteAndAppendOnARealFileSystemAreReported) {
     });
     if (code == -1) GTEST_SKIP() << "no mount namespace here";
     EXPECT_EQ(code, 0);
-}
-
-// Runs body as the user nobody in a child process; returns its exit code.
-int RunAsNobody(const std::function<int()>& body) {
-    pid_t pid = fork();
-    if (pid < 0) return -1;
-    if (pid == 0) {
-        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(200);
-        _exit(body());
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -2;
-    return WEXITSTATUS(status);
 }
 
 // As a plain user: a read-only rates.dat in a writable folder is not

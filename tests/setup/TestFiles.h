@@ -102,4 +102,19 @@ inline bool RemountReadOnly(const std::string& mountPoint) {
     return mount(nullptr, mountPoint.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
 }
 
+// Runs body as the user nobody in a child process (the caller must be
+// root); returns its exit code, -1 when it could not fork, -2 when it did
+// not exit normally, 200 when it could not become nobody.
+inline int RunAsNobody(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(200);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -2;
+    return WEXITSTATUS(status);
+}
+
 }  // namespace vosk::testing
