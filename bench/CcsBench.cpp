@@ -20,7 +20,7 @@
 #include "ccs/ErlangB.h"
 #include "ccs/ErlangA.h"
 #include "ccs/ErlangC.h"
-#include "programs/CcsPlan.h"
+#include "plan/CcsPlan.h"
 
 namespace vosk::bench {
 namespace {

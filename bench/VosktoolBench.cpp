@@ -21,8 +21,8 @@
 
 #include "bench/Bench.h"
 #include "ccs/ErlangB.h"
-#include "programs/FileText.h"
-#include "programs/SiteCheck.h"
+#include "sitefiles/FileText.h"
+#include "sitefiles/SiteCheck.h"
 
 namespace vosk::bench {
 namespace {

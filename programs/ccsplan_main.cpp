@@ -21,9 +21,9 @@
 #include "ccs/ReportText.h"
 #include "files/AtomicFile.h"
 #include "process/CommandLine.h"
-#include "programs/CcsPlan.h"
-#include "programs/PlanJson.h"
-#include "programs/PlanSvg.h"
+#include "plan/CcsPlan.h"
+#include "plan/PlanJson.h"
+#include "plan/PlanSvg.h"
 
 namespace {
 

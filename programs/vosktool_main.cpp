@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "ccs/CcsTable.h"
-#include "programs/FileText.h"
-#include "programs/SiteCheck.h"
+#include "sitefiles/FileText.h"
+#include "sitefiles/SiteCheck.h"
 #include "files/AtomicFile.h"
 #include "process/CommandLine.h"
 #include "process/CoreDumps.h"

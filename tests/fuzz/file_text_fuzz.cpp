@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "programs/FileText.h"
+#include "sitefiles/FileText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vosk;

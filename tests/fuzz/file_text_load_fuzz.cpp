@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "programs/FileText.h"
+#include "sitefiles/FileText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vosk;

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "programs/CcsPlan.h"
-#include "programs/PlanJson.h"
+#include "plan/CcsPlan.h"
+#include "plan/PlanJson.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vosk;

@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "programs/FileText.h"
+#include "sitefiles/FileText.h"
 #include "rates/RecordFile.h"
 #include "files/AtomicFile.h"
 #include "tests/setup/TestFiles.h"

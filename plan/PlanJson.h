@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "programs/CcsPlan.h"
+#include "plan/CcsPlan.h"
 
 namespace vosk {
 

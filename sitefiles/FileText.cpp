@@ -1,4 +1,4 @@
-#include "programs/FileText.h"
+#include "sitefiles/FileText.h"
 
 #include <algorithm>
 #include <array>

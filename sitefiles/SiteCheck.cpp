@@ -1,4 +1,4 @@
-#include "programs/SiteCheck.h"
+#include "sitefiles/SiteCheck.h"
 
 #include <sys/stat.h>
 
@@ -13,7 +13,7 @@
 
 #include "ccs/CcsTable.h"
 #include "ccs/ErlangB.h"
-#include "programs/FileText.h"
+#include "sitefiles/FileText.h"
 #include "rates/BandRateTable.h"
 #include "rates/RateFields.h"
 #include "rates/RateTable.h"

@@ -13,7 +13,7 @@
 
 #include "ccs/CcsTable.h"
 #include "ccs/ErlangB.h"
-#include "programs/SiteCheck.h"
+#include "sitefiles/SiteCheck.h"
 #include "rates/BandRateTable.h"
 #include "rates/RateTable.h"
 #include "setup/CommRecord.h"

@@ -1,4 +1,4 @@
-#include "programs/PlanJson.h"
+#include "plan/PlanJson.h"
 
 #include <charconv>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "programs/FileText.h"
+#include "sitefiles/FileText.h"
 #include "setup/CommRecord.h"
 #include "setup/SetupRecord.h"
 #include "tests/support/CaseNames.h"

@@ -1,4 +1,4 @@
-#include "programs/PlanSvg.h"
+#include "plan/PlanSvg.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "programs/CcsPlan.h"
+#include "plan/CcsPlan.h"
 
 #include <algorithm>
 #include <charconv>
