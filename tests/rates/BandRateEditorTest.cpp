@@ -4,8 +4,7 @@
 // blank bands of pages 2 and 3, the "Page N" marker and the page ends, the
 // window opened again after each page, writing only on F9, ADD with F9 and
 // with Esc, each band's "First" value at its offset, the action bar kept
-// while the pages turn, and rates2.dat files
-// of any bytes.
+// while the pages turn, and rates2.dat files of any bytes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
