@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "sitefiles/FileText.h"
+#include "sitefiles/FileDiff.h"
+#include "sitefiles/FileDump.h"
+#include "sitefiles/FileLoad.h"
 #include "setup/CommRecord.h"
 #include "setup/SetupRecord.h"
 #include "tests/support/CaseNames.h"
