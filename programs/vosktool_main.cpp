@@ -22,6 +22,7 @@
 #include "sitefiles/FileDiff.h"
 #include "sitefiles/FileDump.h"
 #include "sitefiles/FileLoad.h"
+#include "sitefiles/RateCsv.h"
 #include "sitefiles/SiteCheck.h"
 #include "files/AtomicFile.h"
 #include "process/CommandLine.h"
@@ -292,6 +293,91 @@ int Load(const Run& run, const std::string& textPath, const std::string& file) {
     return 0;
 }
 
+// The kind of a CSV's file, or why it has none.
+std::optional<FileKind> CsvKind(const Run& run, const std::string& path, std::string& why) {
+    const std::optional<FileKind> k = path == "-" ? run.kind : run.kindOf(path);
+    if (!k) why = Unknown(path);
+    else if (!KindHasCsv(*k))
+        why = path + " is a file of kind " + KindWord(*k) +
+              ", which has no CSV form (rates.dat, rates2.dat and the Rate files have)";
+    return why.empty() ? k : std::nullopt;
+}
+
+int DumpCsv(const Run& run, const std::vector<std::string>& files) {
+    if (files.size() != 1) return run.usage("dump --csv takes one FILE");
+    const std::string& f = files[0];
+    std::string why;
+    const std::optional<FileKind> kind = CsvKind(run, f, why);
+    if (!kind) return run.usage(why);
+    DumpInput input;
+    if (std::string opened = input.open(f); !opened.empty()) return run.fail(opened);
+    why = WriteRateCsv(*kind, input.source(f), [](std::string_view piece) {
+        std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        return static_cast<bool>(std::cout);
+    });
+    std::cout.flush();
+    if (!std::cout) return run.fail("could not write the CSV to standard output");
+    if (!why.empty()) return run.fail(why);
+    // What follows the last whole table is in no line, and a load keeps it.
+    const std::uint64_t tail = input.size - WholeRecords(*kind, input.size) * KindRecordSize(*kind);
+    if (tail)
+        std::cerr << run.syntax.name << ": " << f << ": the " << tail << " bytes after the last whole table are no "
+                  << "table and not in the CSV; load --csv keeps them\n";
+    return 0;
+}
+
+// As Load, from a CSV: read whole (and checked) before the writer's lock
+// is taken, so a slow pipe never holds the editors' saves, then built
+// against the file under the lock.
+int LoadCsv(const Run& run, const std::string& csvPath, const std::string& file) {
+    if (run.has("--drop") && run.has("--update"))
+        return run.usage("--drop and --update do not go together: --update drops nothing");
+    std::string why;
+    const std::optional<FileKind> kind = CsvKind(run, file, why);
+    if (!kind) return run.usage(why);
+    LoadText text;
+    if (std::string opened = text.open(csvPath); !opened.empty())
+        return run.fail(opened + "; " + file + " not written");
+    const CsvLoadMode mode = run.has("--update") ? CsvLoadMode::Update
+                             : run.has("--drop") ? CsvLoadMode::Drop
+                                                 : CsvLoadMode::Whole;
+    RateCsvLoader loader(*kind, mode, text.source(csvPath));
+    auto refused = [&] {
+        std::string where = csvPath == "-" ? std::string("standard input") : csvPath;
+        if (loader.line()) where += ":" + std::to_string(loader.line());
+        if (loader.line() && loader.column()) where += ":" + std::to_string(loader.column());
+        return run.fail(where + ": " + loader.reason() + "; " + file + " not written");
+    };
+    if (!loader.readCsv()) return refused();
+    bool csvRefused = false;
+    const SaveResult saved = SaveFileAtomically(
+        file,
+        [&](SaveSink& sink) -> std::string {
+            const InputFile existing(file);
+            if (!existing.ok() && existing.status() != InputFileStatus::Missing)
+                return file + " " + existing.reason() + "; nothing written";
+            const FileSource old = ExistingSource(existing, file);
+            constexpr std::size_t Batch = 64 * 1024;
+            FileBytes pending;
+            const bool built = loader.writeFile(existing.ok() ? &old : nullptr, [&](std::span<const std::uint8_t> b) {
+                pending.insert(pending.end(), b.begin(), b.end());
+                if (pending.size() < Batch) return true;
+                const bool written = sink.write(pending);
+                pending.clear();
+                return written;
+            });
+            if (built && !pending.empty()) sink.write(pending);
+            if (built || loader.reason().empty()) return {};
+            csvRefused = true;
+            return loader.reason();
+        },
+        NewFileAccessOf(*kind));
+    if (csvRefused) return refused();
+    if (!saved.saved()) return run.fail(saved.message);
+    if (saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';
+    return 0;
+}
+
 int Diff(const Run& run, const std::string& a, const std::string& b) {
     std::optional<FileKind> ka = run.kindByName(a), kb = run.kindByName(b);
     // Sizes tell only when neither name does.
@@ -382,13 +468,24 @@ struct CommandRow {
 
 const std::vector<CommandRow>& Commands() {
     static const std::vector<CommandRow> rows{
-        {"dump", {}, "FILE...", "each record as text, one field a line, as the editors name it", 1, SIZE_MAX,
+        {"dump",
+         {{"--csv", "", "rate tables as CSV: a line a standard table, a line\na band of a band table", {}}},
+         "FILE...", "each record as text, one field a line, as the editors name it", 1, SIZE_MAX,
          "dump needs a FILE", {OperandFiles::Site},
-         [](const Run& run, const std::vector<std::string>& files) { return Dump(run, files); }},
-        {"load", {}, "TEXT FILE", "write FILE from a dump's text (checked as the editors check)", 2, 2,
+         [](const Run& run, const std::vector<std::string>& files) {
+             return run.has("--csv") ? DumpCsv(run, files) : Dump(run, files);
+         }},
+        {"load",
+         {{"--csv", "", "TEXT is a CSV of rate tables, as dump --csv gives", {}},
+          {"--drop", "", "with --csv: drop the file's tables beyond the CSV's", {}},
+          {"--update", "", "with --csv: change only the tables the CSV names\n(by name), add new ones at the end", {}}},
+         "TEXT FILE", "write FILE from a dump's text (checked as the editors check)", 2, 2,
          "load takes TEXT and FILE", {OperandFiles::Any, OperandFiles::Site},
          [](const Run& run, const std::vector<std::string>& files) {
              if (files[1] == "-") return run.usage("load writes a file, not standard output");
+             if (run.has("--csv")) return LoadCsv(run, files[0], files[1]);
+             if (run.has("--drop") || run.has("--update"))
+                 return run.usage(std::string(run.has("--drop") ? "--drop" : "--update") + " goes with --csv");
              return Load(run, files[0], files[1]);
          }},
         {"diff", {}, "A B", "the fields that differ between two files of one kind", 2, 2, "diff takes two files",

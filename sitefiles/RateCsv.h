@@ -30,7 +30,9 @@
 #include <string>
 #include <string_view>
 
-#include "sitefiles/FileText.h"
+#include "sitefiles/FileDump.h"
+#include "sitefiles/FileKind.h"
+#include "sitefiles/FileLoad.h"
 
 namespace vosk {
 
