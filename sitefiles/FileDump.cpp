@@ -14,6 +14,10 @@ std::string WriteFileText(FileKind kind, const FileSource& file, std::string_vie
     const std::uint64_t records = std::min<std::uint64_t>(file.size / k.size, KindHoldsOneRecord(kind) ? 1 : ~0ull);
     const std::uint64_t rest = file.size - records * k.size;
     const std::string stopped = "the text could not be written";
+    // The heading names the file by its base name alone, so the same bytes
+    // give the same text wherever the file lies (a git driver is handed a
+    // temporary copy under that name).
+    if (std::size_t slash = source.rfind('/'); slash != std::string_view::npos) source.remove_prefix(slash + 1);
     std::string text = "# " + std::string(source) + ": " + Counted(records, "record", "records") + " of " +
                        std::to_string(k.size) + " bytes";
     if (rest) text += ", then " + std::to_string(rest) + " bytes";

@@ -20,7 +20,9 @@ namespace vosk {
 using TextSink = std::function<bool(std::string_view)>;
 
 // Writes the text of a file to out, one record at a time, so that a file of
-// any size costs one record's memory. source names the file in the heading.
+// any size costs one record's memory. source names the file in the heading
+// by its base name (no folder), so the text does not depend on where the
+// file lies.
 // After the `kind` line the text states what it holds, "records = 2" (with
 // ", then 5 bytes" when bytes follow the last whole record), which load
 // holds the text to. Returns an empty text, or why the dump stopped: the
