@@ -208,7 +208,10 @@ Arguments ReadArguments(int argc, char** argv) {
         return a;
     }
     a.operands = std::move(cl.operands);
-    if (!a.table.empty() && a.settings.grade)
+    if (!a.shifts && (a.need || a.coverage || a.dayPlan || a.shiftOptions))
+        a.exitCode = Usage("--need, --seats, --objective, --time-limit, --coverage and --day-plan plan shifts: "
+                           "give --shifts FILE as well");
+    else if (!a.table.empty() && a.settings.grade)
         a.exitCode = Usage("--grade sizes the trunks without a table: give --table or --grade, not both");
     else if (a.csv && !a.operands.empty())
         a.exitCode = Usage("--csv reads the groups from its file: give no group on the command line");
@@ -224,9 +227,6 @@ Arguments ReadArguments(int argc, char** argv) {
                            " gives service level figures: give --service-level P/S as well");
     else if (a.plot && !a.csv && !a.shifts && !a.settings.service)
         a.exitCode = Usage("--plot draws one group's service level: give --service-level P/S as well");
-    else if (!a.shifts && (a.need || a.coverage || a.dayPlan || a.shiftOptions))
-        a.exitCode = Usage("--need, --seats, --objective, --time-limit, --coverage and --day-plan plan shifts: "
-                           "give --shifts FILE as well");
     else if (a.shifts && !a.csv && !a.need)
         a.exitCode = Usage("--shifts covers a need: give --need FILE, or a day plan with --csv FILE");
     else if (a.shifts && a.csv && a.need)
