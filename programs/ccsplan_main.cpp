@@ -345,7 +345,8 @@ std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& nam
         const std::string& agents = scheduled ? c[ColScheduled] : c[ColAgents];
         const std::string& trunks = withQueue ? c[ColTrunksWithQueue] : c[ColTrunks];
         points.push_back({interval ? c[ColStart] : c[ColGroup], std::strtod(agents.c_str(), nullptr),
-                          std::strtod(trunks.c_str(), nullptr), interval ? c[ColGroup] : std::string()});
+                          std::strtod(trunks.c_str(), nullptr), interval ? c[ColGroup] : std::string(),
+                          interval ? StartMinute(c[ColStart]) : static_cast<int>(points.size())});
     }
     return DayPlanSvg(points, "Day plan: " + name, scheduled ? "Agents to schedule" : "Agents",
                       withQueue ? "Trunks with queue time" : "Trunks");
