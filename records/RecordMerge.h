@@ -137,9 +137,9 @@ ImageMerger MergerOf(const std::vector<RecordField<Rec, Amounts>>& table,
 
 // How a save over the base ended.
 enum class BaseSaveStatus {
-    Tried,    // the record was written, or the save failed: `saved` says
-    Conflict, // not saved: `conflicts` names the fields; the disk's record is the base
-    Refused,  // not saved: the editor's check refused the record (merged, when `merged`)
+    Tried,     // the record was written, or the save failed: `saved` says
+    Conflict,  // not saved: `conflicts` names the fields; the disk's record is the base
+    Refused,   // not saved: the editor's check refused the record (merged, when `merged`)
 };
 
 template <class Refusal>
