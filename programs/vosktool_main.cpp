@@ -202,20 +202,86 @@ int Dump(const Run& run, const std::vector<std::string>& files) {
     return code;
 }
 
-// The text of a load, read in order: a file, or standard input for "-".
+// Bytes kept in an unnamed temporary file: standard input read to its end,
+// a loaded file's new bytes. Nothing of them is held in memory.
+struct Spool {
+    std::FILE* file = nullptr;
+    std::uint64_t size = 0;
+
+    Spool() = default;
+    Spool(const Spool&) = delete;
+    Spool& operator=(const Spool&) = delete;
+    ~Spool() {
+        if (file) std::fclose(file);
+    }
+
+    // Empty when made, else why not.
+    std::string make() {
+        file = std::tmpfile();
+        return file ? std::string() : std::string("could not make a temporary file: ") + std::strerror(errno);
+    }
+    bool write(std::span<const std::uint8_t> bytes) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+        size += bytes.size();
+        return true;
+    }
+    bool flush() { return std::fflush(file) == 0; }
+    long long readAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
+        for (;;) {
+            const ssize_t n = ::pread(fileno(file), into.data(), into.size(), static_cast<off_t>(offset));
+            if (n >= 0 || errno != EINTR) return n;
+        }
+    }
+    FileSource source(const std::string& name) const {
+        FileSource s;
+        s.size = size;
+        s.read = [this, name](std::uint64_t offset, std::span<std::uint8_t> into) -> std::string {
+            const long long got = readAt(offset, into);
+            if (got < 0) return name + " could not be read (" + std::strerror(errno) + ")";
+            if (static_cast<std::size_t>(got) != into.size()) return name + " became shorter while it was read";
+            return {};
+        };
+        return s;
+    }
+};
+
+// The text of a load, read in order: a file, or standard input for "-",
+// which is read to its end first, so that a slow pipe never holds the
+// writer's lock that the editors' saves wait for.
 struct LoadText {
     std::optional<InputFile> file;
+    Spool input;
+    std::uint64_t at = 0;
 
     // Empty when open, else why not.
     std::string open(const std::string& path) {
-        if (path == "-") return {};
-        file.emplace(path);
-        return file->ok() ? std::string() : path + " " + file->reason();
+        if (path != "-") {
+            file.emplace(path);
+            return file->ok() ? std::string() : path + " " + file->reason();
+        }
+        if (std::string why = input.make(); !why.empty()) return "standard input: " + why;
+        char buf[65536];
+        for (;;) {
+            const long n = readStandardInput(buf);
+            if (n < 0) return std::string("standard input could not be read (") + std::strerror(errno) + ")";
+            if (n == 0) break;
+            if (!input.write(std::span(reinterpret_cast<const std::uint8_t*>(buf), static_cast<std::size_t>(n))))
+                return std::string("could not keep standard input: ") + std::strerror(errno);
+        }
+        if (!input.flush()) return std::string("could not keep standard input: ") + std::strerror(errno);
+        return {};
     }
 
-    TextSource source(const std::string& path) const {
+    TextSource source(const std::string& path) {
         return [this, path](std::span<char> into, std::string& why) -> long {
-            const long n = file ? file->read(into) : readStandardInput(into);
+            long n;
+            if (file) {
+                n = file->read(into);
+            } else {
+                const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), input.size - at));
+                n = static_cast<long>(input.readAt(at, std::span(reinterpret_cast<std::uint8_t*>(into.data()), want)));
+                if (n > 0) at += static_cast<std::uint64_t>(n);
+            }
             if (n < 0)
                 why =
                     (file ? path : std::string("standard input")) + " could not be read (" + std::strerror(errno) + ")";
@@ -232,7 +298,7 @@ struct LoadText {
 };
 
 // The file a load replaces, read record by record while its new bytes are
-// written.
+// built.
 FileSource ExistingSource(const InputFile& file, const std::string& path) {
     FileSource s;
     s.size = file.size();
@@ -245,51 +311,130 @@ FileSource ExistingSource(const InputFile& file, const std::string& path) {
     return s;
 }
 
-// The text is read while the new file is written: the save's temporary
-// takes the records as they are built, and a text refused at any line
-// leaves the old file as it was.
+// A file's new bytes, built from a text against the file as it is: what
+// load writes, what load --check compares.
+struct NewBytes {
+    Spool bytes;
+    bool same = false;  // byte for byte the file as it is
+    std::string trouble;  // the file or the spool could not be read or written
+};
+
+// Builds the new bytes of file from the loader's text, comparing them with
+// the existing file as they come. False when the text is refused (the
+// loader says why) or on trouble (in out.trouble).
+bool BuildNewBytes(FileTextLoader& loader, const std::string& file, const InputFile& existing, NewBytes& out) {
+    if (std::string why = out.bytes.make(); !why.empty()) {
+        out.trouble = why;
+        return false;
+    }
+    const FileSource old = ExistingSource(existing, file);
+    out.same = existing.ok();
+    FileBytes theirs;
+    const bool read = loader.readRecords(existing.ok() ? &old : nullptr, [&](std::span<const std::uint8_t> b) {
+        if (out.same) {
+            const std::uint64_t at = out.bytes.size;
+            if (at + b.size() > existing.size()) {
+                out.same = false;
+            } else {
+                theirs.resize(b.size());
+                const long long got = existing.readAt(at, theirs);
+                out.same = got == static_cast<long long>(b.size()) && std::equal(b.begin(), b.end(), theirs.begin());
+            }
+        }
+        if (out.bytes.write(b)) return true;
+        out.trouble = std::string("could not keep the new bytes: ") + std::strerror(errno);
+        return false;
+    });
+    if (!read) return false;
+    if (!out.bytes.flush()) {
+        out.trouble = std::string("could not keep the new bytes: ") + std::strerror(errno);
+        return false;
+    }
+    if (out.bytes.size != existing.size()) out.same = false;
+    return true;
+}
+
+// What load --check shows: the fields that would change, as diff shows
+// them, file first.
+int ShowChanges(const Run& run, FileKind kind, const std::string& file, const std::string& textPath,
+                const InputFile& existing, const NewBytes& built) {
+    std::string why;
+    FileBytes before;
+    if (existing.ok()) {
+        std::optional<FileBytes> read = Run::read(file, why);
+        if (!read) return run.trouble(why);
+        before = std::move(*read);
+    }
+    if (built.bytes.size > MaxFileBytes)
+        return run.trouble(textPath + " gives more than " + SizeText(MaxFileBytes) + ", more than a check shows");
+    FileBytes after(static_cast<std::size_t>(built.bytes.size));
+    if (built.bytes.readAt(0, after) != static_cast<long long>(after.size()))
+        return run.trouble(std::string("could not read the new bytes back: ") + std::strerror(errno));
+    const std::vector<std::string> lines = DiffFiles(kind, before, after, run.showPasswords);
+    std::cout << "--- " << file << "\n+++ " << textPath << '\n';
+    for (const std::string& l : lines) std::cout << l << '\n';
+    std::cout.flush();
+    if (!std::cout) return run.trouble("could not write the differences to standard output");
+    return 1;
+}
+
+// Load builds the file's new bytes from the text under the writer's lock,
+// comparing them with the file as it is: the same bytes leave the file
+// untouched ("unchanged"), others replace it atomically ("written"), and a
+// text refused at any line leaves it as it was. With --check nothing is
+// written; the fields that would change are shown, exit 1 (0 when none
+// would, 2 for a refused text or trouble).
 int Load(const Run& run, const std::string& textPath, const std::string& file) {
+    const bool check = run.has("--check");
+    auto fail = [&](const std::string& why) { return check ? run.trouble(why) : run.fail(why); };
+    const std::string notWritten = check ? "" : "; " + file + " not written";
     LoadText text;
-    if (std::string why = text.open(textPath); !why.empty()) return run.fail(why + "; " + file + " not written");
+    if (std::string why = text.open(textPath); !why.empty()) return fail(why + notWritten);
     // The text's kind line tells when the name does not; the size of the
     // file it replaces is no guide.
     FileTextLoader loader(run.kindByName(file), text.source(textPath));
     auto refused = [&] {
         const std::string where = textPath + (loader.line() ? ":" + std::to_string(loader.line()) : std::string());
-        return run.fail(where + ": " + loader.reason() + "; " + file + " not written");
+        return fail(where + ": " + loader.reason() + notWritten);
     };
     if (!loader.readHead()) return refused();
     if (!loader.kind()) return run.usage(Unknown(file));
-    bool textRefused = false;
+    // Held from before the file is read until its replacement is renamed
+    // into place, so no editor's save falls between; a check writes nothing
+    // and takes no lock.
+    std::optional<SaveLock> lock;
+    if (!check) {
+        lock.emplace(LockForSaving(file));
+        if (!lock->ok()) return fail(lock->failure.message);
+    }
+    const InputFile existing(file);
+    if (!existing.ok() && existing.status() != InputFileStatus::Missing)
+        return fail(file + " " + existing.reason() + (check ? "" : "; nothing written"));
+    NewBytes built;
+    if (!BuildNewBytes(loader, file, existing, built))
+        return built.trouble.empty() ? refused() : fail(built.trouble + notWritten);
+    if (check) return built.same ? 0 : ShowChanges(run, *loader.kind(), file, textPath, existing, built);
+    if (built.same) {
+        std::cout << "unchanged\n" << std::flush;
+        return std::cout ? 0 : run.fail("could not write to standard output");
+    }
     const SaveResult saved = SaveFileAtomically(
         file,
         [&](SaveSink& sink) -> std::string {
-            // Read under the save's writer's lock, so no editor's save falls
-            // between this read and the rename.
-            const InputFile existing(file);
-            if (!existing.ok() && existing.status() != InputFileStatus::Missing)
-                return file + " " + existing.reason() + "; nothing written";
-            const FileSource old = ExistingSource(existing, file);
-            // Records are gathered into writes of about this size.
-            constexpr std::size_t Batch = 64 * 1024;
-            FileBytes pending;
-            const bool read = loader.readRecords(existing.ok() ? &old : nullptr, [&](std::span<const std::uint8_t> b) {
-                pending.insert(pending.end(), b.begin(), b.end());
-                if (pending.size() < Batch) return true;
-                const bool written = sink.write(pending);
-                pending.clear();
-                return written;
-            });
-            if (read && !pending.empty()) sink.write(pending);
-            if (read || loader.reason().empty()) return {};  // a failed write is the sink's to tell
-            textRefused = true;
-            return loader.reason();
+            FileBytes chunk;
+            for (std::uint64_t at = 0; at < built.bytes.size; at += chunk.size()) {
+                chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(64 * 1024, built.bytes.size - at)));
+                if (built.bytes.readAt(at, chunk) != static_cast<long long>(chunk.size()))
+                    return std::string("could not read the new bytes back: ") + std::strerror(errno);
+                if (!sink.write(chunk)) return {};  // a failed write is the sink's to tell
+            }
+            return {};
         },
         NewFileAccessOf(*loader.kind()));
-    if (textRefused) return refused();
     if (!saved.saved()) return run.fail(saved.message);
     if (saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';
-    return 0;
+    std::cout << "written\n" << std::flush;
+    return std::cout ? 0 : run.fail("could not write to standard output");
 }
 
 int Diff(const Run& run, const std::string& a, const std::string& b) {
@@ -385,7 +530,13 @@ const std::vector<CommandRow>& Commands() {
         {"dump", {}, "FILE...", "each record as text, one field a line, as the editors name it", 1, SIZE_MAX,
          "dump needs a FILE", {OperandFiles::Site},
          [](const Run& run, const std::vector<std::string>& files) { return Dump(run, files); }},
-        {"load", {}, "TEXT FILE", "write FILE from a dump's text (checked as the editors check)", 2, 2,
+        {"load",
+         {{"--check", "", "write nothing; show the fields that would change", {}}},
+         "TEXT FILE",
+         "write FILE from a dump's text (checked as the editors check);\n"
+         "says unchanged, leaving FILE as it was, or written",
+         2,
+         2,
          "load takes TEXT and FILE", {OperandFiles::Any, OperandFiles::Site},
          [](const Run& run, const std::vector<std::string>& files) {
              if (files[1] == "-") return run.usage("load writes a file, not standard output");
@@ -443,9 +594,10 @@ std::string Description() {
     for (const OptionRow& o : CommonOptions()) s += HelpEntry(o.name + " " + o.value, 22, o.help);
     for (const CommandRow& c : Commands())
         for (const OptionRow& o : c.options) s += HelpEntry(o.name + " " + o.value, 22, c.name + ": " + o.help);
-    s += "Exit status: 0 done, files equal, site clean; 1 files differ, a finding, or\n"
-         "a dump or load failed; 2 bad usage, or trouble (a file diff or check could\n"
-         "not read, output not written).\n";
+    s += "Exit status: 0 done, files equal, site clean; 1 files differ, a finding, a\n"
+         "change load --check found, or a dump or load failed; 2 bad usage, or trouble\n"
+         "(a file diff or check could not read, a text load --check refused, output\n"
+         "not written).\n";
     return s;
 }
 
