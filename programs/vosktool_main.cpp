@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,9 @@
 #include "sitefiles/FileLoad.h"
 #include "sitefiles/SiteCheck.h"
 #include "files/AtomicFile.h"
+#include "rates/BandRateTable.h"
+#include "rates/RateFileMaker.h"
+#include "rates/RateTable.h"
 #include "process/CommandLine.h"
 #include "process/CoreDumps.h"
 #include "help/HelpFile.h"
@@ -437,6 +441,64 @@ int Load(const Run& run, const std::string& textPath, const std::string& file) {
     return std::cout ? 0 : run.fail("could not write to standard output");
 }
 
+// make: the maker's copy of one table, named by its name, of rates.dat
+// (rates2.dat for Rate5.dat) in the rate file's folder into the rate file.
+int Make(const Run& run, const std::string& rateFile, const std::string& table) {
+    const bool check = run.has("--check");
+    auto fail = [&](const std::string& why) { return check ? run.trouble(why) : run.fail(why); };
+    const std::size_t slash = rateFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : rateFile.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? rateFile : rateFile.substr(slash + 1);
+    const RateFileQuestion* question = nullptr;
+    for (const RateFileQuestion& q : RateFileQuestions)
+        if (q.target == base) question = &q;
+    if (!question) {
+        std::string names;
+        for (const RateFileQuestion& q : RateFileQuestions) names += std::string(names.empty() ? "" : ", ") + std::string(q.target);
+        return run.usage("'" + rateFile + "' is no rate file the recorder prices with (" + names + ")");
+    }
+    const FileKind kind = question->band ? FileKind::ActiveBand : FileKind::ActiveRate;
+    const std::string source = folder + (question->band ? BandRatesFileName : StandardRatesFileName);
+    const std::size_t size = KindRecordSize(kind);
+    std::string unreadable;
+    const std::vector<std::uint32_t> named = RateTablesNamed(source, size, table, unreadable);
+    if (!unreadable.empty()) return fail(unreadable + "; " + rateFile + " not written");
+    if (named.empty() && InputFile(source).status() == InputFileStatus::Missing)
+        return fail(source + " is not there; " + rateFile + " not written");
+    if (named.empty()) return fail("no table named \"" + table + "\" in " + source + "; " + rateFile + " not written");
+    if (named.size() > 1)
+        return fail(std::to_string(named.size()) + " tables are named \"" + table + "\" in " + source + " (tables " +
+                    std::to_string(named[0]) + " and " + std::to_string(named[1]) + "); " + rateFile +
+                    " not written");
+    const RateCopyResult copy =
+        CopyRateTable(source, size, named[0], rateFile, check ? RateCopy::CheckOnly : RateCopy::WhenDifferent);
+    if (!copy.read.ok()) return fail(copy.read.message + "; " + rateFile + " not written");
+    if (!copy.targetUnreadable.empty()) return fail(copy.targetUnreadable + "; nothing written");
+    if (check) {
+        if (copy.unchanged) return 0;
+        std::string why;
+        FileBytes before;
+        if (InputFile(rateFile).ok()) {
+            std::optional<FileBytes> read = Run::read(rateFile, why);
+            if (!read) return run.trouble(why);
+            before = std::move(*read);
+        }
+        std::cout << "--- " << rateFile << "\n+++ " << source << " table " << named[0] << " (\"" << table << "\")\n";
+        for (const std::string& l : DiffFiles(kind, before, copy.table, run.showPasswords)) std::cout << l << '\n';
+        std::cout.flush();
+        if (!std::cout) return run.trouble("could not write the differences to standard output");
+        return 1;
+    }
+    if (copy.unchanged) {
+        std::cout << "unchanged\n" << std::flush;
+        return std::cout ? 0 : run.fail("could not write to standard output");
+    }
+    if (!copy.saved.saved()) return run.fail(copy.saved.message);
+    if (copy.saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << copy.saved.message << '\n';
+    std::cout << "written\n" << std::flush;
+    return std::cout ? 0 : run.fail("could not write to standard output");
+}
+
 int Diff(const Run& run, const std::string& a, const std::string& b) {
     std::optional<FileKind> ka = run.kindByName(a), kb = run.kindByName(b);
     // Sizes tell only when neither name does.
@@ -506,8 +568,9 @@ const std::vector<OptionRow>& CommonOptions() {
 
 // What a completion offers for an operand: a site data file (any file once
 // --kind tells what it holds), any file, a file of the kind of the
-// command's first operand, a folder.
-enum class OperandFiles { Site, Any, SameKind, Folder };
+// command's first operand, a folder, a rate file the recorder prices with,
+// nothing (a name).
+enum class OperandFiles { Site, Any, SameKind, Folder, RateFile, None };
 
 // A command: its name, the options it takes besides the common ones, its
 // operands as the usage line gives them, the line --help gives it, how many
@@ -542,6 +605,16 @@ const std::vector<CommandRow>& Commands() {
              if (files[1] == "-") return run.usage("load writes a file, not standard output");
              return Load(run, files[0], files[1]);
          }},
+        {"make",
+         {{"--check", "", "write nothing; show the fields that would change", {}}},
+         "RATEFILE TABLE",
+         "copy the table named TABLE of rates.dat (of rates2.dat for Rate5.dat)\n"
+         "into the rate file RATEFILE, as voskutil's maker does",
+         2,
+         2,
+         "make takes RATEFILE and TABLE",
+         {OperandFiles::RateFile, OperandFiles::None},
+         [](const Run& run, const std::vector<std::string>& operands) { return Make(run, operands[0], operands[1]); }},
         {"diff", {}, "A B", "the fields that differ between two files of one kind", 2, 2, "diff takes two files",
          {OperandFiles::Site, OperandFiles::SameKind},
          [](const Run& run, const std::vector<std::string>& files) { return Diff(run, files[0], files[1]); }},
@@ -605,7 +678,7 @@ std::string Description() {
 // every command takes; the values of each option that has one (none: a
 // file); each command with what it takes at each operand ("..." on the
 // last when it repeats); each command's own options; the names of the
-// files of each kind.
+// files of each kind; the names of the rate files make fills.
 std::string CompletionTable() {
     auto words = [](const std::vector<std::string>& list) {
         std::string s;
@@ -620,7 +693,7 @@ std::string CompletionTable() {
     for (const CommandRow& c : Commands()) {
         s += "command " + c.name;
         for (OperandFiles f : c.completes) {
-            static const char* const names[] = {"site", "any", "same", "folder"};
+            static const char* const names[] = {"site", "any", "same", "folder", "ratefile", "none"};
             s += std::string(" ") + names[static_cast<int>(f)];
         }
         if (c.maxOperands > c.completes.size()) s += "...";
@@ -632,6 +705,13 @@ std::string CompletionTable() {
         for (const OptionRow& o : c.options) s += values(o);
     }
     for (FileKind k : AllKinds()) s += "kind" + words(KindNames(k)) + "\n";
+    s += "ratefile";
+    for (const RateFileQuestion& q : RateFileQuestions) {
+        std::string name(q.target);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        s += " " + name;
+    }
+    s += "\n";
     return s;
 }
 
