@@ -23,6 +23,7 @@
 #include "sitefiles/FileDiff.h"
 #include "sitefiles/FileDump.h"
 #include "sitefiles/FileLoad.h"
+#include "sitefiles/RateCsv.h"
 #include "sitefiles/SiteCheck.h"
 #include "files/AtomicFile.h"
 #include "rates/BandRateTable.h"
@@ -323,10 +324,15 @@ struct NewBytes {
     std::string trouble;  // the file or the spool could not be read or written
 };
 
-// Builds the new bytes of file from the loader's text, comparing them with
-// the existing file as they come. False when the text is refused (the
-// loader says why) or on trouble (in out.trouble).
-bool BuildNewBytes(FileTextLoader& loader, const std::string& file, const InputFile& existing, NewBytes& out) {
+// What builds a file's new bytes: gives them to out in order, built against
+// the file being replaced (none when there is none); false when its text is
+// refused or out said stop.
+using BytesProducer = std::function<bool(const FileSource* existing, const ByteSink& out)>;
+
+// Builds the new bytes of file, comparing them with the existing file as
+// they come. False when the text is refused (the producer's loader says
+// why) or on trouble (in out.trouble).
+bool BuildNewBytes(const BytesProducer& produce, const std::string& file, const InputFile& existing, NewBytes& out) {
     if (std::string why = out.bytes.make(); !why.empty()) {
         out.trouble = why;
         return false;
@@ -334,7 +340,7 @@ bool BuildNewBytes(FileTextLoader& loader, const std::string& file, const InputF
     const FileSource old = ExistingSource(existing, file);
     out.same = existing.ok();
     FileBytes theirs;
-    const bool read = loader.readRecords(existing.ok() ? &old : nullptr, [&](std::span<const std::uint8_t> b) {
+    const bool read = produce(existing.ok() ? &old : nullptr, [&](std::span<const std::uint8_t> b) {
         if (out.same) {
             const std::uint64_t at = out.bytes.size;
             if (at + b.size() > existing.size()) {
@@ -388,21 +394,15 @@ int ShowChanges(const Run& run, FileKind kind, const std::string& file, const st
 // text refused at any line leaves it as it was. With --check nothing is
 // written; the fields that would change are shown, exit 1 (0 when none
 // would, 2 for a refused text or trouble).
-int Load(const Run& run, const std::string& textPath, const std::string& file) {
+// The rest of a load once its text has been read up to its records: the
+// new bytes built by produce under file's writer's lock and compared with
+// the file, then, unless they are the same, written in its place; with
+// --check, shown instead. refused says that the text was refused.
+int Replace(const Run& run, FileKind kind, const std::string& file, const std::string& textPath,
+            const BytesProducer& produce, const std::function<int()>& refused) {
     const bool check = run.has("--check");
     auto fail = [&](const std::string& why) { return check ? run.trouble(why) : run.fail(why); };
     const std::string notWritten = check ? "" : "; " + file + " not written";
-    LoadText text;
-    if (std::string why = text.open(textPath); !why.empty()) return fail(why + notWritten);
-    // The text's kind line tells when the name does not; the size of the
-    // file it replaces is no guide.
-    FileTextLoader loader(run.kindByName(file), text.source(textPath));
-    auto refused = [&] {
-        const std::string where = textPath + (loader.line() ? ":" + std::to_string(loader.line()) : std::string());
-        return fail(where + ": " + loader.reason() + notWritten);
-    };
-    if (!loader.readHead()) return refused();
-    if (!loader.kind()) return run.usage(Unknown(file));
     // Held from before the file is read until its replacement is renamed
     // into place, so no editor's save falls between; a check writes nothing
     // and takes no lock.
@@ -415,9 +415,9 @@ int Load(const Run& run, const std::string& textPath, const std::string& file) {
     if (!existing.ok() && existing.status() != InputFileStatus::Missing)
         return fail(file + " " + existing.reason() + (check ? "" : "; nothing written"));
     NewBytes built;
-    if (!BuildNewBytes(loader, file, existing, built))
+    if (!BuildNewBytes(produce, file, existing, built))
         return built.trouble.empty() ? refused() : fail(built.trouble + notWritten);
-    if (check) return built.same ? 0 : ShowChanges(run, *loader.kind(), file, textPath, existing, built);
+    if (check) return built.same ? 0 : ShowChanges(run, kind, file, textPath, existing, built);
     if (built.same) {
         std::cout << "unchanged\n" << std::flush;
         return std::cout ? 0 : run.fail("could not write to standard output");
@@ -434,11 +434,32 @@ int Load(const Run& run, const std::string& textPath, const std::string& file) {
             }
             return {};
         },
-        NewFileAccessOf(*loader.kind()));
+        NewFileAccessOf(kind));
     if (!saved.saved()) return run.fail(saved.message);
     if (saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';
     std::cout << "written\n" << std::flush;
     return std::cout ? 0 : run.fail("could not write to standard output");
+}
+
+
+int Load(const Run& run, const std::string& textPath, const std::string& file) {
+    const bool check = run.has("--check");
+    auto fail = [&](const std::string& why) { return check ? run.trouble(why) : run.fail(why); };
+    const std::string notWritten = check ? "" : "; " + file + " not written";
+    LoadText text;
+    if (std::string why = text.open(textPath); !why.empty()) return fail(why + notWritten);
+    // The text's kind line tells when the name does not; the size of the
+    // file it replaces is no guide.
+    FileTextLoader loader(run.kindByName(file), text.source(textPath));
+    auto refused = [&] {
+        const std::string where = textPath + (loader.line() ? ":" + std::to_string(loader.line()) : std::string());
+        return fail(where + ": " + loader.reason() + notWritten);
+    };
+    if (!loader.readHead()) return refused();
+    if (!loader.kind()) return run.usage(Unknown(file));
+    return Replace(
+        run, *loader.kind(), file, textPath,
+        [&](const FileSource* existing, const ByteSink& out) { return loader.readRecords(existing, out); }, refused);
 }
 
 // make: the maker's copy of one table, named by its name, of rates.dat
@@ -497,6 +518,69 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
     if (copy.saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << copy.saved.message << '\n';
     std::cout << "written\n" << std::flush;
     return std::cout ? 0 : run.fail("could not write to standard output");
+}
+
+// The kind of a CSV's file, or why it has none.
+std::optional<FileKind> CsvKind(const Run& run, const std::string& path, std::string& why) {
+    const std::optional<FileKind> k = path == "-" ? run.kind : run.kindOf(path);
+    if (!k) why = Unknown(path);
+    else if (!KindHasCsv(*k))
+        why = path + " is a file of kind " + KindWord(*k) +
+              ", which has no CSV form (rates.dat, rates2.dat and the Rate files have)";
+    return why.empty() ? k : std::nullopt;
+}
+
+int DumpCsv(const Run& run, const std::vector<std::string>& files) {
+    if (files.size() != 1) return run.usage("dump --csv takes one FILE");
+    const std::string& f = files[0];
+    std::string why;
+    const std::optional<FileKind> kind = CsvKind(run, f, why);
+    if (!kind) return run.usage(why);
+    DumpInput input;
+    if (std::string opened = input.open(f); !opened.empty()) return run.fail(opened);
+    why = WriteRateCsv(*kind, input.source(f), [](std::string_view piece) {
+        std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        return static_cast<bool>(std::cout);
+    });
+    std::cout.flush();
+    if (!std::cout) return run.fail("could not write the CSV to standard output");
+    if (!why.empty()) return run.fail(why);
+    // What follows the last whole table is in no line, and a load keeps it.
+    const std::uint64_t tail = input.size - WholeRecords(*kind, input.size) * KindRecordSize(*kind);
+    if (tail)
+        std::cerr << run.syntax.name << ": " << f << ": the " << tail << " bytes after the last whole table are no "
+                  << "table and not in the CSV; load --csv keeps them\n";
+    return 0;
+}
+
+// As Load, from a CSV: read whole (and checked) before the writer's lock
+// is taken, so a slow pipe never holds the editors' saves, then built
+// against the file under the lock.
+int LoadCsv(const Run& run, const std::string& csvPath, const std::string& file) {
+    if (run.has("--drop") && run.has("--update"))
+        return run.usage("--drop and --update do not go together: --update drops nothing");
+    std::string why;
+    const std::optional<FileKind> kind = CsvKind(run, file, why);
+    if (!kind) return run.usage(why);
+    const bool check = run.has("--check");
+    auto fail = [&](const std::string& w) { return check ? run.trouble(w) : run.fail(w); };
+    const std::string notWritten = check ? "" : "; " + file + " not written";
+    LoadText text;
+    if (std::string opened = text.open(csvPath); !opened.empty()) return fail(opened + notWritten);
+    const CsvLoadMode mode = run.has("--update") ? CsvLoadMode::Update
+                             : run.has("--drop") ? CsvLoadMode::Drop
+                                                 : CsvLoadMode::Whole;
+    RateCsvLoader loader(*kind, mode, text.source(csvPath));
+    auto refused = [&] {
+        std::string where = csvPath == "-" ? std::string("standard input") : csvPath;
+        if (loader.line()) where += ":" + std::to_string(loader.line());
+        if (loader.line() && loader.column()) where += ":" + std::to_string(loader.column());
+        return fail(where + ": " + loader.reason() + notWritten);
+    };
+    if (!loader.readCsv()) return refused();
+    return Replace(
+        run, *kind, file, csvPath,
+        [&](const FileSource* existing, const ByteSink& out) { return loader.writeFile(existing, out); }, refused);
 }
 
 int Diff(const Run& run, const std::string& a, const std::string& b) {
@@ -590,11 +674,18 @@ struct CommandRow {
 
 const std::vector<CommandRow>& Commands() {
     static const std::vector<CommandRow> rows{
-        {"dump", {}, "FILE...", "each record as text, one field a line, as the editors name it", 1, SIZE_MAX,
+        {"dump",
+         {{"--csv", "", "rate tables as CSV: a line a standard table, a line\na band of a band table", {}}},
+         "FILE...", "each record as text, one field a line, as the editors name it", 1, SIZE_MAX,
          "dump needs a FILE", {OperandFiles::Site},
-         [](const Run& run, const std::vector<std::string>& files) { return Dump(run, files); }},
+         [](const Run& run, const std::vector<std::string>& files) {
+             return run.has("--csv") ? DumpCsv(run, files) : Dump(run, files);
+         }},
         {"load",
-         {{"--check", "", "write nothing; show the fields that would change", {}}},
+         {{"--check", "", "write nothing; show the fields that would change", {}},
+          {"--csv", "", "TEXT is a CSV of rate tables, as dump --csv gives", {}},
+          {"--drop", "", "with --csv: drop the file's tables beyond the CSV's", {}},
+          {"--update", "", "with --csv: change only the tables the CSV names\n(by name), add new ones at the end", {}}},
          "TEXT FILE",
          "write FILE from a dump's text (checked as the editors check);\n"
          "says unchanged, leaving FILE as it was, or written",
@@ -603,6 +694,9 @@ const std::vector<CommandRow>& Commands() {
          "load takes TEXT and FILE", {OperandFiles::Any, OperandFiles::Site},
          [](const Run& run, const std::vector<std::string>& files) {
              if (files[1] == "-") return run.usage("load writes a file, not standard output");
+             if (run.has("--csv")) return LoadCsv(run, files[0], files[1]);
+             if (run.has("--drop") || run.has("--update"))
+                 return run.usage(std::string(run.has("--drop") ? "--drop" : "--update") + " goes with --csv");
              return Load(run, files[0], files[1]);
          }},
         {"make",

@@ -56,7 +56,7 @@ cases=(
   "vosktool load |CCS.DAT Rate1.dat Rate2.dat Rate5.dat VCOMM.DAT day.csv day.svg notes.txt old rates.dat sup.dat"
   "vosktool load notes.txt |Rate1.dat Rate2.dat Rate5.dat VCOMM.DAT old rates.dat sup.dat"
   "vosktool load notes.txt sup.dat |"
-  "vosktool load --|--check --help --kind --show-passwords --version"
+  "vosktool load --|--check --csv --drop --help --kind --show-passwords --update --version"
   "vosktool load --check notes.txt |Rate1.dat Rate2.dat Rate5.dat VCOMM.DAT old rates.dat sup.dat"
   "vosktool diff Rate1.dat |Rate1.dat Rate2.dat old"
   "vosktool diff old/sup.dat |old sup.dat"
