@@ -21,6 +21,7 @@
 #include "process/CoreDumps.h"
 #include "help/HelpFile.h"
 #include "files/InputFile.h"
+#include "text/ControlBytes.h"
 
 namespace {
 
@@ -320,7 +321,8 @@ int Check(const Run& run, const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    TurnOffCoreDumps();  // a dump may hold the passwords
+    TurnOffCoreDumps();                      // a dump may hold the passwords
+    const EscapedMessages shown(std::cerr);  // names and values in messages: shown, never run
     Run run;
     run.syntax = CommandLineSyntax{
         .name = "vosktool",

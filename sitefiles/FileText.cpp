@@ -13,6 +13,7 @@
 #include <utility>
 #include <variant>
 
+#include "text/ControlBytes.h"
 #include "rates/BandRateTable.h"
 #include "rates/RateFields.h"
 #include "rates/RateTable.h"
@@ -225,9 +226,7 @@ std::string Escaped(std::uint8_t c, bool inQuotes) {
     if (c == ' ' && inQuotes) return " ";
     if (c == '\\') return "\\\\";
     if (c == '"') return "\\\"";
-    char buf[5];
-    std::snprintf(buf, sizeof buf, "\\x%02x", c);
-    return buf;
+    return HexByte(c);
 }
 
 std::string Quoted(std::string_view text) {
