@@ -5,16 +5,24 @@
 // 2 bad usage, or trouble that kept diff or check from answering.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ccs/CcsTable.h"
-#include "sitefiles/FileText.h"
+#include "sitefiles/FileDiff.h"
+#include "sitefiles/FileDump.h"
+#include "sitefiles/FileLoad.h"
+#include "sitefiles/RateCsv.h"
 #include "sitefiles/SiteCheck.h"
 #include "files/AtomicFile.h"
 #include "process/CommandLine.h"
@@ -33,6 +41,12 @@ struct Run {
     CommandLineSyntax syntax;
     std::optional<FileKind> kind;
     bool showPasswords = false;
+    // The command's own options given, in order: (name, value).
+    std::vector<std::pair<std::string, std::string>> given;
+
+    bool has(const std::string& option) const {
+        return std::any_of(given.begin(), given.end(), [&](const auto& g) { return g.first == option; });
+    }
 
     int usage(const std::string& what) const {
         std::cerr << syntax.name << ": " << what << '\n' << UsageLine(syntax) << '\n';
@@ -279,6 +293,91 @@ int Load(const Run& run, const std::string& textPath, const std::string& file) {
     return 0;
 }
 
+// The kind of a CSV's file, or why it has none.
+std::optional<FileKind> CsvKind(const Run& run, const std::string& path, std::string& why) {
+    const std::optional<FileKind> k = path == "-" ? run.kind : run.kindOf(path);
+    if (!k) why = Unknown(path);
+    else if (!KindHasCsv(*k))
+        why = path + " is a file of kind " + KindWord(*k) +
+              ", which has no CSV form (rates.dat, rates2.dat and the Rate files have)";
+    return why.empty() ? k : std::nullopt;
+}
+
+int DumpCsv(const Run& run, const std::vector<std::string>& files) {
+    if (files.size() != 1) return run.usage("dump --csv takes one FILE");
+    const std::string& f = files[0];
+    std::string why;
+    const std::optional<FileKind> kind = CsvKind(run, f, why);
+    if (!kind) return run.usage(why);
+    DumpInput input;
+    if (std::string opened = input.open(f); !opened.empty()) return run.fail(opened);
+    why = WriteRateCsv(*kind, input.source(f), [](std::string_view piece) {
+        std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        return static_cast<bool>(std::cout);
+    });
+    std::cout.flush();
+    if (!std::cout) return run.fail("could not write the CSV to standard output");
+    if (!why.empty()) return run.fail(why);
+    // What follows the last whole table is in no line, and a load keeps it.
+    const std::uint64_t tail = input.size - WholeRecords(*kind, input.size) * KindRecordSize(*kind);
+    if (tail)
+        std::cerr << run.syntax.name << ": " << f << ": the " << tail << " bytes after the last whole table are no "
+                  << "table and not in the CSV; load --csv keeps them\n";
+    return 0;
+}
+
+// As Load, from a CSV: read whole (and checked) before the writer's lock
+// is taken, so a slow pipe never holds the editors' saves, then built
+// against the file under the lock.
+int LoadCsv(const Run& run, const std::string& csvPath, const std::string& file) {
+    if (run.has("--drop") && run.has("--update"))
+        return run.usage("--drop and --update do not go together: --update drops nothing");
+    std::string why;
+    const std::optional<FileKind> kind = CsvKind(run, file, why);
+    if (!kind) return run.usage(why);
+    LoadText text;
+    if (std::string opened = text.open(csvPath); !opened.empty())
+        return run.fail(opened + "; " + file + " not written");
+    const CsvLoadMode mode = run.has("--update") ? CsvLoadMode::Update
+                             : run.has("--drop") ? CsvLoadMode::Drop
+                                                 : CsvLoadMode::Whole;
+    RateCsvLoader loader(*kind, mode, text.source(csvPath));
+    auto refused = [&] {
+        std::string where = csvPath == "-" ? std::string("standard input") : csvPath;
+        if (loader.line()) where += ":" + std::to_string(loader.line());
+        if (loader.line() && loader.column()) where += ":" + std::to_string(loader.column());
+        return run.fail(where + ": " + loader.reason() + "; " + file + " not written");
+    };
+    if (!loader.readCsv()) return refused();
+    bool csvRefused = false;
+    const SaveResult saved = SaveFileAtomically(
+        file,
+        [&](SaveSink& sink) -> std::string {
+            const InputFile existing(file);
+            if (!existing.ok() && existing.status() != InputFileStatus::Missing)
+                return file + " " + existing.reason() + "; nothing written";
+            const FileSource old = ExistingSource(existing, file);
+            constexpr std::size_t Batch = 64 * 1024;
+            FileBytes pending;
+            const bool built = loader.writeFile(existing.ok() ? &old : nullptr, [&](std::span<const std::uint8_t> b) {
+                pending.insert(pending.end(), b.begin(), b.end());
+                if (pending.size() < Batch) return true;
+                const bool written = sink.write(pending);
+                pending.clear();
+                return written;
+            });
+            if (built && !pending.empty()) sink.write(pending);
+            if (built || loader.reason().empty()) return {};
+            csvRefused = true;
+            return loader.reason();
+        },
+        NewFileAccessOf(*kind));
+    if (csvRefused) return refused();
+    if (!saved.saved()) return run.fail(saved.message);
+    if (saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';
+    return 0;
+}
+
 int Diff(const Run& run, const std::string& a, const std::string& b) {
     std::optional<FileKind> ka = run.kindByName(a), kb = run.kindByName(b);
     // Sizes tell only when neither name does.
@@ -317,30 +416,193 @@ int Check(const Run& run, const std::string& dir) {
     return check.findings.empty() ? 0 : 1;
 }
 
+// --- the command table ------------------------------------------------------
+
+// An option: its name, the word for its value in the usage line (empty for
+// a flag), what --help says of it (lines after the first indented under
+// it), and the values a completion offers for it (none: any file).
+struct OptionRow {
+    std::string name;
+    std::string value;
+    std::string help;
+    std::vector<std::string> values;
+};
+
+// The options every command takes.
+const std::vector<OptionRow>& CommonOptions() {
+    static const std::vector<OptionRow> rows = [] {
+        std::vector<std::string> kinds;
+        for (FileKind k : AllKinds()) kinds.push_back(KindWord(k));
+        return std::vector<OptionRow>{
+            {"--kind", "KIND",
+             "what the files hold, instead of their names (or the one\n"
+             "kind a file's size fits): setup, comm, rates, rates2,\n"
+             "rate (Rate1-3.dat), rate5",
+             kinds},
+            {"--show-passwords", "", "dump and diff the passwords instead of **********", {}},
+        };
+    }();
+    return rows;
+}
+
+// What a completion offers for an operand: a site data file (any file once
+// --kind tells what it holds), any file, a file of the kind of the
+// command's first operand, a folder.
+enum class OperandFiles { Site, Any, SameKind, Folder };
+
+// A command: its name, the options it takes besides the common ones, its
+// operands as the usage line gives them, the line --help gives it, how many
+// operands it takes and what it says when given another number, what a
+// completion offers for each operand (the last for any after it), and what
+// runs it.
+struct CommandRow {
+    std::string name;
+    std::vector<OptionRow> options;
+    std::string operands;
+    std::string help;
+    std::size_t minOperands = 0, maxOperands = 0;
+    std::string wrongCount;
+    std::vector<OperandFiles> completes;
+    std::function<int(const Run&, const std::vector<std::string>&)> run;
+};
+
+const std::vector<CommandRow>& Commands() {
+    static const std::vector<CommandRow> rows{
+        {"dump",
+         {{"--csv", "", "rate tables as CSV: a line a standard table, a line\na band of a band table", {}}},
+         "FILE...", "each record as text, one field a line, as the editors name it", 1, SIZE_MAX,
+         "dump needs a FILE", {OperandFiles::Site},
+         [](const Run& run, const std::vector<std::string>& files) {
+             return run.has("--csv") ? DumpCsv(run, files) : Dump(run, files);
+         }},
+        {"load",
+         {{"--csv", "", "TEXT is a CSV of rate tables, as dump --csv gives", {}},
+          {"--drop", "", "with --csv: drop the file's tables beyond the CSV's", {}},
+          {"--update", "", "with --csv: change only the tables the CSV names\n(by name), add new ones at the end", {}}},
+         "TEXT FILE", "write FILE from a dump's text (checked as the editors check)", 2, 2,
+         "load takes TEXT and FILE", {OperandFiles::Any, OperandFiles::Site},
+         [](const Run& run, const std::vector<std::string>& files) {
+             if (files[1] == "-") return run.usage("load writes a file, not standard output");
+             if (run.has("--csv")) return LoadCsv(run, files[0], files[1]);
+             if (run.has("--drop") || run.has("--update"))
+                 return run.usage(std::string(run.has("--drop") ? "--drop" : "--update") + " goes with --csv");
+             return Load(run, files[0], files[1]);
+         }},
+        {"diff", {}, "A B", "the fields that differ between two files of one kind", 2, 2, "diff takes two files",
+         {OperandFiles::Site, OperandFiles::SameKind},
+         [](const Run& run, const std::vector<std::string>& files) { return Diff(run, files[0], files[1]); }},
+        {"check", {}, "[DIR]", "one line per finding in the site folder DIR (default: .)", 0, 1,
+         "check takes one folder", {OperandFiles::Folder},
+         [](const Run& run, const std::vector<std::string>& dirs) { return Check(run, dirs.empty() ? "." : dirs[0]); }},
+    };
+    return rows;
+}
+
+const OptionRow* FindOption(const std::vector<OptionRow>& rows, const std::string& name) {
+    for (const OptionRow& o : rows)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
+std::string OptionUsage(const OptionRow& o) { return "[" + o.name + (o.value.empty() ? "" : " " + o.value) + "]"; }
+
+// "[--kind KIND] [--show-passwords] dump FILE... | load TEXT FILE | ...".
+std::string UsageOperands() {
+    std::string s;
+    for (const OptionRow& o : CommonOptions()) s += OptionUsage(o) + " ";
+    for (const CommandRow& c : Commands()) {
+        if (&c != &Commands().front()) s += " | ";
+        s += c.name;
+        for (const OptionRow& o : c.options) s += " " + OptionUsage(o);
+        if (!c.operands.empty()) s += " " + c.operands;
+    }
+    return s;
+}
+
+// "  NAME   help" with the help in a column of its own; its later lines, and
+// a help whose name reaches into the column, under it.
+std::string HelpEntry(const std::string& name, std::size_t column, const std::string& help) {
+    std::string s = "  " + name;
+    const std::string indent(column, ' ');
+    if (s.size() + 1 > column) s += "\n" + indent;
+    else s += std::string(column - s.size(), ' ');
+    for (char c : help) s += c == '\n' ? "\n" + indent : std::string(1, c);
+    return s + "\n";
+}
+
+std::string Description() {
+    std::string s =
+        "A site's data files (sup.dat, vcomm.dat, rates.dat, rates2.dat, Rate1.dat to\n"
+        "Rate3.dat, Rate5.dat) as text and back, and a site checked before the recorder\n"
+        "runs.\n";
+    for (const CommandRow& c : Commands()) s += HelpEntry(c.name + " " + c.operands, 18, c.help);
+    s += "Options:\n";
+    for (const OptionRow& o : CommonOptions()) s += HelpEntry(o.name + " " + o.value, 22, o.help);
+    for (const CommandRow& c : Commands())
+        for (const OptionRow& o : c.options) s += HelpEntry(o.name + " " + o.value, 22, c.name + ": " + o.help);
+    s += "Exit status: 0 done, files equal, site clean; 1 files differ, a finding, or\n"
+         "a dump or load failed; 2 bad usage, or trouble (a file diff or check could\n"
+         "not read, output not written).\n";
+    return s;
+}
+
+// The table as the bash completion reads it, one line each: the options
+// every command takes; the values of each option that has one (none: a
+// file); each command with what it takes at each operand ("..." on the
+// last when it repeats); each command's own options; the names of the
+// files of each kind.
+std::string CompletionTable() {
+    auto words = [](const std::vector<std::string>& list) {
+        std::string s;
+        for (const std::string& w : list) s += " " + w;
+        return s;
+    };
+    auto values = [&](const OptionRow& o) { return o.value.empty() ? "" : "value " + o.name + words(o.values) + "\n"; };
+    std::string s = "global --help --version";
+    for (const OptionRow& o : CommonOptions()) s += " " + o.name;
+    s += "\n";
+    for (const OptionRow& o : CommonOptions()) s += values(o);
+    for (const CommandRow& c : Commands()) {
+        s += "command " + c.name;
+        for (OperandFiles f : c.completes) {
+            static const char* const names[] = {"site", "any", "same", "folder"};
+            s += std::string(" ") + names[static_cast<int>(f)];
+        }
+        if (c.maxOperands > c.completes.size()) s += "...";
+        s += "\n";
+        if (c.options.empty()) continue;
+        s += "options " + c.name;
+        for (const OptionRow& o : c.options) s += " " + o.name;
+        s += "\n";
+        for (const OptionRow& o : c.options) s += values(o);
+    }
+    for (FileKind k : AllKinds()) s += "kind" + words(KindNames(k)) + "\n";
+    return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     TurnOffCoreDumps();  // a dump may hold the passwords
+    // For the bash completion, which offers what this table holds.
+    if (argc == 2 && std::string_view(argv[1]) == "--completions") {
+        std::cout << CompletionTable() << std::flush;
+        return std::cout ? 0 : 1;
+    }
     Run run;
+    std::vector<std::string> flags, valueOptions;
+    auto take = [&](const std::vector<OptionRow>& rows) {
+        for (const OptionRow& o : rows)
+            if (std::find(flags.begin(), flags.end(), o.name) == flags.end() &&
+                std::find(valueOptions.begin(), valueOptions.end(), o.name) == valueOptions.end())
+                (o.value.empty() ? flags : valueOptions).push_back(o.name);
+    };
+    take(CommonOptions());
+    for (const CommandRow& c : Commands()) take(c.options);
     run.syntax = CommandLineSyntax{
         .name = "vosktool",
-        .operands = "[--kind KIND] [--show-passwords] dump FILE... | load TEXT FILE | diff A B | check [DIR]",
-        .description =
-            "A site's data files (sup.dat, vcomm.dat, rates.dat, rates2.dat, Rate1.dat to\n"
-            "Rate3.dat, Rate5.dat) as text and back, and a site checked before the recorder\n"
-            "runs.\n"
-            "  dump FILE...    each record as text, one field a line, as the editors name it\n"
-            "  load TEXT FILE  write FILE from a dump's text (checked as the editors check)\n"
-            "  diff A B        the fields that differ between two files of one kind\n"
-            "  check [DIR]     one line per finding in the site folder DIR (default: .)\n"
-            "Options:\n"
-            "  --kind KIND         what the files hold, instead of their names (or the one\n"
-            "                      kind a file's size fits): setup, comm, rates, rates2,\n"
-            "                      rate (Rate1-3.dat), rate5\n"
-            "  --show-passwords    dump and diff the passwords instead of **********\n"
-            "Exit status: 0 done, files equal, site clean; 1 files differ, a finding, or\n"
-            "a dump or load failed; 2 bad usage, or trouble (a file diff or check could\n"
-            "not read, output not written).\n",
+        .operands = UsageOperands(),
+        .description = Description(),
         .minOperands = 1,
         .maxOperands = static_cast<std::size_t>(-1),
         .files =
@@ -349,36 +611,28 @@ int main(int argc, char** argv) {
                 for (std::string& l : CcsTableLines()) lines.push_back(std::move(l));
                 return lines;
             },
-        .flags = {"--show-passwords"},
-        .valueOptions = {"--kind"},
+        .flags = flags,
+        .valueOptions = valueOptions,
     };
     const CommandLine cl = ReadCommandLine(argc, argv, run.syntax, std::cout, std::cerr);
     if (cl.exitCode) return *cl.exitCode;
-    for (const auto& [name, value] : cl.options) {
-        if (name == "--show-passwords") run.showPasswords = true;
-        if (name == "--kind") {
+    const std::string name = cl.operands[0];
+    const std::vector<std::string> rest(cl.operands.begin() + 1, cl.operands.end());
+    const auto command = std::find_if(Commands().begin(), Commands().end(),
+                                      [&](const CommandRow& c) { return c.name == name; });
+    for (const auto& [option, value] : cl.options) {
+        if (option == "--show-passwords") run.showPasswords = true;
+        if (option == "--kind") {
             run.kind = KindFromWord(value);
             if (!run.kind) return run.usage("unknown kind '" + value + "' (setup, comm, rates, rates2, rate, rate5)");
         }
+        if (command != Commands().end() && !FindOption(CommonOptions(), option)) {
+            if (!FindOption(command->options, option)) return run.usage(name + " takes no " + option);
+            run.given.push_back({option, value});
+        }
     }
-    const std::string command = cl.operands[0];
-    const std::vector<std::string> rest(cl.operands.begin() + 1, cl.operands.end());
-    if (command == "dump") {
-        if (rest.empty()) return run.usage("dump needs a FILE");
-        return Dump(run, rest);
-    }
-    if (command == "load") {
-        if (rest.size() != 2) return run.usage("load takes TEXT and FILE");
-        if (rest[1] == "-") return run.usage("load writes a file, not standard output");
-        return Load(run, rest[0], rest[1]);
-    }
-    if (command == "diff") {
-        if (rest.size() != 2) return run.usage("diff takes two files");
-        return Diff(run, rest[0], rest[1]);
-    }
-    if (command == "check") {
-        if (rest.size() > 1) return run.usage("check takes one folder");
-        return Check(run, rest.empty() ? "." : rest[0]);
-    }
-    return run.usage("unknown command '" + command + "'");
+    if (command == Commands().end()) return run.usage("unknown command '" + name + "'");
+    if (rest.size() < command->minOperands || rest.size() > command->maxOperands)
+        return run.usage(command->wrongCount);
+    return command->run(run, rest);
 }

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# completions_test.sh SOURCE: the bash completions of data/completions offer,
+# completions_test.sh SOURCE [BUILD]: the bash completions of data/completions offer,
 # in a site folder, what each program takes at each place: options, commands,
 # sizings, the kinds of --kind, and only the files of the right kind. Each
 # case sources the completion in a fresh bash and calls the function its
 # `complete` line names, with the words bash would give it.
 set -euo pipefail
 src=$1
+# vosktool's completion asks vosktool for its command table: the one built.
+[ -n "${2-}" ] && PATH=$2:$PATH
 fail() { echo "FAIL: $*" >&2; exit 1; }
 site=$(mktemp -d)
 trap 'rm -rf "$site"' EXIT
