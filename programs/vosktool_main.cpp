@@ -29,6 +29,7 @@
 #include "process/CoreDumps.h"
 #include "help/HelpFile.h"
 #include "files/InputFile.h"
+#include "text/ControlBytes.h"
 
 namespace {
 
@@ -583,7 +584,8 @@ std::string CompletionTable() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    TurnOffCoreDumps();  // a dump may hold the passwords
+    TurnOffCoreDumps();                      // a dump may hold the passwords
+    const EscapedMessages shown(std::cerr);  // names and values in messages: shown, never run
     // For the bash completion, which offers what this table holds.
     if (argc == 2 && std::string_view(argv[1]) == "--completions") {
         std::cout << CompletionTable() << std::flush;
