@@ -369,23 +369,18 @@ bool BuildNewBytes(const BytesProducer& produce, const std::string& file, const 
 // them, file first.
 int ShowChanges(const Run& run, FileKind kind, const std::string& file, const std::string& textPath,
                 const InputFile& existing, const NewBytes& built) {
-    std::string why;
-    FileBytes before;
-    if (existing.ok()) {
-        std::optional<FileBytes> read = Run::read(file, why);
-        if (!read) return run.trouble(why);
-        before = std::move(*read);
-    }
-    if (built.bytes.size > MaxFileBytes)
-        return run.trouble(textPath + " gives more than " + SizeText(MaxFileBytes) + ", more than a check shows");
-    FileBytes after(static_cast<std::size_t>(built.bytes.size));
-    if (built.bytes.readAt(0, after) != static_cast<long long>(after.size()))
-        return run.trouble(std::string("could not read the new bytes back: ") + std::strerror(errno));
-    const std::vector<std::string> lines = DiffFiles(kind, before, after, run.showPasswords);
+    // Both sides read a record at a time, as diff reads them.
+    FileSource before = ExistingSource(existing, file);
+    if (!existing.ok()) before = MemorySource({});
     std::cout << "--- " << file << "\n+++ " << textPath << '\n';
-    for (const std::string& l : lines) std::cout << l << '\n';
+    const DiffOutcome diff = WriteFileDiff(kind, before, built.bytes.source("the new bytes"), run.showPasswords,
+                                           [](std::string_view piece) {
+                                               std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+                                               return static_cast<bool>(std::cout);
+                                           });
     std::cout.flush();
     if (!std::cout) return run.trouble("could not write the differences to standard output");
+    if (!diff.why.empty()) return run.trouble(diff.why);
     return 1;
 }
 
