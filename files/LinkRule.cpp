@@ -1,6 +1,8 @@
 #include "files/LinkRule.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <limits.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -53,8 +55,10 @@ public:
             errno = ENOENT;
             return false;
         }
-        if (!startAt(path[0] == '/')) return false;
-        AddParts(path, parts_);
+        if (!fastStart(path, hold)) {
+            if (!startAt(path[0] == '/')) return false;
+            AddParts(path, parts_);
+        }
         if (parts_.empty()) parts_.push_back(".");
         while (!parts_.empty()) {
             std::string part = std::move(parts_.front());
@@ -69,7 +73,33 @@ private:
     bool startAt(bool root) {
         where_ = root ? "/" : "";
         folder_.reset(open(root ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        readable_ = false;
         return bool(folder_);
+    }
+
+    // The usual name, whose folders hold no link at all, in one call: the
+    // kernel walks them and refuses any link (ELOOP). Anything else, and a
+    // kernel without openat2, takes the walk a folder at a time.
+    // A folder a save needs readable is opened so at once.
+    bool fastStart(const std::string& path, FolderHold hold) {
+        const std::size_t slash = path.find_last_of('/');
+        if (slash == std::string::npos || slash == 0) return false;
+        const std::string folder = path.substr(0, slash);
+        open_how how{};
+        how.flags = (hold == FolderHold::Readable ? O_RDONLY : O_PATH) | O_DIRECTORY | O_CLOEXEC;
+        how.resolve = RESOLVE_NO_SYMLINKS;
+        long fd = syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof how);
+        if (fd < 0 && errno == EACCES && hold == FolderHold::Readable) {
+            how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+            fd = syscall(SYS_openat2, AT_FDCWD, folder.c_str(), &how, sizeof how);
+        }
+        if (fd < 0) return false;
+        folder_.reset(static_cast<int>(fd));
+        readable_ = (how.flags & O_PATH) == 0;
+        where_ = folder;
+        AddParts(path.substr(slash + 1), parts_);
+        if (parts_.empty()) parts_.push_back(".");
+        return true;
     }
 
     // A folder on the way: entered when it is one, followed when a link.
@@ -78,6 +108,7 @@ private:
         Fd next(openat(folder_.get(), part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (next) {
             folder_.reset(next.release());
+            readable_ = false;
             where_ = Join(where_, part);
             resolve();
             return true;
@@ -180,6 +211,11 @@ private:
     bool holdLastFolder(FolderHold hold) {
         t_.folderName = where_.empty() ? "." : where_;
         t_.folderReadable = false;
+        if (readable_) {
+            t_.folder.reset(folder_.release());
+            t_.folderReadable = true;
+            return true;
+        }
         if (hold == FolderHold::Readable) {
             Fd readable(openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
             if (readable) {
@@ -205,6 +241,7 @@ private:
     std::vector<Pending> pending_;
     int hops_ = 0;
     bool done_ = false;
+    bool readable_ = false;  // folder_ is open for reading already
 };
 
 }  // namespace
