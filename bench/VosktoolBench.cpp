@@ -21,7 +21,8 @@
 
 #include "bench/Bench.h"
 #include "ccs/ErlangB.h"
-#include "sitefiles/FileText.h"
+#include "sitefiles/FileDump.h"
+#include "sitefiles/FileLoad.h"
 #include "sitefiles/SiteCheck.h"
 
 namespace vosk::bench {

@@ -11,6 +11,7 @@
 #include "ccs/ErlangA.h"
 #include "ccs/ErlangB.h"
 #include "ccs/ReportText.h"
+#include "text/ControlBytes.h"
 
 namespace vosk {
 
@@ -73,9 +74,10 @@ std::string ReadSizingKind(std::string_view text, SizingKind& kind) {
     return Quoted(text) + " is not agents, trunks or calls";
 }
 
-std::string ReadCount(std::string_view text, std::uint16_t& count) {
+std::string ReadCount(std::string_view text, std::uint16_t& count, int fewest) {
     long long v = 0;
-    if (!WholeNumber(text, v) || v < 1 || v > 65535) return Quoted(text) + " is not a whole number from 1 to 65535";
+    if (!WholeNumber(text, v) || v < fewest || v > 65535)
+        return Quoted(text) + " is not a whole number from " + std::to_string(fewest) + " to 65535";
     count = static_cast<std::uint16_t>(v);
     return {};
 }
@@ -150,6 +152,25 @@ std::string ReadStart(std::string_view text, std::string& start) {
     return {};
 }
 
+int StartMinute(std::string_view start) {
+    if (start.size() != 5 || start[2] != ':') return -1;
+    return ((start[0] - '0') * 10 + (start[1] - '0')) * 60 + (start[3] - '0') * 10 + (start[4] - '0');
+}
+
+std::string ReadGridStart(std::string_view text, int intervalMinutes, std::string& start) {
+    std::string s;
+    if (std::string why = ReadStart(text, s); !why.empty()) return why;
+    if (intervalMinutes > 0 && StartMinute(s) % intervalMinutes != 0) {
+        std::string at;
+        for (int m = 0; m < 60; m += intervalMinutes)
+            at += (at.empty() ? "" : m + intervalMinutes >= 60 ? " or " : ", ") + Printed("%02.0f", m);
+        return Quoted(text) + " is off the " + std::to_string(intervalMinutes) + "-minute grid (intervals start at " +
+               at + " minutes past the hour)";
+    }
+    start = s;
+    return {};
+}
+
 std::string ReadPercent(std::string_view text, double low, bool lowAllowed, double high, bool highAllowed,
                         double& fraction) {
     std::string_view t = Trimmed(text);
@@ -187,12 +208,12 @@ std::string ReadServiceLevel(std::string_view text, StaffingTarget& target) {
 }
 
 std::string ReadGroup(std::string_view kind, std::string_view count, std::string_view duration, std::string_view wrap,
-                      std::string_view lost, PlanGroup& group) {
+                      std::string_view lost, PlanGroup& group, bool noCalls) {
     PlanGroup g;
     std::string why = ReadSizingKind(kind, g.kind);
     if (!why.empty()) return "the sizing " + why;
     std::uint16_t n = 0;
-    why = ReadCount(count, n);
+    why = ReadCount(count, n, noCalls && g.kind == SizingKind::GivenCalls ? 0 : 1);
     if (!why.empty()) return std::string("the number of ") + KindWord(g.kind) + " " + why;
     SizingInputs& in = g.inputs;
     (g.kind == SizingKind::GivenAgents ? in.agents : g.kind == SizingKind::GivenTrunks ? in.trunks : in.calls) = n;
@@ -554,10 +575,11 @@ bool IsNumber(std::string_view s) {
 
 std::string CsvField(const std::string& cell) {
     std::string s = cell;
-    // A spreadsheet runs a cell that starts like a formula: a quote first
-    // makes it text.
-    if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@') && !IsNumber(s)) s.insert(0, "'");
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    // A spreadsheet runs a cell that starts like a formula (a tab or a CR
+    // before one is dropped on import): a quote first makes it text.
+    if (!s.empty() && std::string_view("=+-@\t\r").find(s[0]) != std::string_view::npos && !IsNumber(s))
+        s.insert(0, "'");
+    if (s.find_first_of(",\"\r\n\t") == std::string::npos) return s;
     std::string q = "\"";
     for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
     return q + "\"";
@@ -594,6 +616,12 @@ std::vector<PlanRow> GroupRows(const PlanGroup& group, const PlanResult& r, cons
     if (r.patience) c[ColPatience] = Printed("%g", *r.patience);
     if (figures) c[ColAgentHours] = Hours(s.agents * perInterval);
     c[ColFinding] = Trimmed(FindingLine(MakeReportTexts(group.kind, s, r.inputs)));
+    // The finding answers the calls of an hour; an interval's own follow them.
+    if (figures && r.intervalMinutes != 60) {
+        const std::size_t answer = c[ColFinding].find(" to answer ");
+        const std::size_t calls = answer == std::string::npos ? answer : c[ColFinding].find(" calls", answer);
+        if (calls != std::string::npos) c[ColFinding].insert(calls + 6, " (" + c[ColCalls] + " in this interval)");
+    }
 
     auto withQueue = [&](const QueueRow& q) {
         PlanRow row = base;
@@ -617,6 +645,34 @@ std::vector<PlanRow> GroupRows(const PlanGroup& group, const PlanResult& r, cons
     else rows.push_back(base);
     return rows;
 }
+
+namespace {
+
+// An interval of a day plan without calls: no agents, no trunks, no hours.
+// The figures of a queue that has no calls (its wait, its service level)
+// have no value.
+PlanRow QuietIntervalRow(const PlanGroup& group, const PlanSettings& settings) {
+    PlanRow row;
+    auto& c = row.cells;
+    const SizingInputs& in = group.inputs;
+    c[ColSizing] = KindWord(group.kind);
+    c[ColCount] = "0";
+    c[ColDuration] = MinSecText(in.durationMinutes, in.durationSeconds);
+    c[ColWrap] = MinSecText(in.wrapMinutes, in.wrapSeconds);
+    c[ColLost] = std::to_string(in.percentLost);
+    c[ColAgents] = c[ColTrunks] = c[ColCalls] = "0";
+    c[ColGrade] = settings.grade ? Printed("%g", *settings.grade) : "table";
+    if (settings.service) {
+        c[ColServiceLevel] = Printed("%g", settings.service->percent) + "/" + Printed("%g", settings.service->seconds);
+        if (settings.patience) c[ColPatience] = Printed("%g", *settings.patience);
+        c[ColQueueAgents] = c[ColScheduled] = c[ColTrunksWithQueue] = "0";
+    }
+    c[ColAgentHours] = Hours(0);
+    c[ColFinding] = "No calls in this interval: it needs no agents and no trunks.";
+    return row;
+}
+
+}  // namespace
 
 std::string CsvResultHeader() {
     std::string h;
@@ -715,18 +771,33 @@ std::string ColumnKey(std::string_view name) {
 
 bool Blank(const std::string& s) { return Trimmed(s).empty(); }
 
+// A group's name as given, but for the blanks around it: a tab or CR is
+// part of the name (a spreadsheet would take "\t=..." for a formula).
+std::string GroupName(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return std::string(s);
+}
+
 double Number(const std::string& s) { return s.empty() ? 0 : std::strtod(s.c_str(), nullptr); }
 
-// A day plan's totals for one group, over its intervals in order.
+// A day plan's totals for one group, over its intervals in order, and how
+// many of them are not in the sums (refused) or not in full (not fully sized).
 struct DayTotals {
     std::string group;
     double calls = 0, hours = 0;
     long long peakAgents = -1, peakTrunks = -1;
     std::string peakAgentsStart, peakTrunksStart;
+    int intervals = 0, missing = 0, partial = 0;
 
-    void add(const PlanRow& row) {
+    void missed() {
+        ++intervals;
+        ++missing;
+    }
+    void add(const PlanRow& row, bool fullySized) {
         const auto& c = row.cells;
-        if (!c[ColError].empty()) return;
+        ++intervals;
+        if (!fullySized) ++partial;
         calls += Number(c[ColCalls]);
         hours += Number(c[ColAgentHours]);
         const std::string& agents = !c[ColScheduled].empty() ? c[ColScheduled] : c[ColAgents];
@@ -754,6 +825,16 @@ struct DayTotals {
             r.cells[ColPeakTrunks] = std::to_string(peakTrunks);
             r.cells[ColPeakTrunksStart] = peakTrunksStart;
         }
+        auto of = [&](int n, const char* one, const char* many) {
+            return std::to_string(n) + " of " + std::to_string(intervals) + " intervals " + (n == 1 ? one : many);
+        };
+        std::string& e = r.cells[ColError];
+        if (missing > 0)
+            e = of(missing, "is missing from these sums (it could not be sized)",
+                   "are missing from these sums (they could not be sized)");
+        if (partial > 0)
+            e += (e.empty() ? "" : "; ") +
+                 of(partial, "was not fully sized (see its line)", "were not fully sized (see their lines)");
         return r;
     }
 };
@@ -849,10 +930,65 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
         report(recordLine, "a day plan sizes each interval for its service level: --with-agents is for one group");
         return 1;
     }
+
+    // A day plan is read whole first: its starts must lie on the interval
+    // grid, each once in its group, or the day would be counted wrong; such
+    // a file is refused before any line is written.
+    struct Record {
+        int line = 0;
+        std::string text, why;
+    };
+    std::vector<Record> pending;
+    std::size_t taken = 0;
+    if (dayPlan) {
+        for (Record r; record(r.text, r.why);) {
+            r.line = recordLine;
+            const bool broken = !r.why.empty();
+            pending.push_back(std::move(r));
+            if (broken) break;
+        }
+        std::map<std::pair<std::string, std::string>, int> seen;  // group and start: its line
+        bool malformed = false;
+        for (const Record& r : pending) {
+            std::vector<std::string> f;
+            std::string w;
+            if (!r.why.empty() || Blank(r.text) || !SplitCsv(r.text, f, w) || f.size() != column.size()) continue;
+            const std::string group = GroupName(column.count("group") ? f[column["group"]] : std::string());
+            std::string start;
+            if (w = ReadGridStart(f[column["start"]], settings.intervalMinutes, start); !w.empty()) {
+                report(r.line, "the start " + w);
+                malformed = true;
+                continue;
+            }
+            auto [at, first] = seen.emplace(std::make_pair(group, start), r.line);
+            if (!first) {
+                report(r.line, "the start " + start + (group.empty() ? "" : " of the group " + Quoted(group)) +
+                                   " comes twice (first at line " + std::to_string(at->second) + ")");
+                malformed = true;
+            }
+        }
+        if (malformed) return 2;
+    }
+    auto next = [&](std::string& rec, std::string& why) {
+        if (!dayPlan) return record(rec, why);
+        if (taken == pending.size()) return false;
+        Record& r = pending[taken++];
+        rec = std::move(r.text);
+        why = std::move(r.why);
+        recordLine = r.line;
+        return true;
+    };
     sink.begin();
 
     std::vector<DayTotals> totals;  // in the order the groups first come
-    while (record(rec, why)) {
+    auto totalsOf = [&](const std::string& group) -> DayTotals& {
+        auto t = std::find_if(totals.begin(), totals.end(), [&](const DayTotals& d) { return d.group == group; });
+        if (t != totals.end()) return *t;
+        totals.push_back(DayTotals{});
+        totals.back().group = group;
+        return totals.back();
+    };
+    while (next(rec, why)) {
         const bool broken = !why.empty();
         if (!broken && Blank(rec)) continue;
         PlanRow result;
@@ -864,7 +1000,10 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
         };
         auto refuse = [&](const std::string& reason) {
             report(recordLine, reason);
-            cells[ColError] = reason;
+            cells[ColError] = MessageText(reason);
+            // An interval of a day plan that is refused is missing from its
+            // group's sums; the rest of a broken file is no interval.
+            if (dayPlan && !broken) totalsOf(cells[ColGroup]).missed();
             sink.row(result);
         };
         if (broken) {
@@ -878,21 +1017,36 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
             refuse(why);
             continue;
         }
-        cells[ColGroup] = field("group");
-        cells[ColStart] = field("start");
-        cells[ColSizing] = field("sizing");
-        cells[ColCount] = field("count");
-        cells[ColDuration] = field("duration");
-        cells[ColWrap] = field("wrap");
-        cells[ColLost] = field("lost");
+        // The name as given, but for the blanks around it; the inputs as
+        // read, shown as a message shows them, for a line that is refused.
+        const std::string name = GroupName(column.count("group") ? fields[column["group"]] : std::string());
+        cells[ColGroup] = MessageText(name);
+        cells[ColStart] = MessageText(field("start"));
+        cells[ColSizing] = MessageText(field("sizing"));
+        cells[ColCount] = MessageText(field("count"));
+        cells[ColDuration] = MessageText(field("duration"));
+        cells[ColWrap] = MessageText(field("wrap"));
+        cells[ColLost] = MessageText(field("lost"));
         if (fields.size() != column.size()) {
             refuse(std::to_string(fields.size()) + " fields where the header names " + std::to_string(column.size()));
             continue;
         }
 
+        // In a day plan an interval without calls (a night) needs nobody;
+        // everywhere else a count is 1 or more.
+        // A name is text: a line end or a tab it may hold (in quotes), no
+        // other control byte, which a terminal showing the result would run.
+        if (auto bad = std::find_if(name.begin(), name.end(),
+                                    [](char c) { return IsControlByte(c) && c != '\t' && c != '\r' && c != '\n'; });
+            bad != name.end()) {
+            refuse("the group name " + Quoted(name) + " holds the control byte " + HexByte(*bad));
+            continue;
+        }
+        cells[ColGroup] = name;
         PlanGroup group;
-        why = ReadGroup(cells[ColSizing], cells[ColCount], cells[ColDuration], cells[ColWrap],
-                        cells[ColLost].empty() ? "0" : cells[ColLost], group);
+        why = ReadGroup(field("sizing"), field("count"), field("duration"), field("wrap"),
+                        field("lost").empty() ? "0" : field("lost"), group, dayPlan);
+        const bool quiet = why.empty() && group.kind == SizingKind::GivenCalls && group.inputs.calls == 0;
         std::string start;
         if (why.empty() && dayPlan) {
             if (std::string w = ReadStart(field("start"), start); !w.empty()) why = "the start " + w;
@@ -932,28 +1086,28 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
             refuse(why);
             continue;
         }
-        std::string sizeError;
-        std::optional<PlanResult> r = SizeGroup(group, row, tables, sizeError);
-        if (!r) {
-            refuse(sizeError);
-            continue;
-        }
-        if (std::string missing = r->notSizedInFull(); !missing.empty())
-            report(recordLine, "not fully sized: " + missing);
-        for (PlanRow& out : GroupRows(group, *r, row)) {
-            out.cells[ColGroup] = cells[ColGroup];
-            out.cells[ColStart] = start;
-            if (dayPlan) {
-                auto t = std::find_if(totals.begin(), totals.end(),
-                                      [&](const DayTotals& d) { return d.group == cells[ColGroup]; });
-                if (t == totals.end()) {
-                    totals.push_back(DayTotals{});
-                    totals.back().group = cells[ColGroup];
-                    t = totals.end() - 1;
-                }
-                t->add(out);
+        std::vector<PlanRow> out;
+        bool full = true;
+        if (quiet) {
+            out.push_back(QuietIntervalRow(group, row));
+        } else {
+            std::string sizeError;
+            std::optional<PlanResult> r = SizeGroup(group, row, tables, sizeError);
+            if (!r) {
+                refuse(sizeError);
+                continue;
             }
-            sink.row(out);
+            if (std::string missing = r->notSizedInFull(); !missing.empty()) {
+                report(recordLine, "not fully sized: " + missing);
+                full = false;
+            }
+            out = GroupRows(group, *r, row);
+        }
+        for (PlanRow& o : out) {
+            o.cells[ColGroup] = cells[ColGroup];
+            o.cells[ColStart] = start;
+            if (dayPlan) totalsOf(cells[ColGroup]).add(o, full);
+            sink.row(o);
         }
     }
     if (!readError.empty()) report(lineNo + 1, readError);

@@ -50,8 +50,8 @@ struct PlanSettings {
 // Each reader gives an empty string when the text is good, else what is
 // wrong with it (a phrase that follows the input's name).
 std::string ReadSizingKind(std::string_view text, SizingKind& kind);
-// A count of agents, trunks or calls: 1 to 65535.
-std::string ReadCount(std::string_view text, std::uint16_t& count);
+// A count of agents, trunks or calls: fewest (1, or 0 for an interval's calls) to 65535.
+std::string ReadCount(std::string_view text, std::uint16_t& count, int fewest = 1);
 // MIN:SEC as the screens take them: minutes 0 to 60, seconds 0 to 60.
 std::string ReadMinSec(std::string_view text, std::uint16_t& minutes, std::uint16_t& seconds);
 // The percent of time lost: a whole 0 to 99.
@@ -67,6 +67,10 @@ std::string ReadPatience(std::string_view text, double& seconds);
 std::string ReadInterval(std::string_view text, int& minutes);
 // hh:mm, 00:00 to 23:59, written back as hh:mm.
 std::string ReadStart(std::string_view text, std::string& start);
+// A start as ReadStart writes it, as minutes after midnight; -1 when it is not one.
+int StartMinute(std::string_view start);
+// A start on the grid of intervals of intervalMinutes from midnight.
+std::string ReadGridStart(std::string_view text, int intervalMinutes, std::string& start);
 // PERCENT/SECONDS: a share strictly between 0 and 100, at least 0 seconds.
 std::string ReadServiceLevel(std::string_view text, StaffingTarget& target);
 // A percent from low to high (each end allowed as said), as a fraction; a
@@ -80,9 +84,10 @@ std::string ReadShrinkage(std::string_view text, double& fraction);
 std::string ReadMaxOccupancy(std::string_view text, double& fraction);
 
 // The four inputs of a group as the command line and CSV files give them;
-// empty when they can be sized, else which input is wrong and why.
+// empty when they can be sized, else which input is wrong and why. With
+// noCalls (an interval of a day plan) a calls group may have 0 calls.
 std::string ReadGroup(std::string_view kind, std::string_view count, std::string_view duration, std::string_view wrap,
-                      std::string_view lost, PlanGroup& group);
+                      std::string_view lost, PlanGroup& group, bool noCalls = false);
 
 // MIN:SEC, seconds in two digits.
 std::string MinSecText(int minutes, int seconds);

@@ -156,17 +156,22 @@ std::string DayPlanSvg(const std::vector<DayPoint>& points, const std::string& t
     const double yStep = NiceStep(top, 8);
     const double yMax = std::ceil(top / yStep) * yStep;
     s += Axes(yMax, yStep, "", "Interval start", "Agents, trunks (count)");
-    // The intervals and the groups, each in the order it first comes.
+    // The labels in the order of their positions, the groups in the order
+    // each first comes.
     std::vector<std::string> labels, series;
     auto indexIn = [](std::vector<std::string>& list, const std::string& item) {
         auto it = std::find(list.begin(), list.end(), item);
         if (it == list.end()) it = list.insert(list.end(), item);
         return static_cast<std::size_t>(it - list.begin());
     };
+    std::vector<const DayPoint*> byPosition;
     for (const DayPoint& p : points) {
-        indexIn(labels, p.label);
+        byPosition.push_back(&p);
         indexIn(series, p.series);
     }
+    std::stable_sort(byPosition.begin(), byPosition.end(),
+                     [](const DayPoint* a, const DayPoint* b) { return a->position < b->position; });
+    for (const DayPoint* p : byPosition) indexIn(labels, p->label);
     const std::size_t n = std::max<std::size_t>(labels.size(), 1);
     auto xOf = [&](std::size_t i) { return kLeft + (i + 0.5) / static_cast<double>(n) * (kRight - kLeft); };
     auto yOf = [&](double v) { return kBottom - v / yMax * (kBottom - kTop); };
@@ -186,12 +191,16 @@ std::string DayPlanSvg(const std::vector<DayPoint>& points, const std::string& t
         const std::string trunksStyle =
             "stroke=\"" + std::string(one ? "#ef6c00" : colour) + "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"";
         std::vector<std::pair<double, double>> agents, trunks;
-        for (const DayPoint& p : points)
-            if (p.series == series[g]) {
-                const std::size_t i = indexIn(labels, p.label);
-                agents.emplace_back(xOf(i), yOf(p.agents));
-                trunks.emplace_back(xOf(i), yOf(p.trunks));
+        for (const DayPoint* p : byPosition)
+            if (p->series == series[g]) {
+                const std::size_t i = indexIn(labels, p->label);
+                agents.emplace_back(xOf(i), yOf(p->agents));
+                trunks.emplace_back(xOf(i), yOf(p->trunks));
             }
+        // Left to right, whatever the order of the rows.
+        auto byX = [](const auto& a, const auto& b) { return a.first < b.first; };
+        std::stable_sort(agents.begin(), agents.end(), byX);
+        std::stable_sort(trunks.begin(), trunks.end(), byX);
         s += Polyline(trunks, trunksStyle.c_str());
         s += Polyline(agents, agentsStyle.c_str());
     }

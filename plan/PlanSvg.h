@@ -26,10 +26,12 @@ struct DayPoint {
     double agents = 0;
     double trunks = 0;
     std::string series;  // a day plan's group: each group its own lines
+    int position = 0;    // where the label goes along the axis: an interval's minute of the day
 };
 
-// One point per interval and group, in order: the intervals along the axis
-// in the order they first come, each group's lines in a colour of its own.
+// One point per interval and group: the labels along the axis in rising
+// position (those of one position in the order they first come), each
+// group's lines in a colour of its own, drawn from left to right.
 std::string DayPlanSvg(const std::vector<DayPoint>& points, const std::string& title, const std::string& agentsName,
                        const std::string& trunksName);
 

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -21,9 +23,13 @@
 #include "ccs/ReportText.h"
 #include "files/AtomicFile.h"
 #include "process/CommandLine.h"
+#include "text/ControlBytes.h"
 #include "plan/CcsPlan.h"
 #include "plan/PlanJson.h"
 #include "plan/PlanSvg.h"
+#include "plan/ShiftCsv.h"
+#include "plan/ShiftSolver.h"
+#include "plan/ShiftWriters.h"
 
 namespace {
 
@@ -36,7 +42,7 @@ constexpr std::size_t kMaxLine = 64 * 1024;
 const CommandLineSyntax& Syntax() {
     static const CommandLineSyntax syntax{
         .name = kName,
-        .operands = "[OPTIONS] (agents|trunks|calls COUNT DURATION WRAP LOST | --csv FILE)",
+        .operands = "[OPTIONS] (agents|trunks|calls COUNT DURATION WRAP LOST | --csv FILE | --shifts FILE)",
         .description =
             "Sizes a call-centre group as ccscalc does, with the same figures and sentences,\n"
             "and further: at any grade of service, and for a service level by Erlang C.\n"
@@ -57,15 +63,53 @@ const CommandLineSyntax& Syntax() {
             "  --csv FILE               size every group of FILE ('-': standard input), one CSV line each;\n"
             "                           with a start column, a day plan of intervals and its totals\n"
             "  --json                   write the CSV's figures as JSON instead\n"
-            "  --plot FILE.svg          draw the service level around the answer, or the day plan\n",
+            "  --plot FILE.svg          draw the service level around the answer, or the day plan\n"
+            "Shifts:\n"
+            "  --shifts FILE            cover each group's need with people on these shift templates\n"
+            "  --need FILE              the need: start,agents[,group] per interval (else the day plan's\n"
+            "                           agents to schedule, from --csv with --service-level)\n"
+            "  --seats N                at most N of a group on duty in any interval\n"
+            "  --objective cost|mismatch  the least cost covering every interval (default), or the least\n"
+            "                           sum of |on duty - need|\n"
+            "  --time-limit SECONDS     the longest the solver searches for each group (default: 60)\n"
+            "  --coverage FILE.csv      write need, on duty and on break per group and interval\n"
+            "  --day-plan FILE.csv      write the day plan's own lines\n",
         .maxOperands = 5,
         .files = [] { return CcsTableLines(); }};
     return syntax;
 }
 
+// A message on standard error; the values it quotes (names from a CSV
+// file, arguments) are shown with their control bytes as \xhh.
+void Say(const std::string& what) { std::fprintf(stderr, "%s: %s\n", kName, MessageText(what).c_str()); }
+
 int Usage(const std::string& what) {
-    std::fprintf(stderr, "%s: %s\n%s\n", kName, what.c_str(), UsageLine(Syntax()).c_str());
+    Say(what);
+    std::fprintf(stderr, "%s\n", UsageLine(Syntax()).c_str());
     return 2;
+}
+
+// --seats, --objective and --time-limit; empty when good, else why.
+std::string ReadShiftOption(const std::string& name, const std::string& value, ShiftSettings& s) {
+    if (name == "--objective") {
+        if (value == "cost") s.objective = ShiftObjective::Cost;
+        else if (value == "mismatch") s.objective = ShiftObjective::Mismatch;
+        else return "'" + value + "' is not cost or mismatch";
+        return {};
+    }
+    char* end = nullptr;
+    errno = 0;
+    const double v = std::strtod(value.c_str(), &end);
+    const bool number = !value.empty() && end == value.c_str() + value.size() && errno == 0 && std::isfinite(v);
+    if (name == "--seats") {
+        if (!number || v < 1 || v > 100000 || v != std::floor(v))
+            return "'" + value + "' is not a whole number of seats from 1 to 100000";
+        s.seats = static_cast<int>(v);
+        return {};
+    }
+    if (!number || v <= 0 || v > 86400) return "'" + value + "' is not a number of seconds above 0 and at most 86400";
+    s.timeLimitSeconds = v;
+    return {};
 }
 
 struct Arguments {
@@ -74,6 +118,9 @@ struct Arguments {
     std::optional<std::string> csv;
     std::optional<std::string> plot;
     bool json = false;
+    std::optional<std::string> shifts, need, coverage, dayPlan;
+    ShiftSettings shiftSettings;
+    bool shiftOptions = false;  // --seats, --objective or --time-limit given
     std::vector<std::string> operands;
     std::optional<int> exitCode;  // answered (--help, --version) or refused
 };
@@ -87,7 +134,9 @@ Arguments ReadArguments(int argc, char** argv) {
     bool optionsEnded = false, shrinkageSet = false, occupancySet = false;
     static const char* const kWithValue[] = {"--table",         "--grade", "--service-level", "--shrinkage",
                                              "--max-occupancy", "--csv",   "--with-agents",   "--patience",
-                                             "--interval",      "--plot"};
+                                             "--interval",      "--plot",  "--shifts",        "--need",
+                                             "--seats",         "--objective", "--time-limit", "--coverage",
+                                             "--day-plan"};
     for (int i = 1; i < argc && !a.exitCode; ++i) {
         const std::string arg = argv[i];
         if (arg == "--") optionsEnded = true;
@@ -127,6 +176,13 @@ Arguments ReadArguments(int argc, char** argv) {
         } else if (name == "--plot") {
             a.plot = value;
             if (value.empty()) why = "'' is not a file name";
+        } else if (name == "--shifts" || name == "--need" || name == "--coverage" || name == "--day-plan") {
+            (name == "--shifts" ? a.shifts : name == "--need" ? a.need : name == "--coverage" ? a.coverage : a.dayPlan) =
+                value;
+            if (value.empty()) why = "'' is not a file name";
+        } else if (name == "--seats" || name == "--objective" || name == "--time-limit") {
+            why = ReadShiftOption(name, value, a.shiftSettings);
+            a.shiftOptions = true;
         } else if (name == "--with-agents") {
             AgentRange r;
             why = ReadAgentRange(value, r);
@@ -151,17 +207,23 @@ Arguments ReadArguments(int argc, char** argv) {
         if (!why.empty()) a.exitCode = Usage(name + ": " + why);
     }
     if (a.exitCode) return a;
+    a.shiftSettings.intervalMinutes = a.settings.intervalMinutes;
     CommandLine cl = ReadCommandLine(static_cast<int>(rest.size()), rest.data(), Syntax(), std::cout, std::cerr);
     if (cl.exitCode) {
         a.exitCode = cl.exitCode;
         return a;
     }
     a.operands = std::move(cl.operands);
-    if (!a.table.empty() && a.settings.grade)
+    if (!a.shifts && (a.need || a.coverage || a.dayPlan || a.shiftOptions))
+        a.exitCode = Usage("--need, --seats, --objective, --time-limit, --coverage and --day-plan plan shifts: "
+                           "give --shifts FILE as well");
+    else if (!a.table.empty() && a.settings.grade)
         a.exitCode = Usage("--grade sizes the trunks without a table: give --table or --grade, not both");
     else if (a.csv && !a.operands.empty())
         a.exitCode = Usage("--csv reads the groups from its file: give no group on the command line");
-    else if (!a.csv && a.operands.size() != 5)
+    else if (a.shifts && !a.operands.empty())
+        a.exitCode = Usage("--shifts reads the need from a file: give no group on the command line");
+    else if (!a.csv && !a.shifts && a.operands.size() != 5)
         a.exitCode = Usage(a.operands.empty() ? "no group to size"
                                               : "a group is five arguments, not " + std::to_string(a.operands.size()));
     else if (!a.csv && !a.settings.service && (shrinkageSet || occupancySet))
@@ -169,8 +231,18 @@ Arguments ReadArguments(int argc, char** argv) {
     else if (!a.settings.service && (a.settings.withAgents || (a.settings.patience && !a.csv)))
         a.exitCode = Usage(std::string(a.settings.withAgents ? "--with-agents" : "--patience") +
                            " gives service level figures: give --service-level P/S as well");
-    else if (a.plot && !a.csv && !a.settings.service)
+    else if (a.plot && !a.csv && !a.shifts && !a.settings.service)
         a.exitCode = Usage("--plot draws one group's service level: give --service-level P/S as well");
+    else if (a.shifts && !a.csv && !a.need)
+        a.exitCode = Usage("--shifts covers a need: give --need FILE, or a day plan with --csv FILE");
+    else if (a.shifts && a.csv && a.need)
+        a.exitCode = Usage("--shifts covers one need: give --need FILE or --csv FILE, not both");
+    else if (a.shifts && a.csv && !a.settings.service)
+        a.exitCode = Usage("--shifts with a forecast needs --service-level P/S (the agents to schedule)");
+    else if (a.shifts && a.settings.withAgents)
+        a.exitCode = Usage("--shifts covers each interval's need: not --with-agents");
+    else if (a.dayPlan && !a.csv)
+        a.exitCode = Usage("--day-plan writes the lines of the day plan given with --csv");
     else if (a.plot && a.csv && a.settings.withAgents)
         a.exitCode = Usage("--plot draws one group's agents or a day plan: not --with-agents with --csv");
     return a;
@@ -279,18 +351,118 @@ std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& nam
         const std::string& agents = scheduled ? c[ColScheduled] : c[ColAgents];
         const std::string& trunks = withQueue ? c[ColTrunksWithQueue] : c[ColTrunks];
         points.push_back({interval ? c[ColStart] : c[ColGroup], std::strtod(agents.c_str(), nullptr),
-                          std::strtod(trunks.c_str(), nullptr), interval ? c[ColGroup] : std::string()});
+                          std::strtod(trunks.c_str(), nullptr), interval ? c[ColGroup] : std::string(),
+                          interval ? StartMinute(c[ColStart]) : static_cast<int>(points.size())});
     }
     return DayPlanSvg(points, "Day plan: " + name, scheduled ? "Agents to schedule" : "Agents",
                       withQueue ? "Trunks with queue time" : "Trunks");
 }
 
+// Saves a picture or a table atomically; false, said on standard error,
+// when it cannot be saved.
 bool SavePicture(const std::string& path, const std::string& svg) {
     SaveResult r = SaveFileAtomically(
         path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()),
         NewFileAccess::Shared);
-    if (!r.saved()) std::fprintf(stderr, "%s: %s\n", kName, r.message.c_str());
+    if (!r.saved()) Say(r.message);
     return r.saved();
+}
+
+// A whole input file (a shifts or need file is a few lines), or nothing
+// with why.
+std::optional<std::string> ReadWholeFile(const std::string& path, std::string& why) {
+    int fd = OpenCsv(path, why);
+    if (fd < 0) return std::nullopt;
+    LineReader reader(fd);
+    std::string text, line;
+    bool ok = true;
+    while (ok && reader.next(line, why)) {
+        text += line;
+        text += '\n';
+        if (text.size() > 16 * 1024 * 1024) {
+            why = "is larger than 16 MiB";
+            ok = false;
+        }
+    }
+    if (fd != STDIN_FILENO) ::close(fd);
+    if (!ok || !why.empty()) return std::nullopt;
+    return text;
+}
+
+// --shifts: the templates and the need read and checked before anything is
+// written, then each group planned, then the plan and the files asked for.
+int RunShifts(const Arguments& a, TableSource& tables) {
+    std::string why;
+    std::optional<std::string> text = ReadWholeFile(*a.shifts, why);
+    if (!text) {
+        std::fprintf(stderr, "%s: %s: %s\n", kName, a.shifts->c_str(), why.c_str());
+        return 1;
+    }
+    const int step = a.settings.intervalMinutes;
+    std::vector<ShiftTemplate> templates;
+    if (std::string bad = ReadShiftsCsv(*text, *a.shifts == "-" ? "standard input" : *a.shifts, step, templates);
+        !bad.empty()) {
+        std::fprintf(stderr, "%s: %s\n", kName, bad.c_str());
+        return 2;
+    }
+    std::vector<GroupNeed> needs;
+    std::vector<PlanRow> dayRows;
+    int status = 0;
+    if (a.need) {
+        text = ReadWholeFile(*a.need, why);
+        if (!text) {
+            std::fprintf(stderr, "%s: %s: %s\n", kName, a.need->c_str(), why.c_str());
+            return 1;
+        }
+        if (std::string bad = ReadNeedCsv(*text, *a.need == "-" ? "standard input" : *a.need, step, needs);
+            !bad.empty()) {
+            std::fprintf(stderr, "%s: %s\n", kName, bad.c_str());
+            return 2;
+        }
+    } else {
+        int fd = OpenCsv(*a.csv, why);
+        if (fd < 0) {
+            std::fprintf(stderr, "%s: %s: %s\n", kName, a.csv->c_str(), why.c_str());
+            return 1;
+        }
+        LineReader reader(fd);
+        PlanSink sink;
+        sink.begin = [] {};
+        sink.row = [&](const PlanRow& row) { dayRows.push_back(row); };
+        sink.error = [&](const std::string& s) { std::fprintf(stderr, "%s: %s\n", kName, s.c_str()); };
+        const std::string name = *a.csv == "-" ? "standard input" : *a.csv;
+        status = PlanCsv([&](std::string& line, std::string& error) { return reader.next(line, error); }, name,
+                         a.settings, tables, sink);
+        if (fd != STDIN_FILENO) ::close(fd);
+        if (status == 2) return 2;
+        if (a.dayPlan) {
+            std::string lines = CsvResultHeader();
+            for (const PlanRow& r : dayRows) lines += CsvLine(r);
+            if (!SavePicture(*a.dayPlan, lines)) return 1;
+        }
+        if (std::string bad = NeedFromDayPlan(dayRows, step, needs); !bad.empty()) {
+            std::fprintf(stderr, "%s: %s: cannot plan shifts: %s\n", kName, name.c_str(), bad.c_str());
+            return dayRows.empty() || status != 0 ? 1 : 2;
+        }
+    }
+
+    std::vector<GroupShiftPlan> plans;
+    for (const GroupNeed& n : needs) {
+        plans.push_back(PlanGroupShifts(templates, n, a.shiftSettings));
+        if (!plans.back().hasPlan()) {
+            std::fprintf(stderr, "%s: %s\n", kName,
+                         NoPlanText(plans.back(), step, a.shiftSettings.timeLimitSeconds).c_str());
+            status = 1;
+        }
+    }
+    if (!WriteOut(a.json ? ShiftPlanJson(templates, plans, step) : ShiftPlanCsv(templates, plans))) status = 1;
+    if (a.coverage && !SavePicture(*a.coverage, CoverageCsv(plans, step))) status = 1;
+    if (a.plot) {
+        const std::string from = a.need ? *a.need : *a.csv;
+        if (!SavePicture(*a.plot, ShiftPlanSvg(plans, step, "Shift plan: " + (from == "-" ? "standard input" : from))))
+            status = 1;
+    }
+    return status;
 }
 
 }  // namespace
@@ -299,13 +471,21 @@ int main(int argc, char** argv) {
     Arguments a = ReadArguments(argc, argv);
     if (a.exitCode) return *a.exitCode;
     TableSource tables(a.table);
+    if (a.shifts) {
+        int status = RunShifts(a, tables);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fprintf(stderr, "%s: cannot write the results: %s\n", kName, std::strerror(errno));
+            return 1;
+        }
+        return status;
+    }
 
     int status = 0;
     if (a.csv) {
         std::string why;
         int fd = OpenCsv(*a.csv, why);
         if (fd < 0) {
-            std::fprintf(stderr, "%s: %s: %s\n", kName, a.csv->c_str(), why.c_str());
+            Say(*a.csv + ": " + why);
             return 1;
         }
         LineReader reader(fd);
@@ -323,7 +503,7 @@ int main(int argc, char** argv) {
             ++rowsWritten;
             if (a.plot) kept.push_back(row);
         };
-        sink.error = [&](const std::string& s) { std::fprintf(stderr, "%s: %s\n", kName, s.c_str()); };
+        sink.error = Say;
         const std::string name = *a.csv == "-" ? "standard input" : *a.csv;
         status = PlanCsv([&](std::string& line, std::string& error) { return reader.next(line, error); }, name,
                          a.settings, tables, sink);
@@ -339,7 +519,7 @@ int main(int argc, char** argv) {
         if (!why.empty()) return Usage(why);
         std::optional<PlanResult> r = SizeGroup(group, a.settings, tables, why);
         if (!r) {
-            std::fprintf(stderr, "%s: %s\n", kName, why.c_str());
+            Say(why);
             return 1;
         }
         std::string text;
@@ -359,7 +539,7 @@ int main(int argc, char** argv) {
         if (!r->fullySized()) status = 1;
         if (a.plot) {
             if (!r->staffing) {
-                std::fprintf(stderr, "%s: %s\n", kName, "no picture: the group has no service level figures");
+                Say("no picture: the group has no service level figures");
                 status = 1;
             } else if (!SavePicture(*a.plot, GroupPicture(*r, a.settings))) {
                 status = 1;
@@ -367,7 +547,7 @@ int main(int argc, char** argv) {
         }
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%s: cannot write the results: %s\n", kName, std::strerror(errno));
+        Say(std::string("cannot write the results: ") + std::strerror(errno));
         return 1;
     }
     return status;

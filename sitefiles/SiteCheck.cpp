@@ -13,7 +13,7 @@
 
 #include "ccs/CcsTable.h"
 #include "ccs/ErlangB.h"
-#include "sitefiles/FileText.h"
+#include "sitefiles/TextForm.h"
 #include "rates/BandRateTable.h"
 #include "rates/RateFields.h"
 #include "rates/RateTable.h"

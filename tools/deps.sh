@@ -25,5 +25,6 @@ vosk_need_packages() {
 
 vosk_build_packages() {
   vosk_need_packages g++ g++ cmake cmake ninja-build ninja \
-    libncurses-dev /usr/include/ncursesw/curses.h
+    libncurses-dev /usr/include/ncursesw/curses.h pkg-config pkg-config \
+    coinor-libcbc-dev /usr/include/coin/Cbc_C_Interface.h
 }

@@ -129,9 +129,21 @@ KeyWord EditorFrame::readKey() { return ReadEditorKey(ctx_.screen, clock_); }
 void EditorFrame::clearHelpBand() { PatternRow(ctx_.screen, kBandRow); }
 
 void EditorFrame::reopenWindow() {
-    CloseTopWindow(ctx_.screen);
-    OpenFramedWindow(ctx_.screen, settings_.windows, settings_.left, settings_.top, settings_.right, settings_.bottom,
-                     7, 1, "");
+    Screen& screen = ctx_.screen;
+    // The window keeps the screen it covered as it was when it first opened,
+    // its shadow's cells too; the action bar was drawn over that shadow
+    // since. Everything outside the window stays as it stands now.
+    const CellGrid before = screen.cells();
+    CloseTopWindow(screen);
+    OpenFramedWindow(screen, settings_.windows, settings_.left, settings_.top, settings_.right, settings_.bottom, 7, 1,
+                     "");
+    for (int row = 1; row <= ScreenRows; ++row)
+        for (int col = 1; col <= ScreenCols; ++col) {
+            const bool inWindow =
+                col >= settings_.left && col <= settings_.right && row >= settings_.top && row <= settings_.bottom;
+            const Cell& c = before[static_cast<std::size_t>((row - 1) * ScreenCols + col - 1)];
+            if (!inWindow && screen.cell(col, row) != c) screen.put(col, row, c.ch, c.attr);
+        }
 }
 
 void EditorFrame::close() {

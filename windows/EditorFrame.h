@@ -100,7 +100,8 @@ public:
     // Row 23 back to the background pattern across all 80 columns.
     void clearHelpBand();
     // Closes the editor window and opens it again, empty, at the same
-    // corners: the title rule is not drawn again.
+    // corners: the title rule is not drawn again. Every cell outside the
+    // window (the action bar and its description below it) stays as it is.
     void reopenWindow();
     // Shut-down: the editor and "Status" windows closed, the help file
     // closed, the clock back home, the cursor at column 1, row 25.

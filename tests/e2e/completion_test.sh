@@ -7,7 +7,8 @@ src=$2
 site=$E2E_TMP/site
 mkdir -p "$site/old"
 touch "$site"/{sup.dat,Rate1.dat,Rate2.dat,Rate5.dat,rates.dat,notes.txt}
-e2e_start "$site" "bash --norc --noprofile" "PS1='$ '" "INPUTRC=/dev/null"
+# vosktool's completion asks the vosktool it completes for its commands.
+e2e_start "$site" "bash --norc --noprofile" "PS1='$ '" "INPUTRC=/dev/null" "PATH=$1:$PATH"
 e2e_wait '$'
 e2e_keys "source $src/data/completions/vosktool; source $src/data/completions/ccsplan; clear" Enter
 e2e_wait_row_is 1 '$'

@@ -6,7 +6,7 @@
 # command-line conventions and a table of exit codes.
 # Usage: bash vosktool_test.sh BUILD_DIR SOURCE_DIR
 set -u
-build=$1
+build=$1 src=$2
 tool="$build/vosktool"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
@@ -107,6 +107,16 @@ done
 "$tool" --version | grep -qx 'vosktool [0-9.]*' || fail "--version"
 "$tool" --help | grep -q '^usage: vosktool ' || fail "--help"
 "$tool" --kind setup dump sup.before >/dev/null || fail "--kind"
+# Every command of the table is in the usage line, in --help and in the
+# manual page's synopsis.
+commands=$("$tool" --completions | awk '$1 == "command" { print $2 }')
+[ "$(echo "$commands" | wc -l)" -ge 4 ] || fail "the command table lists: $commands"
+synopsis=$(sed -n '/^\.SH SYNOPSIS/,/^\.SH DESCRIPTION/p' "$src/man/vosktool.1")
+for c in $commands; do
+  "$tool" --help | grep -q "^  $c " || fail "--help does not explain $c"
+  "$tool" --help | head -1 | grep -q " $c" || fail "the usage line has no $c"
+  grep -Eq "^\.B (vosktool )?$c\b" <<<"$synopsis" || fail "the manual page's synopsis has no $c"
+done
 
 # A file whose name does not tell its kind takes the one kind its size fits,
 # and says so; a size that fits none is still bad usage.

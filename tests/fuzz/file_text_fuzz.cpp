@@ -8,7 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "sitefiles/FileText.h"
+#include "sitefiles/FileDump.h"
+#include "sitefiles/FileLoad.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vosk;

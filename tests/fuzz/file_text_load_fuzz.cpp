@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "sitefiles/FileText.h"
+#include "sitefiles/FileDump.h"
+#include "sitefiles/FileLoad.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vosk;

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# completions_test.sh SOURCE: the bash completions of data/completions offer,
+# completions_test.sh SOURCE [BUILD]: the bash completions of data/completions offer,
 # in a site folder, what each program takes at each place: options, commands,
 # sizings, the kinds of --kind, and only the files of the right kind. Each
 # case sources the completion in a fresh bash and calls the function its
 # `complete` line names, with the words bash would give it.
 set -euo pipefail
 src=$1
+# vosktool's completion asks vosktool for its command table: the one built.
+[ -n "${2-}" ] && PATH=$2:$PATH
 fail() { echo "FAIL: $*" >&2; exit 1; }
 site=$(mktemp -d)
 trap 'rm -rf "$site"' EXIT
@@ -41,7 +43,7 @@ cases=(
   "hlpc n|notes.txt"
   "hlpc notes.txt d|day.csv day.svg"
   "hlpc a b |"
-  "vosktool |check diff dump load"
+  "vosktool |check diff dump load make"
   "vosktool d|diff dump"
   "vosktool --|--help --kind --show-passwords --version"
   "vosktool --kind |comm rate rate5 rates rates2 setup"
@@ -54,9 +56,14 @@ cases=(
   "vosktool load |CCS.DAT Rate1.dat Rate2.dat Rate5.dat VCOMM.DAT day.csv day.svg notes.txt old rates.dat sup.dat"
   "vosktool load notes.txt |Rate1.dat Rate2.dat Rate5.dat VCOMM.DAT old rates.dat sup.dat"
   "vosktool load notes.txt sup.dat |"
+  "vosktool load --|--check --csv --drop --help --kind --show-passwords --update --version"
+  "vosktool load --check notes.txt |Rate1.dat Rate2.dat Rate5.dat VCOMM.DAT old rates.dat sup.dat"
   "vosktool diff Rate1.dat |Rate1.dat Rate2.dat old"
   "vosktool diff old/sup.dat |old sup.dat"
   "vosktool diff a b |"
+  "vosktool make |Rate1.dat Rate2.dat Rate5.dat old"
+  "vosktool make Rate1.dat |"
+  "vosktool make --|--check --help --kind --show-passwords --version"
   "vosktool check |old"
   "vosktool check old |"
   "ccsplan |agents calls trunks"

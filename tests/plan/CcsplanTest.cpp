@@ -409,6 +409,48 @@ TEST_F(Ccsplan, CsvRecordsAsRfc4180AndCellsNoSpreadsheetRuns) {
               "ccsplan: f.csv:4: a quoted field is not closed\n");
 }
 
+TEST_F(Ccsplan, NamesThatATerminalOrSpreadsheetWouldRun) {
+    // A tab or CR before a formula is a formula to a spreadsheet, which
+    // drops them on import: quoted, and the name kept as given behind the
+    // quote. A name with any other control byte is refused at its line.
+    write("f.csv", std::string("group,sizing,count,duration,wrap\n"
+                               "\"\r=HYPERLINK(\"\"http://x\"\")\",calls,100,3:00,0:00\n"
+                               "\t=1+2,calls,100,3:00,0:00\n"
+                               "\"Sales\tNorth\",calls,100,3:00,0:00\n"
+                               "\"A\x1b[2J\x1b]0;owned\x07\",calls,100,3:00,0:00\n"
+                               "C") +
+                       std::string(1, '\0') + "D,calls,100,3:00,0:00\n\x7f,calls,100,3:00,0:00\n");
+    EXPECT_EQ(run("--csv f.csv"), 1);
+    auto rows = CsvRecords(out);
+    ASSERT_EQ(rows.size(), 6u) << out;
+    EXPECT_EQ(rows[0]["group"], "'\r=HYPERLINK(\"http://x\")");
+    EXPECT_EQ(rows[1]["group"], "'\t=1+2");
+    EXPECT_EQ(rows[2]["group"], "Sales\tNorth");
+    EXPECT_EQ(rows[0]["calls"], "100");
+    EXPECT_EQ(out.find("\n\"'\r=HYPERLINK(\"\"http://x\"\")\",,calls,"), out.find('\n')) << "quoted, as the CR is";
+    EXPECT_EQ(Columns(rows[3], {"group", "calls", "error"}),
+              "A\\x1b[2J\\x1b]0;owned\\x07,,the group name 'A\\x1b[2J\\x1b]0;owned\\x07' holds the control byte \\x1b");
+    EXPECT_EQ(Columns(rows[4], {"group", "error"}), "C\\x00D,the group name 'C\\x00D' holds the control byte \\x00");
+    EXPECT_EQ(rows[5]["error"], "the group name '\\x7f' holds the control byte \\x7f");
+    EXPECT_EQ(err,
+              "ccsplan: f.csv:5: the group name 'A\\x1b[2J\\x1b]0;owned\\x07' holds the control byte \\x1b\n"
+              "ccsplan: f.csv:6: the group name 'C\\x00D' holds the control byte \\x00\n"
+              "ccsplan: f.csv:7: the group name '\\x7f' holds the control byte \\x7f\n");
+    // Neither the CSV nor the JSON holds a control byte but the tab, CR and
+    // line ends of the names and records.
+    for (const char* format : {"", "--json "}) {
+        run(std::string(format) + "--csv f.csv");
+        for (char c : out)
+            EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r' && c != '\t') || c == 0x7f)
+                << format << static_cast<int>(c);
+    }
+    // Other cells that echo their input show its control bytes too.
+    write("f.csv", "group,sizing,count,duration,wrap\nX,calls\x1b[2J,100,3:00,0:00\n");
+    EXPECT_EQ(run("--csv f.csv"), 1);
+    EXPECT_EQ(CsvRecords(out)[0]["sizing"], "calls\\x1b[2J");
+    EXPECT_EQ(err, "ccsplan: f.csv:2: the sizing 'calls\\x1b[2J' is not agents, trunks or calls\n");
+}
+
 TEST_F(Ccsplan, WithAgentsGivesTheFiguresOfEachCount) {
     // The published Erlang C case (tests/ccs/ErlangCTest.cpp): 10 Erlangs,
     // 80 % in 20 s; its table of 11 to 14 agents, the answer 14 marked.
@@ -727,12 +769,12 @@ TEST_F(Ccsplan, DayPlanSizesEachIntervalAndTotalsTheDay) {
               "total,650," + Printed(hours) + "," + std::to_string(peak) + ",09:00," + std::to_string(peakTrunks) +
                   "," + peakTrunksAt + ",");
 
-    // A bad start refuses its interval only; with --with-agents a day plan
-    // is refused whole.
-    write("day.csv", "start,sizing,count,duration,wrap\n08:00,calls,50,3:00,0:00\n24:00,calls,50,3:00,0:00\n");
-    EXPECT_EQ(run("--interval 30 --csv day.csv"), 1);
-    EXPECT_NE(err.find("day.csv:3: the start '24:00' is not a time of day hh:mm"), std::string::npos) << err;
-    EXPECT_EQ(CsvRecords(out).size(), 3u);
+    // The finding answers the hour's calls and gives the interval's beside them.
+    EXPECT_NE(rows[2]["finding"].find(" to answer 600  calls (300 in this interval) on "), std::string::npos)
+        << rows[2]["finding"];
+
+    // With --with-agents a day plan is refused whole.
+    write("day.csv", "start,sizing,count,duration,wrap\n08:00,calls,50,3:00,0:00\n");
     EXPECT_EQ(run("--service-level 80/20 --with-agents 5-6 --csv day.csv"), 1);
     EXPECT_NE(err.find("--with-agents is for one group"), std::string::npos) << err;
     // An interval's calls that come to more than a count holds in an hour:
@@ -746,6 +788,126 @@ TEST_F(Ccsplan, DayPlanSizesEachIntervalAndTotalsTheDay) {
     write("day.csv", "start,sizing,count,duration,wrap\n08:00,calls,16384,3:00,0:00\n");
     EXPECT_EQ(run("--interval 15 --csv day.csv"), 1);
     EXPECT_NE(err.find("day.csv:2: the 16384 calls in 15 minutes are 65536 calls an hour"), std::string::npos) << err;
+}
+
+TEST_F(Ccsplan, DayPlanOfAWholeDayWithQuietNights) {
+    // Quarter hours from midnight: nights without calls need nobody, and the
+    // totals hold the whole day.
+    std::string day = "group,start,sizing,count,duration,wrap\n";
+    for (int q = 0; q < 96; ++q) {
+        char line[64];
+        const int calls = q >= 32 && q < 80 ? 40 + q : 0;  // 08:00 to 20:00
+        std::snprintf(line, sizeof line, "Sales,%02d:%02d,calls,%d,3:00,0:30\n", q / 4, q % 4 * 15, calls);
+        day += line;
+    }
+    write("day.csv", day);
+    ASSERT_EQ(run("--interval 15 --service-level 80/20 --csv day.csv"), 0) << err;
+    EXPECT_EQ(err, "");
+    auto rows = CsvRecords(out);
+    ASSERT_EQ(rows.size(), 97u);
+    const std::vector<std::string> night = {
+        "count",       "agents",          "trunks", "calls", "erlang_c_agents", "scheduled_agents", "trunks_with_queue",
+        "agent_hours", "waiting_percent", "error"};
+    EXPECT_EQ(Columns(rows[0], night), "0,0,0,0,0,0,0,0.00,,");
+    EXPECT_EQ(Columns(rows[95], night), "0,0,0,0,0,0,0,0.00,,");
+    EXPECT_EQ(rows[0]["start"], "00:00");
+    EXPECT_EQ(rows[0]["finding"], "No calls in this interval: it needs no agents and no trunks.");
+    int calls = 0, peak = 0;
+    double hours = 0;
+    std::string peakAt;
+    for (std::size_t i = 0; i < 96; ++i) {
+        calls += std::stoi(rows[i]["calls"]);
+        hours += std::stod(rows[i]["agent_hours"]);
+        if (std::stoi(rows[i]["scheduled_agents"]) > peak)
+            peak = std::stoi(rows[i]["scheduled_agents"]), peakAt = rows[i]["start"];
+    }
+    EXPECT_EQ(calls, 48 * 40 + (32 + 79) * 48 / 2);
+    EXPECT_GT(peakAt, "19:00");
+    EXPECT_EQ(
+        Columns(rows[96], {"start", "calls", "agent_hours", "peak_agents", "peak_agents_start", "error"}),
+        "total," + std::to_string(calls) + "," + Printed(hours) + "," + std::to_string(peak) + "," + peakAt + ",");
+    // As JSON the nights' figures are numbers.
+    ASSERT_EQ(run("--json --interval 15 --service-level 80/20 --csv day.csv"), 0) << err;
+    Json all = JsonReader(out).document();
+    ASSERT_EQ(all.items.size(), 97u);
+    const Json& night0 = all.items[0];
+    EXPECT_EQ(night0["scheduled_agents"].number, 0);
+    EXPECT_EQ(night0["trunks_with_queue"].number, 0);
+
+    // Outside a day plan a count is still 1 to 65535, and in a day plan only
+    // calls may be 0.
+    EXPECT_EQ(run("--service-level 80/20 calls 0 3:00 0:30 0"), 2);
+    EXPECT_NE(err.find("the number of calls '0' is not a whole number from 1 to 65535"), std::string::npos) << err;
+    write("groups.csv", "sizing,count,duration,wrap\ncalls,0,3:00,0:30\n");
+    EXPECT_EQ(run("--csv groups.csv"), 1);
+    EXPECT_NE(err.find("groups.csv:2: the number of calls '0' is not a whole number from 1 to 65535"),
+              std::string::npos)
+        << err;
+    write("day.csv", "start,sizing,count,duration,wrap\n08:00,agents,0,3:00,0:30\n09:00,calls,65536,3:00,0:30\n");
+    EXPECT_EQ(run("--csv day.csv"), 1);
+    EXPECT_EQ(err,
+              "ccsplan: day.csv:2: the number of agents '0' is not a whole number from 1 to 65535\n"
+              "ccsplan: day.csv:3: the number of calls '65536' is not a whole number from 0 to 65535\n");
+}
+
+TEST_F(Ccsplan, TotalsSayHowManyIntervalsAreMissingFromThem) {
+    write("day.csv",
+          "group,start,sizing,count,duration,wrap\n"
+          "Sales,08:00,calls,50,3:00,0:30\n"
+          "Sales,09:00,calls,50,3:75,0:30\n"
+          "Help,08:00,calls,50,3:00,0:30\n"
+          "Sales,10:00,calls,abc,3:00,0:30\n"
+          "Sales,11:00,calls,5000,3:00,0:30\n"
+          "Sales,12:00,calls,50,3:00,0:30\n");
+    EXPECT_EQ(run("--csv day.csv"), 1);
+    auto rows = CsvRecords(out);
+    ASSERT_EQ(rows.size(), 8u) << out;
+    EXPECT_EQ(Columns(rows[6], {"group", "start", "calls", "error"}),
+              "Sales,total,5100,2 of 5 intervals are missing from these sums (they could not be sized); "
+              "1 of 5 intervals was not fully sized (see its line)");
+    EXPECT_EQ(Columns(rows[7], {"group", "start", "calls", "error"}), "Help,total,50,");
+}
+
+TEST_F(Ccsplan, MalformedDayPlansAreRefusedBeforeAnyLine) {
+    struct {
+        const char* rows;  // after the header group,start,sizing,count,duration,wrap
+        const char* message;
+        // clang-format off
+    } cases[] = {
+        {"S,08:07,calls,10,3:00,0:30\n",
+         "day.csv:2: the start '08:07' is off the 15-minute grid (intervals start at 00, 15, 30 or 45 minutes "
+         "past the hour)\n"},
+        {"S,08:00,calls,10,3:00,0:30\nT,08:00,calls,10,3:00,0:30\nS,8:00,calls,10,3:00,0:30\n",
+         "day.csv:4: the start 08:00 of the group 'S' comes twice (first at line 2)\n"},
+        {"S,08:00,calls,10,3:00,0:30\nS,24:00,calls,10,3:00,0:30\n",
+         "day.csv:3: the start '24:00' is not a time of day hh:mm (for instance 08:30)\n"},
+        {"S,,calls,10,3:00,0:30\n", "day.csv:2: the start '' is not a time of day hh:mm (for instance 08:30)\n"},
+        // Every fault is said, each at its line.
+        {"S,08:10,calls,10,3:00,0:30\nS,\"08:15\",calls,10,3:00,0:30\nS,08:15,calls,10,3:00,0:30\n",
+         "day.csv:2: the start '08:10' is off the 15-minute grid (intervals start at 00, 15, 30 or 45 minutes "
+         "past the hour)\n"
+         "ccsplan: day.csv:4: the start 08:15 of the group 'S' comes twice (first at line 3)\n"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        write("day.csv", std::string("group,start,sizing,count,duration,wrap\n") + c.rows);
+        for (const char* format : {"", "--json "}) {
+            EXPECT_EQ(run(std::string(format) + "--interval 15 --service-level 80/20 --plot day.svg --csv day.csv"), 2)
+                << c.rows;
+            EXPECT_EQ(err, std::string("ccsplan: ") + c.message);
+            EXPECT_EQ(out, "") << c.rows;
+            EXPECT_FALSE(fs::exists(dir / "day.svg"));
+        }
+    }
+    // Hours: on the hour only; without a group column every line is one group.
+    write("day.csv", "start,sizing,count,duration,wrap\n08:00,calls,10,3:00,0:30\n08:30,calls,10,3:00,0:30\n");
+    EXPECT_EQ(run("--csv day.csv"), 2);
+    EXPECT_EQ(err,
+              "ccsplan: day.csv:3: the start '08:30' is off the 60-minute grid (intervals start at 00 minutes "
+              "past the hour)\n");
+    write("day.csv", "start,sizing,count,duration,wrap\n08:00,calls,10,3:00,0:30\n08:00,calls,10,3:00,0:30\n");
+    EXPECT_EQ(run("--csv day.csv"), 2);
+    EXPECT_EQ(err, "ccsplan: day.csv:3: the start 08:00 comes twice (first at line 2)\n");
 }
 
 // ---- Pictures ---------------------------------------------------------------
@@ -879,6 +1041,46 @@ TEST_F(Ccsplan, PlotsAreWellFormedSvgThatRendersOnce) {
         EXPECT_EQ(count("<polyline"), 4u) << svg;
         EXPECT_EQ(count(">Sales<"), 1u) << svg;
         EXPECT_EQ(count(">Help<"), 1u) << svg;
+    }
+
+    // Groups of different hours, their rows in no order: the axis runs in
+    // time order and every line from left to right.
+    write("hours.csv",
+          "group,start,sizing,count,duration,wrap\n"
+          "Sales,10:00,calls,90,3:00,0:30\n"
+          "Sales,08:00,calls,50,3:00,0:30\n"
+          "Sales,09:00,calls,70,3:00,0:30\n"
+          "Help,07:00,calls,20,3:00,0:30\n"
+          "Help,06:00,calls,10,3:00,0:30\n");
+    ASSERT_EQ(run("--service-level 80/20 --plot hours.svg --csv hours.csv"), 0) << err;
+    {
+        const std::string svg = read(dir / "hours.svg");
+        std::vector<std::pair<double, std::string>> axis;  // the labels under the plot: x and text
+        const std::string under = "y=\"430.0\" text-anchor=\"middle\">";
+        for (std::size_t at = svg.find(under); at != std::string::npos; at = svg.find(under, at + 1)) {
+            const std::size_t x = svg.rfind("x=\"", at) + 3;
+            axis.emplace_back(std::stod(svg.substr(x)), svg.substr(at + under.size(), 5));
+        }
+        ASSERT_EQ(axis.size(), 5u) << svg;
+        const char* const order[] = {"06:00", "07:00", "08:00", "09:00", "10:00"};
+        for (std::size_t i = 0; i < axis.size(); ++i) {
+            EXPECT_EQ(axis[i].second, order[i]);
+            if (i > 0) {
+                EXPECT_GT(axis[i].first, axis[i - 1].first);
+            }
+        }
+        std::size_t lines = 0;
+        for (std::size_t at = svg.find("points=\""); at != std::string::npos; at = svg.find("points=\"", at + 1)) {
+            std::istringstream pts(svg.substr(at + 8, svg.find('"', at + 8) - at - 8));
+            double last = -1, x = 0, y = 0;
+            char comma = 0;
+            while (pts >> x >> comma >> y) {
+                EXPECT_GT(x, last) << "a line runs backwards: " << svg.substr(at, 120);
+                last = x;
+            }
+            ++lines;
+        }
+        EXPECT_EQ(lines, 4u);
     }
 
     // Rendered once, as a viewer would: rsvg-convert draws it to a PNG.

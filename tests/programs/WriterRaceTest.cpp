@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "sitefiles/FileText.h"
+#include "sitefiles/FileDump.h"
 #include "rates/RecordFile.h"
 #include "files/AtomicFile.h"
 #include "tests/setup/TestFiles.h"

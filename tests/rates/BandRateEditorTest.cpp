@@ -3,8 +3,8 @@
 // description on the window's frame lines), the help band of page 1 and the
 // blank bands of pages 2 and 3, the "Page N" marker and the page ends, the
 // window opened again after each page, writing only on F9, ADD with F9 and
-// with Esc, each band's "First" value at its offset, and rates2.dat files
-// of any bytes.
+// with Esc, each band's "First" value at its offset, the action bar kept
+// while the pages turn, and rates2.dat files of any bytes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -316,6 +316,47 @@ TEST_F(BandRateEditorTest, FilesOfAnyBytesLoadStepAndSaveUnchanged) {
         }
         if (whole) {
             EXPECT_EQ(FileBytes("rates2.dat"), c.file);
+        }
+    }
+}
+
+// Turning the page closes and opens the editor window again; the action
+// bar on row 24 and the chosen command's description on row 25 stay as
+// page 1 shows them, in text and colours, on every page.
+TEST_F(BandRateEditorTest, TheBarAndItsDescriptionStayWhileThePagesTurn) {
+    WriteFileBytes("rates2.dat", NamedRecords(Size, 1));
+    const struct {
+        KeyWord command;
+        int labelCol;  // where the chosen label starts, highlighted
+        std::string description;
+    } cases[] = {
+        {CharKey('E'), 15, " Edit the record on the screen"},
+        {CharKey('A'), 71, " ADD a record "},
+    };
+    for (const auto& c : cases) {
+        EditorRun r;
+        r.type({c.command});
+        const std::size_t page1 = r.mark();
+        std::vector<std::size_t> turned;
+        for (KeyWord k : {Key::PgDn, Key::PgDn, Key::PgDn, Key::PgUp, Key::PgUp, Key::PgUp}) {
+            r.type({k});
+            turned.push_back(r.mark());
+        }
+        r.type({Key::Esc, Key::Esc});
+        r.run();
+        const auto& first = r.shot(page1);
+        std::string wanted = c.description;
+        wanted.resize(80, ' ');
+        ASSERT_EQ(first.text(1, 25, 80), wanted) << c.description;
+        EXPECT_EQ(first.attr(c.labelCol, 24), 0x71) << c.description;
+        EXPECT_EQ(first.attr(1, 25), 0x17) << c.description;
+        for (std::size_t at : turned) {
+            const auto& s = r.shot(at);
+            for (int col = 1; col <= 80; ++col)
+                for (int row : {24, 25}) {
+                    ASSERT_EQ(s.cells[(row - 1) * 80 + col - 1], first.cells[(row - 1) * 80 + col - 1])
+                        << c.description << ": column " << col << ", row " << row << ", " << PageMark(s);
+                }
         }
     }
 }

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "sitefiles/FileText.h"
+#include "sitefiles/FileDiff.h"
+#include "sitefiles/FileDump.h"
+#include "sitefiles/FileLoad.h"
 #include "setup/CommRecord.h"
 #include "setup/SetupRecord.h"
 #include "tests/support/CaseNames.h"
@@ -244,6 +246,16 @@ TEST(FileText, AHostileTextIsRefusedAtItsFirstBadLine) {
 }
 
 // --- values at their offsets, as the editors show them ------------------------
+
+// The heading names the file by its base name: a copy elsewhere (git's
+// temporary copy of an old version) dumps to the same text.
+TEST(FileText, TheHeadingNamesNoFolder) {
+    const Bytes file = Random(2 * 267, 7);
+    const std::string text = DumpFileText(FileKind::Rates, file, "rates.dat", false);
+    EXPECT_TRUE(text.starts_with("# rates.dat: 2 records of 267 bytes\nkind = rates\nrecords = 2\n")) << text;
+    EXPECT_EQ(DumpFileText(FileKind::Rates, file, "/tmp/git-blob-x1/rates.dat", false), text);
+    EXPECT_EQ(DumpFileText(FileKind::Rates, file, "north/rates.dat", false), text);
+}
 
 TEST(FileText, NewSetupRecordShowsTheEditorsValuesAndItsUncoveredBytes) {
     const std::string text = DumpFileText(FileKind::Setup, NewSetupBytes(), "sup.dat", false);

@@ -1,0 +1,83 @@
+// A text form read back into a site data file's bytes, line by line and
+// record by record: vosktool load.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sitefiles/FileKind.h"
+
+namespace vosk {
+
+// Where a text is read from: fills into and gives how many bytes it put
+// there, 0 at the end of the text, or -1 with why set.
+using TextSource = std::function<long(std::span<char> into, std::string& why)>;
+
+// Where a loaded file's bytes go, in order; false stops the load.
+using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
+
+// No line of a dump is longer than this (the longest, a band record's raw
+// line, is under 5 KB); a longer line is refused where it starts, except a
+// comment, which is skipped, and the trailing line, which is read in pieces.
+inline constexpr std::size_t MaxTextLineBytes = 64 * 1024;
+
+// Reads a text line by line and gives the file's bytes record by record, so
+// that a text of any size costs one record and one line of memory and a
+// hostile text is refused at its first bad line. The text must hold a
+// record, and what its records line says it holds; a text without that line
+// (from an older vosktool) may not make the file it replaces shorter. A
+// last line without its newline is refused as a text cut off there.
+class FileTextLoader {
+public:
+    // kind is what the file holds when its name or --kind tells; otherwise
+    // the text's `kind` line does.
+    FileTextLoader(std::optional<FileKind> kind, TextSource text);
+    ~FileTextLoader();
+    FileTextLoader(const FileTextLoader&) = delete;
+    FileTextLoader& operator=(const FileTextLoader&) = delete;
+
+    // Reads the text up to its first record: comments, the `kind` and
+    // `records` lines. False when the text is refused, one that holds no
+    // record among them; then nothing needs writing.
+    bool readHead();
+    // The kind, once readHead has read the `kind` line; none when neither
+    // the caller nor the text tells.
+    std::optional<FileKind> kind() const;
+    // Reads the records and gives each one's bytes to out as it is built,
+    // then the trailing bytes. existing is the file the text will replace
+    // (none when there is no such file): a masked password takes its
+    // password from the record of the same number there. False when the text
+    // is refused (line and reason say why) or out said stop (no reason).
+    bool readRecords(const FileSource* existing, const ByteSink& out);
+
+    // The line (1-based; 0 for the text as a whole) and reason of a refusal.
+    int line() const;
+    const std::string& reason() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+// A text turned back into a file's bytes, or the line (1-based, 0 for the
+// text as a whole) and reason that refuse it.
+struct TextLoad {
+    std::optional<FileBytes> bytes;
+    int line = 0;
+    std::string reason;
+
+    bool ok() const { return bytes.has_value(); }
+};
+
+// The loader over a whole text in memory. A text whose `kind` line names
+// another kind is refused.
+TextLoad LoadFileText(FileKind kind, std::string_view text, const FileBytes* existing);
+
+}  // namespace vosk

@@ -1,0 +1,200 @@
+// ccsplan --shifts, the program: a need file and a day plan turned into
+// people per shift, the files it writes beside its standard output, and
+// its exit codes (nothing written for a bad file, 1 when there is no plan).
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace vosk {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShiftCli : public ::testing::Test {
+protected:
+    std::string bin = std::string(VOSK_BINARY_DIR) + "/ccsplan";
+    fs::path dir =
+        fs::path(VOSK_BINARY_DIR) / "tmp-ccsplan-shifts" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string out, err;
+
+    void SetUp() override {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) {
+        std::ifstream f(dir / name, std::ios::binary);
+        std::stringstream s;
+        s << f.rdbuf();
+        return s.str();
+    }
+    int run(const std::string& args) {
+        std::string cmd = "cd '" + dir.string() + "' && " + bin + " " + args + " >out 2>err";
+        int st = std::system(cmd.c_str());
+        out = read("out");
+        err = read("err");
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+};
+
+// A CSV text's records as column name to cell (no quoted fields here).
+std::vector<std::map<std::string, std::string>> Records(const std::string& text) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.emplace_back(1);
+        for (char c : line) {
+            if (c == ',') lines.back().emplace_back();
+            else lines.back().back() += c;
+        }
+    }
+    std::vector<std::map<std::string, std::string>> out;
+    for (std::size_t r = 1; r < lines.size(); ++r) {
+        std::map<std::string, std::string> m;
+        for (std::size_t i = 0; i < lines[0].size() && i < lines[r].size(); ++i) m[lines[0][i]] = lines[r][i];
+        out.push_back(m);
+    }
+    return out;
+}
+
+TEST_F(ShiftCli, NeedFileGivesThePlanTheCoverageAndAPicture) {
+    write("shifts.csv", "name,start,end\nEarly,08:00,10:00\nLate,09:00,11:00\n");
+    write("need.csv", "start,agents\n08:00,2\n09:00,3\n10:00,1\n");
+    ASSERT_EQ(run("--shifts shifts.csv --need need.csv --coverage cov.csv --plot plan.svg"), 0) << err;
+    EXPECT_EQ(out,
+              "group,shift,start,end,people,paid_hours,cost,mismatch,short_intervals,status,gap_percent\n"
+              ",Early,08:00,10:00,2,4,4,,,,\n"
+              ",Late,09:00,11:00,1,2,2,,,,\n"
+              ",total,,,3,6,6,0,0,optimal,0.00\n");
+    EXPECT_EQ(err, "");
+    auto cov = Records(read("cov.csv"));
+    ASSERT_EQ(cov.size(), 24u);  // every hour of the day
+    EXPECT_EQ(cov[0]["start"], "00:00");
+    for (int h = 8; h <= 10; ++h) {
+        EXPECT_EQ(cov[h]["on_duty"], cov[h]["need"]) << h;
+        EXPECT_EQ(cov[h]["difference"], "0") << h;
+    }
+    const std::string svg = read("plan.svg");
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_NE(svg.find(">Need</text>"), std::string::npos);
+    EXPECT_NE(svg.find(">On duty</text>"), std::string::npos);
+    if (std::system(("rsvg-convert '" + (dir / "plan.svg").string() + "' -o '" + (dir / "plan.png").string() +
+                     "' 2>/dev/null")
+                        .c_str()) == 0) {
+        EXPECT_GT(fs::file_size(dir / "plan.png"), 1000u);
+    }
+
+    ASSERT_EQ(run("--json --shifts shifts.csv --need need.csv"), 0) << err;
+    EXPECT_EQ(out.rfind("{\"shifts\":[", 0), 0u) << out;
+    EXPECT_NE(out.find("\"coverage\":["), std::string::npos);
+    EXPECT_EQ(out.substr(out.size() - 4), "\n]}\n");
+}
+
+TEST_F(ShiftCli, ADayPlanIsCoveredByItsAgentsToSchedule) {
+    write("day.csv",
+          "group,start,sizing,count,duration,wrap,lost\n"
+          "Sales,09:00,calls,40,3:00,0:30,0\n"
+          "Sales,08:00,calls,20,3:00,0:30,0\n"
+          "Sales,08:30,calls,60,3:00,0:30,0\n"
+          "Help,08:00,calls,10,5:00,1:00,0\n"
+          "Help,08:30,calls,10,5:00,1:00,0\n");
+    write("shifts.csv",
+          "name,start,end,group,break_minutes,break_earliest,break_latest\n"
+          "Morning,07:30,10:30,,30,08:00,10:00\n"
+          "Short,08:30,09:30,Sales,,,\n");
+    const std::string sizing = "--interval 30 --service-level 80/20 --csv day.csv";
+    ASSERT_EQ(run(sizing), 0) << err;
+    const std::string dayPlan = out;
+    std::map<std::string, std::string> scheduled;
+    for (auto& r : Records(dayPlan))
+        if (r["start"] != "total") scheduled[r["group"] + " " + r["start"]] = r["scheduled_agents"];
+    ASSERT_EQ(scheduled.size(), 5u);
+
+    ASSERT_EQ(run(sizing + " --shifts shifts.csv --coverage cov.csv --day-plan day-out.csv"), 0) << err;
+    EXPECT_EQ(read("day-out.csv"), dayPlan);
+    auto plan = Records(out);
+    int totals = 0;
+    for (auto& r : plan)
+        if (r["shift"] == "total") {
+            ++totals;
+            EXPECT_EQ(r["status"], "optimal") << r["group"];
+            EXPECT_EQ(r["short_intervals"], "0") << r["group"];
+        }
+    EXPECT_EQ(totals, 2);
+    EXPECT_EQ(plan.front()["group"], "Sales") << "groups in the order they first come";
+    int seen = 0;
+    for (auto& r : Records(read("cov.csv"))) {
+        auto it = scheduled.find(r["group"] + " " + r["start"]);
+        EXPECT_EQ(r["need"], it == scheduled.end() ? "0" : it->second) << r["group"] << " " << r["start"];
+        seen += it != scheduled.end();
+        EXPECT_GE(std::stoi(r["on_duty"]), std::stoi(r["need"]));
+    }
+    EXPECT_EQ(seen, 5);
+    // A forecast is sized for a service level before it can be covered.
+    EXPECT_EQ(run("--interval 30 --csv day.csv --shifts shifts.csv"), 2);
+    EXPECT_NE(err.find("--shifts with a forecast needs --service-level"), std::string::npos) << err;
+}
+
+TEST_F(ShiftCli, ExitCodesAndNothingWrittenForABadFile) {
+    write("shifts.csv", "name,start,end\nEarly,08:00,10:00\nLate,09:00,11:00\n");
+    write("need.csv", "start,agents\n08:00,2\n09:00,3\n10:00,1\n");
+    write("bad.csv", "name,start,end,max,min\nEarly,08:00,10:00,1,2\n");
+    EXPECT_EQ(run("--shifts bad.csv --need need.csv --coverage cov.csv --plot p.svg"), 2);
+    EXPECT_EQ(err, "ccsplan: bad.csv:2: the min 2 is above the max 1\n");
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(fs::exists(dir / "cov.csv"));
+    EXPECT_FALSE(fs::exists(dir / "p.svg"));
+    write("badneed.csv", "start,agents\n08:00,2\n08:20,1\n");
+    EXPECT_EQ(run("--interval 15 --shifts shifts.csv --need badneed.csv --coverage cov.csv"), 2);
+    EXPECT_EQ(err.rfind("ccsplan: badneed.csv:3: the start '08:20' is off the 15-minute grid", 0), 0u) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(fs::exists(dir / "cov.csv"));
+
+    // The seats below the need: the totals say so, standard error names
+    // the first interval short, exit 1.
+    EXPECT_EQ(run("--shifts shifts.csv --need need.csv --seats 2 --coverage cov.csv"), 1);
+    EXPECT_EQ(out,
+              "group,shift,start,end,people,paid_hours,cost,mismatch,short_intervals,status,gap_percent\n"
+              ",total,,,,,,,,infeasible,\n");
+    EXPECT_NE(err.find("no plan covers every interval"), std::string::npos) << err;
+    EXPECT_NE(err.find("short 09:00 (need 3)"), std::string::npos) << err;
+    // ... and the mismatch objective plans within them.
+    EXPECT_EQ(run("--shifts shifts.csv --need need.csv --seats 2 --objective mismatch --time-limit 5"), 0) << err;
+    auto r = Records(out);
+    ASSERT_FALSE(r.empty());
+    EXPECT_EQ(r.back()["mismatch"], "2");
+    EXPECT_EQ(r.back()["status"], "optimal");
+
+    struct Usage {
+        const char* args;
+        const char* said;
+    };
+    const Usage usage[] = {
+        {"--need need.csv", "give --shifts FILE as well"},
+        {"--shifts shifts.csv", "give --need FILE, or a day plan"},
+        {"--shifts shifts.csv --need need.csv --csv need.csv --service-level 80/20", "not both"},
+        {"--shifts shifts.csv --need need.csv --seats 0", "--seats: '0' is not a whole number of seats"},
+        {"--shifts shifts.csv --need need.csv --objective cheap", "--objective: 'cheap' is not cost or mismatch"},
+        {"--shifts shifts.csv --need need.csv --time-limit -1", "--time-limit: '-1' is not a number of seconds"},
+        {"--shifts shifts.csv --need need.csv --day-plan d.csv", "--day-plan writes the lines of the day plan"},
+        {"--shifts shifts.csv --need need.csv calls 10 3:00 0:00 0", "give no group on the command line"},
+    };
+    for (const Usage& u : usage) {
+        EXPECT_EQ(run(u.args), 2) << u.args;
+        EXPECT_NE(err.find(u.said), std::string::npos) << u.args << ": " << err;
+        EXPECT_EQ(out, "") << u.args;
+    }
+}
+
+}  // namespace
+}  // namespace vosk
