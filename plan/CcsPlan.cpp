@@ -11,6 +11,7 @@
 #include "ccs/ErlangA.h"
 #include "ccs/ErlangB.h"
 #include "ccs/ReportText.h"
+#include "text/ControlBytes.h"
 
 namespace vosk {
 
@@ -574,10 +575,11 @@ bool IsNumber(std::string_view s) {
 
 std::string CsvField(const std::string& cell) {
     std::string s = cell;
-    // A spreadsheet runs a cell that starts like a formula: a quote first
-    // makes it text.
-    if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@') && !IsNumber(s)) s.insert(0, "'");
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
+    // A spreadsheet runs a cell that starts like a formula (a tab or a CR
+    // before one is dropped on import): a quote first makes it text.
+    if (!s.empty() && std::string_view("=+-@\t\r").find(s[0]) != std::string_view::npos && !IsNumber(s))
+        s.insert(0, "'");
+    if (s.find_first_of(",\"\r\n\t") == std::string::npos) return s;
     std::string q = "\"";
     for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
     return q + "\"";
@@ -769,6 +771,14 @@ std::string ColumnKey(std::string_view name) {
 
 bool Blank(const std::string& s) { return Trimmed(s).empty(); }
 
+// A group's name as given, but for the blanks around it: a tab or CR is
+// part of the name (a spreadsheet would take "\t=..." for a formula).
+std::string GroupName(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return std::string(s);
+}
+
 double Number(const std::string& s) { return s.empty() ? 0 : std::strtod(s.c_str(), nullptr); }
 
 // A day plan's totals for one group, over its intervals in order, and how
@@ -943,7 +953,7 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
             std::vector<std::string> f;
             std::string w;
             if (!r.why.empty() || Blank(r.text) || !SplitCsv(r.text, f, w) || f.size() != column.size()) continue;
-            const std::string group = column.count("group") ? std::string(Trimmed(f[column["group"]])) : "";
+            const std::string group = GroupName(column.count("group") ? f[column["group"]] : std::string());
             std::string start;
             if (w = ReadGridStart(f[column["start"]], settings.intervalMinutes, start); !w.empty()) {
                 report(r.line, "the start " + w);
@@ -990,7 +1000,7 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
         };
         auto refuse = [&](const std::string& reason) {
             report(recordLine, reason);
-            cells[ColError] = reason;
+            cells[ColError] = MessageText(reason);
             // An interval of a day plan that is refused is missing from its
             // group's sums; the rest of a broken file is no interval.
             if (dayPlan && !broken) totalsOf(cells[ColGroup]).missed();
@@ -1007,13 +1017,16 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
             refuse(why);
             continue;
         }
-        cells[ColGroup] = field("group");
-        cells[ColStart] = field("start");
-        cells[ColSizing] = field("sizing");
-        cells[ColCount] = field("count");
-        cells[ColDuration] = field("duration");
-        cells[ColWrap] = field("wrap");
-        cells[ColLost] = field("lost");
+        // The name as given, but for the blanks around it; the inputs as
+        // read, shown as a message shows them, for a line that is refused.
+        const std::string name = GroupName(column.count("group") ? fields[column["group"]] : std::string());
+        cells[ColGroup] = MessageText(name);
+        cells[ColStart] = MessageText(field("start"));
+        cells[ColSizing] = MessageText(field("sizing"));
+        cells[ColCount] = MessageText(field("count"));
+        cells[ColDuration] = MessageText(field("duration"));
+        cells[ColWrap] = MessageText(field("wrap"));
+        cells[ColLost] = MessageText(field("lost"));
         if (fields.size() != column.size()) {
             refuse(std::to_string(fields.size()) + " fields where the header names " + std::to_string(column.size()));
             continue;
@@ -1021,9 +1034,18 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
 
         // In a day plan an interval without calls (a night) needs nobody;
         // everywhere else a count is 1 or more.
+        // A name is text: a line end or a tab it may hold (in quotes), no
+        // other control byte, which a terminal showing the result would run.
+        if (auto bad = std::find_if(name.begin(), name.end(),
+                                    [](char c) { return IsControlByte(c) && c != '\t' && c != '\r' && c != '\n'; });
+            bad != name.end()) {
+            refuse("the group name " + Quoted(name) + " holds the control byte " + HexByte(*bad));
+            continue;
+        }
+        cells[ColGroup] = name;
         PlanGroup group;
-        why = ReadGroup(cells[ColSizing], cells[ColCount], cells[ColDuration], cells[ColWrap],
-                        cells[ColLost].empty() ? "0" : cells[ColLost], group, dayPlan);
+        why = ReadGroup(field("sizing"), field("count"), field("duration"), field("wrap"),
+                        field("lost").empty() ? "0" : field("lost"), group, dayPlan);
         const bool quiet = why.empty() && group.kind == SizingKind::GivenCalls && group.inputs.calls == 0;
         std::string start;
         if (why.empty() && dayPlan) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "files/FilePlaces.h"
+#include "text/ControlBytes.h"
 
 namespace vosk {
 
@@ -39,7 +40,8 @@ CommandLine ReadCommandLine(int argc, const char* const* argv, const CommandLine
         return result;
     };
     auto refuse = [&](const std::string& what) {
-        err << syntax.name << ": " << what << '\n' << UsageLine(syntax) << '\n';
+        // what may hold an argument: shown, never acted on by the terminal.
+        err << syntax.name << ": " << MessageText(what) << '\n' << UsageLine(syntax) << '\n';
         result.exitCode = 2;
         return result;
     };

@@ -20,6 +20,7 @@
 
 #include "ccs/ErlangB.h"
 #include "process/CommandLine.h"
+#include "text/ControlBytes.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ bool ReplaceFile(const std::string& path, std::string_view data) {
     std::string tmp = path + ".tmpXXXXXX";
     int fd = ::mkstemp(tmp.data());
     if (fd < 0) {
-        std::fprintf(stderr, "ccsgen: cannot create a temporary file beside %s: %s\n", path.c_str(),
+        std::fprintf(stderr, "ccsgen: cannot create a temporary file beside %s: %s\n", vosk::MessageText(path).c_str(),
                      std::strerror(errno));
         return false;
     }
@@ -64,12 +65,13 @@ bool ReplaceFile(const std::string& path, std::string_view data) {
     }
     if (!ok) {
         ::unlink(tmp.c_str());
-        std::fprintf(stderr, "ccsgen: cannot write %s: %s\n", path.c_str(), std::strerror(err));
+        std::fprintf(stderr, "ccsgen: cannot write %s: %s\n", vosk::MessageText(path).c_str(), std::strerror(err));
         return false;
     }
     int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY);
     if (dir >= 0) {
-        if (::fsync(dir) != 0) std::fprintf(stderr, "ccsgen: %s written, but not confirmed on disk\n", path.c_str());
+        if (::fsync(dir) != 0)
+            std::fprintf(stderr, "ccsgen: %s written, but not confirmed on disk\n", vosk::MessageText(path).c_str());
         ::close(dir);
     }
     return true;
@@ -96,7 +98,8 @@ int main(int argc, char** argv) {
         grade = std::strtod(text, &end);
         if (end == text || *end != '\0' || errno != 0 || !std::isfinite(grade) || !(grade > 0 && grade < 1)) {
             std::fprintf(stderr,
-                         "ccsgen: the grade of service must be a number between 0 and 1 (e.g. 0.01), not '%s'\n", text);
+                         "ccsgen: the grade of service must be a number between 0 and 1 (e.g. 0.01), not '%s'\n",
+                         vosk::MessageText(text).c_str());
             std::fprintf(stderr, "%s\n", vosk::UsageLine(syntax).c_str());
             return 2;
         }

@@ -23,6 +23,7 @@
 #include "ccs/ReportText.h"
 #include "files/AtomicFile.h"
 #include "process/CommandLine.h"
+#include "text/ControlBytes.h"
 #include "plan/CcsPlan.h"
 #include "plan/PlanJson.h"
 #include "plan/PlanSvg.h"
@@ -78,8 +79,13 @@ const CommandLineSyntax& Syntax() {
     return syntax;
 }
 
+// A message on standard error; the values it quotes (names from a CSV
+// file, arguments) are shown with their control bytes as \xhh.
+void Say(const std::string& what) { std::fprintf(stderr, "%s: %s\n", kName, MessageText(what).c_str()); }
+
 int Usage(const std::string& what) {
-    std::fprintf(stderr, "%s: %s\n%s\n", kName, what.c_str(), UsageLine(Syntax()).c_str());
+    Say(what);
+    std::fprintf(stderr, "%s\n", UsageLine(Syntax()).c_str());
     return 2;
 }
 
@@ -358,7 +364,7 @@ bool SavePicture(const std::string& path, const std::string& svg) {
     SaveResult r = SaveFileAtomically(
         path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()),
         NewFileAccess::Shared);
-    if (!r.saved()) std::fprintf(stderr, "%s: %s\n", kName, r.message.c_str());
+    if (!r.saved()) Say(r.message);
     return r.saved();
 }
 
@@ -479,7 +485,7 @@ int main(int argc, char** argv) {
         std::string why;
         int fd = OpenCsv(*a.csv, why);
         if (fd < 0) {
-            std::fprintf(stderr, "%s: %s: %s\n", kName, a.csv->c_str(), why.c_str());
+            Say(*a.csv + ": " + why);
             return 1;
         }
         LineReader reader(fd);
@@ -497,7 +503,7 @@ int main(int argc, char** argv) {
             ++rowsWritten;
             if (a.plot) kept.push_back(row);
         };
-        sink.error = [&](const std::string& s) { std::fprintf(stderr, "%s: %s\n", kName, s.c_str()); };
+        sink.error = Say;
         const std::string name = *a.csv == "-" ? "standard input" : *a.csv;
         status = PlanCsv([&](std::string& line, std::string& error) { return reader.next(line, error); }, name,
                          a.settings, tables, sink);
@@ -513,7 +519,7 @@ int main(int argc, char** argv) {
         if (!why.empty()) return Usage(why);
         std::optional<PlanResult> r = SizeGroup(group, a.settings, tables, why);
         if (!r) {
-            std::fprintf(stderr, "%s: %s\n", kName, why.c_str());
+            Say(why);
             return 1;
         }
         std::string text;
@@ -533,7 +539,7 @@ int main(int argc, char** argv) {
         if (!r->fullySized()) status = 1;
         if (a.plot) {
             if (!r->staffing) {
-                std::fprintf(stderr, "%s: %s\n", kName, "no picture: the group has no service level figures");
+                Say("no picture: the group has no service level figures");
                 status = 1;
             } else if (!SavePicture(*a.plot, GroupPicture(*r, a.settings))) {
                 status = 1;
@@ -541,7 +547,7 @@ int main(int argc, char** argv) {
         }
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%s: cannot write the results: %s\n", kName, std::strerror(errno));
+        Say(std::string("cannot write the results: ") + std::strerror(errno));
         return 1;
     }
     return status;

@@ -16,6 +16,7 @@
 
 #include "process/CommandLine.h"
 #include "help/HelpCompiler.h"
+#include "text/ControlBytes.h"
 
 namespace {
 
@@ -73,19 +74,19 @@ int main(int argc, char** argv) {
         return *cl.exitCode;
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "hlpc: cannot read %s: %s\n", argv[1], std::strerror(errno));
+        std::fprintf(stderr, "hlpc: cannot read %s: %s\n", vosk::MessageText(argv[1]).c_str(), std::strerror(errno));
         return 1;
     }
     std::ostringstream text;
     text << in.rdbuf();
     vosk::HelpCompileResult r = vosk::CompileHelp(text.str());
     if (!r.ok) {
-        std::fprintf(stderr, "%s:%s\n", argv[1], r.message.c_str());
+        std::fprintf(stderr, "%s:%s\n", vosk::MessageText(argv[1]).c_str(), vosk::MessageText(r.message).c_str());
         return 1;
     }
     std::string why;
     if (!WriteAtomically(argv[2], r.bytes, why)) {
-        std::fprintf(stderr, "hlpc: cannot write %s\n", why.c_str());
+        std::fprintf(stderr, "hlpc: cannot write %s\n", vosk::MessageText(why).c_str());
         return 1;
     }
     return 0;

@@ -19,6 +19,7 @@
 #include "setup/SetupChecks.h"
 #include "setup/SetupFields.h"
 #include "setup/SetupRecord.h"
+#include "text/ControlBytes.h"
 
 namespace vosk {
 
@@ -180,9 +181,7 @@ std::string Escaped(std::uint8_t c, bool inQuotes) {
     if (c == ' ' && inQuotes) return " ";
     if (c == '\\') return "\\\\";
     if (c == '"') return "\\\"";
-    char buf[5];
-    std::snprintf(buf, sizeof buf, "\\x%02x", c);
-    return buf;
+    return HexByte(c);
 }
 
 std::string Quoted(std::string_view text) {

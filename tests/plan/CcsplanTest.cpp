@@ -409,6 +409,48 @@ TEST_F(Ccsplan, CsvRecordsAsRfc4180AndCellsNoSpreadsheetRuns) {
               "ccsplan: f.csv:4: a quoted field is not closed\n");
 }
 
+TEST_F(Ccsplan, NamesThatATerminalOrSpreadsheetWouldRun) {
+    // A tab or CR before a formula is a formula to a spreadsheet, which
+    // drops them on import: quoted, and the name kept as given behind the
+    // quote. A name with any other control byte is refused at its line.
+    write("f.csv", std::string("group,sizing,count,duration,wrap\n"
+                               "\"\r=HYPERLINK(\"\"http://x\"\")\",calls,100,3:00,0:00\n"
+                               "\t=1+2,calls,100,3:00,0:00\n"
+                               "\"Sales\tNorth\",calls,100,3:00,0:00\n"
+                               "\"A\x1b[2J\x1b]0;owned\x07\",calls,100,3:00,0:00\n"
+                               "C") +
+                       std::string(1, '\0') + "D,calls,100,3:00,0:00\n\x7f,calls,100,3:00,0:00\n");
+    EXPECT_EQ(run("--csv f.csv"), 1);
+    auto rows = CsvRecords(out);
+    ASSERT_EQ(rows.size(), 6u) << out;
+    EXPECT_EQ(rows[0]["group"], "'\r=HYPERLINK(\"http://x\")");
+    EXPECT_EQ(rows[1]["group"], "'\t=1+2");
+    EXPECT_EQ(rows[2]["group"], "Sales\tNorth");
+    EXPECT_EQ(rows[0]["calls"], "100");
+    EXPECT_EQ(out.find("\n\"'\r=HYPERLINK(\"\"http://x\"\")\",,calls,"), out.find('\n')) << "quoted, as the CR is";
+    EXPECT_EQ(Columns(rows[3], {"group", "calls", "error"}),
+              "A\\x1b[2J\\x1b]0;owned\\x07,,the group name 'A\\x1b[2J\\x1b]0;owned\\x07' holds the control byte \\x1b");
+    EXPECT_EQ(Columns(rows[4], {"group", "error"}), "C\\x00D,the group name 'C\\x00D' holds the control byte \\x00");
+    EXPECT_EQ(rows[5]["error"], "the group name '\\x7f' holds the control byte \\x7f");
+    EXPECT_EQ(err,
+              "ccsplan: f.csv:5: the group name 'A\\x1b[2J\\x1b]0;owned\\x07' holds the control byte \\x1b\n"
+              "ccsplan: f.csv:6: the group name 'C\\x00D' holds the control byte \\x00\n"
+              "ccsplan: f.csv:7: the group name '\\x7f' holds the control byte \\x7f\n");
+    // Neither the CSV nor the JSON holds a control byte but the tab, CR and
+    // line ends of the names and records.
+    for (const char* format : {"", "--json "}) {
+        run(std::string(format) + "--csv f.csv");
+        for (char c : out)
+            EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\n' && c != '\r' && c != '\t') || c == 0x7f)
+                << format << static_cast<int>(c);
+    }
+    // Other cells that echo their input show its control bytes too.
+    write("f.csv", "group,sizing,count,duration,wrap\nX,calls\x1b[2J,100,3:00,0:00\n");
+    EXPECT_EQ(run("--csv f.csv"), 1);
+    EXPECT_EQ(CsvRecords(out)[0]["sizing"], "calls\\x1b[2J");
+    EXPECT_EQ(err, "ccsplan: f.csv:2: the sizing 'calls\\x1b[2J' is not agents, trunks or calls\n");
+}
+
 TEST_F(Ccsplan, WithAgentsGivesTheFiguresOfEachCount) {
     // The published Erlang C case (tests/ccs/ErlangCTest.cpp): 10 Erlangs,
     // 80 % in 20 s; its table of 11 to 14 agents, the answer 14 marked.

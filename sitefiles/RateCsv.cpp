@@ -1,0 +1,822 @@
+#include "sitefiles/RateCsv.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "rates/BandRateTable.h"
+#include "rates/RateFields.h"
+#include "rates/RateTable.h"
+#include "text/SpreadsheetCells.h"
+
+namespace vosk {
+
+namespace {
+
+// --- reading CSV records ----------------------------------------------------------
+
+struct CsvCell {
+    std::string text;
+    int line = 0, column = 0;  // where it begins
+    bool quoted = false;
+};
+
+struct Where {
+    int line = 0, column = 0;
+};
+
+// RFC 4180 records read from a text source a byte at a time through a
+// buffer: a quoted cell may hold commas, doubled quotes and line ends; a
+// record ends at LF or CR LF, and at the end of the text.
+class CsvReader {
+public:
+    explicit CsvReader(TextSource source) : source_(std::move(source)), buffer_(64 * 1024) {}
+
+    // The next record; false at the end of the text or on a fault (failed()).
+    bool next(std::vector<CsvCell>& cells) {
+        cells.clear();
+        int c = peek();
+        if (c < 0) return false;
+        const int recordLine = line_;
+        std::size_t bytes = 0;
+        for (;;) {
+            CsvCell& cell = cells.emplace_back();
+            cell.line = line_;
+            cell.column = column_;
+            if (peek() == '"') {
+                cell.quoted = true;
+                take();
+                for (;;) {
+                    c = take();
+                    if (c < 0) return fault(cell.line, cell.column, "a quoted cell that never ends");
+                    if (c == '"') {
+                        if (peek() != '"') break;
+                        take();
+                    }
+                    cell.text += static_cast<char>(c);
+                    if (++bytes > MaxTextLineBytes) return tooLong(recordLine);
+                }
+                c = peek();
+                if (c >= 0 && c != ',' && c != '\n' && c != '\r')
+                    return fault(line_, column_, "after a closing quote comes a comma or the line's end");
+            } else {
+                for (;;) {
+                    c = peek();
+                    if (c < 0 || c == ',' || c == '\n' || c == '\r') break;
+                    if (c == '"')
+                        return fault(line_, column_, "a double quote inside a cell that does not begin with one");
+                    cell.text += static_cast<char>(take());
+                    if (++bytes > MaxTextLineBytes) return tooLong(recordLine);
+                }
+            }
+            if (c < 0) return !failed();
+            take();
+            if (c == ',') continue;
+            if (c == '\r' && take() != '\n')
+                return fault(line_, column_ - 1, "a carriage return that no line feed follows");
+            return true;
+        }
+    }
+
+    bool failed() const { return !why_.empty(); }
+    const std::string& why() const { return why_; }
+    Where at() const { return at_; }
+
+private:
+    bool fault(int line, int column, std::string why) {
+        at_ = {line, column};
+        why_ = std::move(why);
+        return false;
+    }
+    bool tooLong(int line) {
+        return fault(line, 0, "a line longer than " + std::to_string(MaxTextLineBytes / 1024) + " KiB");
+    }
+
+    int peek() {
+        if (start_ == end_ && !fill()) return -1;
+        return static_cast<unsigned char>(buffer_[start_]);
+    }
+    int take() {
+        const int c = peek();
+        if (c < 0) return c;
+        ++start_;
+        if (c == '\n') {
+            ++line_;
+            column_ = 1;
+        } else {
+            ++column_;
+        }
+        return c;
+    }
+    bool fill() {
+        if (atEnd_ || failed()) return false;
+        std::string why;
+        const long n = source_(std::span(buffer_.data(), buffer_.size()), why);
+        if (n < 0) {
+            fault(0, 0, why.empty() ? std::string("the CSV could not be read") : why);
+            return false;
+        }
+        if (n == 0) {
+            atEnd_ = true;
+            return false;
+        }
+        start_ = 0;
+        end_ = static_cast<std::size_t>(n);
+        return true;
+    }
+
+    TextSource source_;
+    std::vector<char> buffer_;
+    std::size_t start_ = 0, end_ = 0;
+    bool atEnd_ = false;
+    int line_ = 1, column_ = 1;
+    Where at_;
+    std::string why_;
+};
+
+// --- the columns of each record kind, from its field table ------------------
+
+// One column of the CSV: a field row of the table, or (band tables) the rows
+// of one kind in every band, the two lines of a band's area codes in one.
+struct Column {
+    std::string name;
+    bool text = false;
+    bool perBand = false;     // a cell of each band's line
+    bool bandNumber = false;  // the band's number, which no row stores
+    // The rows it shows: [band - 1] for a band column, [0] otherwise.
+    std::vector<std::vector<std::size_t>> rows;
+    std::size_t values = 1;  // numbers in the cell
+};
+
+template <class Rec>
+bool IsTextRow(const RecordField<Rec>& row) {
+    return std::holds_alternative<Accessor<Rec, std::string>>(row.access);
+}
+
+template <class Rec>
+long NumberOf(const RecordField<Rec>& row, const Rec& r, std::size_t i) {
+    return std::visit(
+        [&](const auto& a) -> long {
+            using T = std::decay_t<decltype(a.get(r, 0))>;
+            if constexpr (std::is_same_v<T, std::string>) return 0;
+            else return static_cast<long>(a.get(r, i));
+        },
+        row.access);
+}
+
+template <class Rec>
+void SetNumber(const RecordField<Rec>& row, Rec& r, std::size_t i, long v) {
+    std::visit(
+        [&](const auto& a) {
+            using T = std::decay_t<decltype(a.get(r, 0))>;
+            if constexpr (!std::is_same_v<T, std::string>) a.set(r, i, static_cast<T>(v));
+        },
+        row.access);
+}
+
+template <class Rec>
+std::string TextOf(const RecordField<Rec>& row, const Rec& r) {
+    const auto* a = std::get_if<Accessor<Rec, std::string>>(&row.access);
+    return a ? a->get(r, 0) : std::string();
+}
+
+template <class Rec>
+void SetText(const RecordField<Rec>& row, Rec& r, const std::string& v) {
+    if (const auto* a = std::get_if<Accessor<Rec, std::string>>(&row.access)) a->set(r, 0, v);
+}
+
+// What the stored number can hold.
+template <class Rec>
+std::pair<long, long> TypeRange(const RecordField<Rec>& row) {
+    return std::visit(
+        [](const auto& a) -> std::pair<long, long> {
+            using T = std::decay_t<decltype(a.get(std::declval<const Rec&>(), 0))>;
+            if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, bool>) return {0, 1};
+            else return {std::numeric_limits<T>::min(), std::numeric_limits<T>::max()};
+        },
+        row.access);
+}
+
+// "Band 3 Area Codes 21-40" -> band 3, "Area Codes"; 0 for a row of no band.
+std::pair<std::size_t, std::string> BandOfRow(const std::string& name) {
+    if (!name.starts_with("Band ")) return {0, name};
+    std::size_t band = 0;
+    const char* from = name.data() + 5;
+    const auto [p, ec] = std::from_chars(from, name.data() + name.size(), band);
+    if (ec != std::errc() || p == from || *p != ' ') return {0, name};
+    std::string rest(p + 1);
+    // A run of values on one of several lines: "Area Codes 1-20".
+    if (const std::size_t blank = rest.rfind(' '); blank != std::string::npos) {
+        const std::string_view range = std::string_view(rest).substr(blank + 1);
+        if (range.find('-') != std::string_view::npos &&
+            range.find_first_not_of("0123456789-") == std::string_view::npos)
+            rest.resize(blank);
+    }
+    return {band, rest};
+}
+
+template <class Rec>
+std::vector<Column> ColumnsOf(const std::vector<RecordField<Rec>>& table, bool bands) {
+    std::vector<Column> columns;
+    std::map<std::string, std::size_t> bandColumns;
+    for (std::size_t ri = 0; ri < table.size(); ++ri) {
+        const RecordField<Rec>& row = table[ri];
+        const auto [band, name] = bands ? BandOfRow(row.name) : std::pair<std::size_t, std::string>{0, row.name};
+        if (band == 0) {
+            Column& c = columns.emplace_back();
+            c.name = name;
+            c.text = IsTextRow(row);
+            c.rows = {{ri}};
+            c.values = row.count;
+            continue;
+        }
+        if (bandColumns.empty()) {
+            Column& c = columns.emplace_back();
+            c.name = "Band";
+            c.bandNumber = c.perBand = true;
+        }
+        auto [found, added] = bandColumns.emplace(name, columns.size());
+        if (added) {
+            Column& c = columns.emplace_back();
+            c.name = name;
+            c.perBand = true;
+            c.text = IsTextRow(row);
+            c.values = 0;
+        }
+        Column& c = columns[found->second];
+        if (c.rows.size() < band) c.rows.resize(band);
+        c.rows[band - 1].push_back(ri);
+        if (band == 1) c.values += row.count;
+    }
+    return columns;
+}
+
+// --- one record kind ------------------------------------------------------------------
+
+// A table as its CSV line or lines gave it: the texts, every number in row
+// order (a text row's place unused), and where each stood.
+struct CsvTable {
+    std::string name, description;
+    Where nameAt, descriptionAt;
+    std::vector<long> numbers;
+    std::vector<Where> at;
+};
+
+constexpr std::size_t BandLines = BandRateTable::BandCount;
+
+std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+template <class Rec>
+class RateCsv {
+public:
+    RateCsv(const std::vector<RecordField<Rec>>& table, bool bands)
+        : table_(table), bands_(bands), columns_(ColumnsOf(table, bands)) {
+        for (const auto& row : table_) {
+            firstValue_.push_back(valueCount_);
+            valueCount_ += row.count;
+        }
+        for (std::size_t ci = 0; ci < columns_.size(); ++ci) {
+            if (columns_[ci].rows.empty() || columns_[ci].rows[0].empty()) continue;
+            const std::size_t ri = columns_[ci].rows[0][0];
+            if (ri == NameRow) nameColumn_ = ci;
+        }
+    }
+
+    // --- writing -----------------------------------------------------------------
+
+    std::string header() const {
+        std::string s;
+        for (const Column& c : columns_) s += (s.empty() ? "" : ",") + CsvField(c.name);
+        return s + "\n";
+    }
+
+    std::string lines(const Rec& r) const {
+        std::string s;
+        for (std::size_t band = 1; band <= (bands_ ? BandLines : 1); ++band) {
+            for (std::size_t ci = 0; ci < columns_.size(); ++ci) {
+                const Column& c = columns_[ci];
+                if (ci) s += ',';
+                if (c.bandNumber) s += std::to_string(band);
+                else if (!c.perBand && !c.text && bands_ && band > 1) continue;  // the schedule stands on band 1's line
+                else s += cell(c, c.perBand ? band - 1 : 0, r);
+            }
+            s += '\n';
+        }
+        return s;
+    }
+
+    // --- reading -----------------------------------------------------------------
+
+    // Reads the header; false with why when it is no header of this kind.
+    bool readHeader(const std::vector<CsvCell>& cells, Where& at, std::string& why) {
+        cellColumn_.assign(cells.size(), 0);
+        std::vector<int> seen(columns_.size(), 0);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            std::string_view name = cells[i].text;
+            if (i == 0 && name.starts_with("\xEF\xBB\xBF")) name.remove_prefix(3);  // a spreadsheet's UTF-8 mark
+            at = {cells[i].line, cells[i].column};
+            const auto found =
+                std::find_if(columns_.begin(), columns_.end(), [&](const Column& c) { return c.name == name; });
+            if (found == columns_.end()) {
+                why = "no column " + Quote(name) + " in " + what() + "'s CSV";
+                return false;
+            }
+            const std::size_t ci = static_cast<std::size_t>(found - columns_.begin());
+            if (seen[ci]) {
+                why = "column " + Quote(name) + " a second time (first in column " + std::to_string(seen[ci]) + ")";
+                return false;
+            }
+            seen[ci] = cells[i].column;
+            cellColumn_[i] = ci;
+        }
+        std::string missing;
+        for (std::size_t ci = 0; ci < columns_.size(); ++ci)
+            if (!seen[ci]) missing += (missing.empty() ? "" : ", ") + Quote(columns_[ci].name);
+        if (!missing.empty()) {
+            at = {cells.front().line, 0};
+            why = "the header lacks " + missing;
+            return false;
+        }
+        return true;
+    }
+
+    // Reads one line after the header into the table being built; a table
+    // is complete when done says so. False with why at a refused cell.
+    bool readLine(const std::vector<CsvCell>& cells, int line, Where& at, std::string& why) {
+        at = {line, 0};
+        if (cells.size() != cellColumn_.size()) {
+            why = std::to_string(cells.size()) + " cells where the header has " + std::to_string(cellColumn_.size());
+            return false;
+        }
+        std::vector<const CsvCell*> byColumn(columns_.size());
+        for (std::size_t i = 0; i < cells.size(); ++i) byColumn[cellColumn_[i]] = &cells[i];
+        std::size_t band = 1;
+        if (bands_) {
+            const CsvCell& c = *byColumn[bandColumn()];
+            at = {c.line, c.column};
+            std::vector<long> n;
+            if (!numbers(c, 1, {1, static_cast<long>(BandLines)}, n, at, why)) {
+                why = "Band: " + why;
+                return false;
+            }
+            band = static_cast<std::size_t>(n[0]);
+            const std::size_t expected = pending_ ? bandsRead_ + 1 : 1;
+            if (band != expected) {
+                why = "Band: " + std::to_string(band) + " where " +
+                      (pending_ ? "band " + std::to_string(expected) + " of " + Quote(pending_->name)
+                                : std::string("band 1 of a table")) +
+                      " was expected (a table is 12 lines, bands 1 to 12 in order)";
+                return false;
+            }
+        }
+        if (band == 1) {
+            pending_.emplace();
+            pending_->numbers.assign(valueCount_, 0);
+            pending_->at.assign(valueCount_, {});
+        }
+        CsvTable& t = *pending_;
+        for (std::size_t ci = 0; ci < columns_.size(); ++ci) {
+            const Column& col = columns_[ci];
+            const CsvCell& c = *byColumn[ci];
+            at = {c.line, c.column};
+            if (col.bandNumber) continue;
+            if (!col.perBand && !col.text && band > 1) {
+                if (!c.text.empty()) {
+                    why = col.name + ": the table's cells stand on band 1's line; band " + std::to_string(band) +
+                          "'s leaves them empty";
+                    return false;
+                }
+                continue;
+            }
+            if (col.text) {
+                const std::string text = FormulaUnguarded(c.text);
+                const bool isName = ci == nameColumn_;
+                std::string& held = isName ? t.name : t.description;
+                if (band == 1) {
+                    held = text;
+                    (isName ? t.nameAt : t.descriptionAt) = at;
+                } else if (text != held) {
+                    why = col.name + ": " + Quote(text) + " where band 1's line (line " +
+                          std::to_string((isName ? t.nameAt : t.descriptionAt).line) + ") has " + Quote(held) +
+                          "; a table's lines agree";
+                    return false;
+                }
+                continue;
+            }
+            const std::vector<std::size_t>& rows = col.rows[col.perBand ? band - 1 : 0];
+            std::vector<long> n;
+            std::vector<Where> where;
+            if (!numbers(c, col.values, TypeRange(table_[rows[0]]), n, at, why, &where)) {
+                why = col.name + ": " + why;
+                return false;
+            }
+            std::size_t k = 0;
+            for (std::size_t ri : rows)
+                for (std::size_t i = 0; i < table_[ri].count; ++i, ++k) {
+                    t.numbers[firstValue_[ri] + i] = n[k];
+                    t.at[firstValue_[ri] + i] = where[k];
+                }
+        }
+        bandsRead_ = band;
+        return true;
+    }
+
+    // The table being read, once its last line is in.
+    std::optional<CsvTable> takeTable() {
+        if (!pending_ || (bands_ && bandsRead_ < BandLines)) return std::nullopt;
+        std::optional<CsvTable> t = std::move(pending_);
+        pending_.reset();
+        return t;
+    }
+    // Why the CSV may not end here: a band table without all its lines.
+    std::optional<std::string> unfinished() const {
+        if (!pending_) return std::nullopt;
+        return "the CSV ends after band " + std::to_string(bandsRead_) + " of " + Quote(pending_->name) +
+               "; a table is 12 lines, bands 1 to 12";
+    }
+
+    // The table t as a record built on base: a value equal to base's is
+    // kept as it is, any other must be one the editors take.
+    bool compose(const CsvTable& t, Rec& r, Where& at, std::string& why) const {
+        for (std::size_t ri = 0; ri < table_.size(); ++ri) {
+            const RecordField<Rec>& row = table_[ri];
+            if (IsTextRow(row)) {
+                const bool isName = ri == NameRow;
+                const std::string& text = isName ? t.name : t.description;
+                if (text == TextOf(row, r)) continue;
+                if (static_cast<long>(text.size()) > row.rule.highest) {
+                    at = isName ? t.nameAt : t.descriptionAt;
+                    why = row.name + ": " + Quote(text) + " is longer than " + std::to_string(row.rule.highest) +
+                          " characters";
+                    return false;
+                }
+                SetText(row, r, text);
+                continue;
+            }
+            for (std::size_t i = 0; i < row.count; ++i) {
+                const long v = t.numbers[firstValue_[ri] + i];
+                if (v == NumberOf(row, r, i)) continue;
+                if (!row.rule.allows(v)) {
+                    at = t.at[firstValue_[ri] + i];
+                    why = row.name + ": " + std::to_string(v) + " is outside " + std::to_string(row.rule.lowest) +
+                          " to " + std::to_string(row.rule.highest) +
+                          (row.count > 1 ? " (value " + std::to_string(i + 1) + ")" : "");
+                    return false;
+                }
+                SetNumber(row, r, i, v);
+            }
+        }
+        return true;
+    }
+
+    std::string nameOf(const Rec& r) const { return TextOf(table_[NameRow], r); }
+    std::string what() const { return bands_ ? "a band table" : "a standard table"; }
+
+private:
+    // The head's rows: name, then description (rates/RateFields).
+    static constexpr std::size_t NameRow = 0;
+
+    std::size_t bandColumn() const {
+        for (std::size_t ci = 0; ci < columns_.size(); ++ci)
+            if (columns_[ci].bandNumber) return ci;
+        return 0;
+    }
+
+    std::string cell(const Column& c, std::size_t rowsAt, const Rec& r) const {
+        if (c.text) return CsvField(FormulaGuarded(TextOf(table_[c.rows[0][0]], r)));
+        std::string s;
+        for (std::size_t ri : c.rows[rowsAt])
+            for (std::size_t i = 0; i < table_[ri].count; ++i) {
+                if (!s.empty()) s += ' ';
+                s += std::to_string(NumberOf(table_[ri], r, i));
+            }
+        return s;
+    }
+
+    // The count whole numbers of a cell, separated by blanks, each within
+    // range; where each stood when where is given.
+    static bool numbers(const CsvCell& c, std::size_t count, std::pair<long, long> range, std::vector<long>& out,
+                        Where& at, std::string& why, std::vector<Where>* where = nullptr) {
+        const std::string& s = c.text;
+        const int base = c.column + (c.quoted ? 1 : 0);
+        const bool oneLine = s.find('\n') == std::string::npos;
+        std::size_t i = 0;
+        while (i < s.size()) {
+            while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+            if (i >= s.size()) break;
+            std::size_t end = i;
+            while (end < s.size() && s[end] != ' ' && s[end] != '\t') ++end;
+            const std::string_view item(s.data() + i, end - i);
+            const Where itemAt{c.line, oneLine ? base + static_cast<int>(i) : c.column};
+            long v = 0;
+            const auto [p, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
+            if (ec != std::errc() || p != item.data() + item.size()) {
+                at = itemAt;
+                why = Quote(item) + " is not a whole number";
+                return false;
+            }
+            if (v < range.first || v > range.second) {
+                at = itemAt;
+                why = std::to_string(v) + " does not fit the record (" + std::to_string(range.first) + " to " +
+                      std::to_string(range.second) + ")";
+                return false;
+            }
+            if (out.size() == count) {
+                at = itemAt;
+                why = "more than " + std::to_string(count) + (count == 1 ? " number" : " numbers");
+                return false;
+            }
+            out.push_back(v);
+            if (where) where->push_back(itemAt);
+            i = end;
+        }
+        if (out.size() != count) {
+            why = count == 1 ? std::string("a whole number expected")
+                             : std::to_string(count) + " numbers separated by blanks expected, not " +
+                                   std::to_string(out.size());
+            return false;
+        }
+        return true;
+    }
+
+    const std::vector<RecordField<Rec>>& table_;
+    bool bands_;
+    std::vector<Column> columns_;
+    std::vector<std::size_t> firstValue_;
+    std::size_t valueCount_ = 0;
+    std::size_t nameColumn_ = 0;
+    std::vector<std::size_t> cellColumn_;  // header cell -> column
+    std::optional<CsvTable> pending_;
+    std::size_t bandsRead_ = 0;
+};
+
+template <class Rec>
+Rec RecordOf(std::span<const std::uint8_t> bytes) {
+    Rec r;
+    std::copy_n(bytes.begin(), Rec::Size, r.bytes.begin());
+    return r;
+}
+
+bool IsBandKind(FileKind kind) { return kind == FileKind::BandRates || kind == FileKind::ActiveBand; }
+
+std::string TablesCounted(std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+bool KindHasCsv(FileKind kind) {
+    return kind == FileKind::Rates || kind == FileKind::BandRates || kind == FileKind::ActiveRate ||
+           kind == FileKind::ActiveBand;
+}
+
+namespace {
+
+template <class Rec>
+std::string WriteCsvOf(RateCsv<Rec>& form, FileKind kind, const FileSource& file, const TextSink& out) {
+    const std::string stopped = "the CSV could not be written";
+    if (!out(form.header())) return stopped;
+    const std::uint64_t records = WholeRecords(kind, static_cast<std::size_t>(file.size));
+    Rec r;
+    for (std::uint64_t n = 0; n < records; ++n) {
+        if (std::string why = file.read(n * Rec::Size, r.bytes); !why.empty()) return why;
+        if (!out(form.lines(r))) return stopped;
+    }
+    return {};
+}
+
+RateCsv<RateTable> StandardForm() { return RateCsv<RateTable>(StandardRateFieldTable(), false); }
+RateCsv<BandRateTable> BandForm() { return RateCsv<BandRateTable>(BandRateFieldTable(), true); }
+
+}  // namespace
+
+std::string WriteRateCsv(FileKind kind, const FileSource& file, const TextSink& out) {
+    if (IsBandKind(kind)) {
+        RateCsv<BandRateTable> form = BandForm();
+        return WriteCsvOf(form, kind, file, out);
+    }
+    RateCsv<RateTable> form = StandardForm();
+    return WriteCsvOf(form, kind, file, out);
+}
+
+std::string DumpRateCsv(FileKind kind, std::span<const std::uint8_t> bytes) {
+    std::string text;
+    WriteRateCsv(kind, MemorySource(bytes), [&](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    return text;
+}
+
+// --- loading ----------------------------------------------------------------------------
+
+struct RateCsvLoader::State {
+    FileKind kind;
+    CsvLoadMode mode;
+    CsvReader reader;
+    std::variant<RateCsv<RateTable>, RateCsv<BandRateTable>> form;
+    std::vector<CsvTable> tables;
+    Where refusedAt;
+    std::string reason;
+
+    State(FileKind k, CsvLoadMode m, TextSource csv)
+        : kind(k),
+          mode(m),
+          reader(std::move(csv)),
+          form(IsBandKind(k) ? decltype(form)(BandForm()) : decltype(form)(StandardForm())) {}
+
+    bool refuse(Where at, std::string why) {
+        refusedAt = at;
+        reason = std::move(why);
+        return false;
+    }
+
+    bool readCsv() {
+        if (!KindHasCsv(kind)) return refuse({}, KindFileNames(kind) + " has no CSV form");
+        return std::visit([&](auto& f) { return readWith(f); }, form);
+    }
+
+    template <class Rec>
+    bool readWith(RateCsv<Rec>& f) {
+        std::vector<CsvCell> cells;
+        bool header = false;
+        std::map<std::string, Where> names;  // --update: each name once
+        Where at;
+        std::string why;
+        while (reader.next(cells)) {
+            // A blank line, or a spreadsheet's row of empty cells, says nothing.
+            if (std::all_of(cells.begin(), cells.end(), [](const CsvCell& c) { return c.text.empty() && !c.quoted; }))
+                continue;
+            if (!header) {
+                if (!f.readHeader(cells, at, why)) return refuse(at, why);
+                header = true;
+                continue;
+            }
+            if (!f.readLine(cells, cells.front().line, at, why)) return refuse(at, why);
+            if (std::optional<CsvTable> t = f.takeTable()) {
+                if (mode == CsvLoadMode::Update) {
+                    const auto [first, added] = names.emplace(t->name, t->nameAt);
+                    if (!added)
+                        return refuse(t->nameAt, "Name: " + Quote(t->name) + " a second time (first on line " +
+                                                     std::to_string(first->second.line) +
+                                                     "); --update changes each table by its name");
+                }
+                tables.push_back(std::move(*t));
+            }
+        }
+        if (reader.failed()) return refuse(reader.at(), reader.why());
+        if (!header) return refuse({}, "the CSV is empty: no header line");
+        if (std::optional<std::string> open = f.unfinished()) return refuse({}, *open);
+        if (tables.empty()) return refuse({}, "the CSV holds no table; a load never leaves a file without one");
+        if (KindHoldsOneRecord(kind) && tables.size() != 1)
+            return refuse({}, KindFileNames(kind) + " holds one table; the CSV holds " + std::to_string(tables.size()));
+        return true;
+    }
+
+    bool writeFile(const FileSource* existing, const ByteSink& out) {
+        return std::visit([&](auto& f) { return writeWith(f, existing, out); }, form);
+    }
+
+    template <class Rec>
+    bool writeWith(const RateCsv<Rec>& f, const FileSource* existing, const ByteSink& out) {
+        const std::uint64_t size = existing ? existing->size : 0;
+        const std::uint64_t records = WholeRecords(kind, static_cast<std::size_t>(size));
+        const std::string file = KindFileNames(kind);
+        auto read = [&](std::uint64_t n, Rec& r) {
+            const std::string why = existing->read(n * Rec::Size, r.bytes);
+            return why.empty() || refuse({}, "the file being replaced: " + why);
+        };
+        // Where each name stands in the file, in order.
+        std::map<std::string, std::vector<std::uint64_t>> places;
+        for (std::uint64_t n = 0; n < records; ++n) {
+            Rec r;
+            if (!read(n, r)) return false;
+            places[f.nameOf(r)].push_back(n);
+        }
+        if (mode == CsvLoadMode::Whole && tables.size() < records)
+            return refuse({}, "the CSV holds " + TablesCounted(tables.size(), "table", "tables") + " where " + file +
+                                  " holds " + std::to_string(records) +
+                                  "; a load never shortens a file unasked: --drop drops the tables the CSV "
+                                  "lacks, --update changes only the tables it names");
+        Where at;
+        std::string why;
+        // The bytes after the last whole table stay unless tables are added.
+        bool adds = false;
+        auto writeTrailing = [&]() {
+            if (adds) return true;
+            FileBytes chunk;
+            for (std::uint64_t p = records * Rec::Size; p < size; p += chunk.size()) {
+                chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(64 * 1024, size - p)));
+                if (std::string w = existing->read(p, chunk); !w.empty())
+                    return refuse({}, "the file being replaced: " + w);
+                if (!out(chunk)) return false;
+            }
+            return true;
+        };
+        if (mode != CsvLoadMode::Update) {
+            adds = tables.size() > records;
+            // Each table is built on the file's table of its name; a renamed
+            // one on the table it stands in place of, where no name claims it.
+            std::vector<std::optional<std::uint64_t>> base(tables.size());
+            std::vector<bool> claimed(static_cast<std::size_t>(records), false);
+            std::map<std::string, std::size_t> used;
+            for (std::size_t i = 0; i < tables.size(); ++i) {
+                const auto found = places.find(tables[i].name);
+                const std::size_t k = used[tables[i].name]++;
+                if (found == places.end() || k >= found->second.size()) continue;
+                base[i] = found->second[k];
+                claimed[static_cast<std::size_t>(*base[i])] = true;
+            }
+            for (std::size_t i = 0; i < tables.size() && i < records; ++i)
+                if (!base[i] && !claimed[i]) base[i] = i;
+            for (std::size_t i = 0; i < tables.size(); ++i) {
+                Rec r{};
+                if (base[i] && !read(*base[i], r)) return false;
+                if (!f.compose(tables[i], r, at, why)) return refuse(at, why);
+                if (!out(r.bytes)) return false;
+            }
+            return writeTrailing();
+        }
+        // --update: the file's tables in order, those the CSV names replaced.
+        std::map<std::uint64_t, const CsvTable*> replaced;
+        std::vector<const CsvTable*> added;
+        for (const CsvTable& t : tables) {
+            const auto found = places.find(t.name);
+            if (found == places.end()) {
+                added.push_back(&t);
+                continue;
+            }
+            if (found->second.size() > 1) {
+                std::string numbers;
+                for (std::uint64_t n : found->second) numbers += (numbers.empty() ? "" : ", ") + std::to_string(n + 1);
+                return refuse(t.nameAt, "Name: " + file + " holds " + std::to_string(found->second.size()) +
+                                            " tables named " + Quote(t.name) + " (tables " + numbers +
+                                            "); --update cannot tell which to change");
+            }
+            replaced[found->second[0]] = &t;
+        }
+        if (KindHoldsOneRecord(kind) && !added.empty())
+            return refuse(added.front()->nameAt, "Name: " + file + " holds one table, " +
+                                                     (records ? Quote(places.begin()->first) : std::string("none")) +
+                                                     "; --update adds no second");
+        adds = !added.empty();
+        for (std::uint64_t n = 0; n < records; ++n) {
+            Rec r;
+            if (!read(n, r)) return false;
+            if (const auto t = replaced.find(n); t != replaced.end() && !f.compose(*t->second, r, at, why))
+                return refuse(at, why);
+            if (!out(r.bytes)) return false;
+        }
+        for (const CsvTable* t : added) {
+            Rec r{};
+            if (!f.compose(*t, r, at, why)) return refuse(at, why);
+            if (!out(r.bytes)) return false;
+        }
+        return writeTrailing();
+    }
+};
+
+RateCsvLoader::RateCsvLoader(FileKind kind, CsvLoadMode mode, TextSource csv)
+    : s_(std::make_unique<State>(kind, mode, std::move(csv))) {}
+RateCsvLoader::~RateCsvLoader() = default;
+
+bool RateCsvLoader::readCsv() { return s_->readCsv(); }
+bool RateCsvLoader::writeFile(const FileSource* existing, const ByteSink& out) { return s_->writeFile(existing, out); }
+std::size_t RateCsvLoader::tables() const { return s_->tables.size(); }
+int RateCsvLoader::line() const { return s_->refusedAt.line; }
+int RateCsvLoader::column() const { return s_->refusedAt.column; }
+const std::string& RateCsvLoader::reason() const { return s_->reason; }
+
+CsvLoad LoadRateCsv(FileKind kind, std::string_view csv, const FileBytes* existing, CsvLoadMode mode) {
+    std::size_t at = 0;
+    RateCsvLoader loader(kind, mode, [&](std::span<char> into, std::string&) -> long {
+        const std::size_t n = std::min(into.size(), csv.size() - at);
+        std::copy_n(csv.data() + at, n, into.data());
+        at += n;
+        return static_cast<long>(n);
+    });
+    std::optional<FileSource> source;
+    if (existing) source = MemorySource(*existing);
+    FileBytes bytes;
+    CsvLoad result;
+    if (loader.readCsv() && loader.writeFile(source ? &*source : nullptr, [&](std::span<const std::uint8_t> b) {
+            bytes.insert(bytes.end(), b.begin(), b.end());
+            return true;
+        })) {
+        result.bytes = std::move(bytes);
+        return result;
+    }
+    result.line = loader.line();
+    result.column = loader.column();
+    result.reason = loader.reason();
+    return result;
+}
+
+}  // namespace vosk
