@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 class ShiftCli : public ::testing::Test {
 protected:
     std::string bin = std::string(VOSK_BINARY_DIR) + "/ccsplan";
-    fs::path dir =
-        fs::path(VOSK_BINARY_DIR) / "tmp-ccsplan-shifts" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::path dir = fs::path(VOSK_BINARY_DIR) / "tmp-ccsplan-shifts" /
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::string out, err;
 
     void SetUp() override {
@@ -88,9 +88,9 @@ TEST_F(ShiftCli, NeedFileGivesThePlanTheCoverageAndAPicture) {
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_NE(svg.find(">Need</text>"), std::string::npos);
     EXPECT_NE(svg.find(">On duty</text>"), std::string::npos);
-    if (std::system(("rsvg-convert '" + (dir / "plan.svg").string() + "' -o '" + (dir / "plan.png").string() +
-                     "' 2>/dev/null")
-                        .c_str()) == 0) {
+    if (std::system(
+            ("rsvg-convert '" + (dir / "plan.svg").string() + "' -o '" + (dir / "plan.png").string() + "' 2>/dev/null")
+                .c_str()) == 0) {
         EXPECT_GT(fs::file_size(dir / "plan.png"), 1000u);
     }
 
@@ -140,6 +140,15 @@ TEST_F(ShiftCli, ADayPlanIsCoveredByItsAgentsToSchedule) {
         EXPECT_GE(std::stoi(r["on_duty"]), std::stoi(r["need"]));
     }
     EXPECT_EQ(seen, 5);
+    // Groups without starts are no day of intervals: refused, nothing written.
+    write("groups.csv", "group,sizing,count,duration,wrap,lost\nSales,calls,40,3:00,0:30,0\n");
+    EXPECT_EQ(run("--interval 30 --service-level 80/20 --csv groups.csv --shifts shifts.csv --day-plan d.csv "
+                  "--coverage c.csv"),
+              2);
+    EXPECT_NE(err.find("groups.csv: cannot plan shifts: no intervals"), std::string::npos) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(fs::exists(dir / "d.csv"));
+    EXPECT_FALSE(fs::exists(dir / "c.csv"));
     // A forecast is sized for a service level before it can be covered.
     EXPECT_EQ(run("--interval 30 --csv day.csv --shifts shifts.csv"), 2);
     EXPECT_NE(err.find("--shifts with a forecast needs --service-level"), std::string::npos) << err;
