@@ -28,6 +28,10 @@
 #ifndef VOSK_SETTINGS_FILE_FROM_USR_BIN
 #define VOSK_SETTINGS_FILE_FROM_USR_BIN "../../etc/vosk.conf"
 #endif
+// The build tree the programs are built in; none by default.
+#ifndef VOSK_BUILD_DIR
+#define VOSK_BUILD_DIR ""
+#endif
 
 namespace vosk {
 
@@ -65,13 +69,33 @@ std::string ProgramDirectory() {
 
 std::vector<std::string> SharedDataDirectories() { return Places({VOSK_DATADIR_FROM_BIN}, VOSK_DATADIR); }
 
-std::vector<std::string> InstalledSettingsFiles() {
-    // A prefix named usr keeps the file in the /etc beside it (the install
-    // rule of tools/SettingsDir.cmake), any other prefix in its own etc.
-    const std::filesystem::path prefix = std::filesystem::path(ProgramDirectory()).parent_path();
-    if (prefix.filename() == "usr")
-        return Places({VOSK_SETTINGS_FILE_FROM_USR_BIN, VOSK_SETTINGS_FILE_FROM_BIN}, VOSK_SETTINGS_FILE);
-    return Places({VOSK_SETTINGS_FILE_FROM_BIN}, VOSK_SETTINGS_FILE);
+bool RunFromBuildTree() {
+    const std::string dir = ProgramDirectory();
+    return !dir.empty() && *VOSK_BUILD_DIR && dir == VOSK_BUILD_DIR;
+}
+
+std::vector<std::string> SettingsFilePlaces(const std::string& programDirectory, bool buildTree) {
+    const std::string absolute = std::filesystem::path(VOSK_SETTINGS_FILE).lexically_normal().string();
+    const std::filesystem::path dir = programDirectory;
+    std::vector<std::string> files;
+    auto add = [&](const std::string& f) {
+        if (std::find(files.begin(), files.end(), f) == files.end()) files.push_back(f);
+    };
+    if (buildTree) {
+        add(InDirectory(programDirectory, "vosk.conf"));
+    } else if (dir.filename() == VOSK_BINDIR_NAME) {
+        // A prefix named usr keeps the file in the /etc beside it (the
+        // install rule of tools/SettingsDir.cmake), any other prefix in its
+        // own etc.
+        const std::filesystem::path prefix = dir.parent_path();
+        std::vector<const char*> fromBin;
+        if (prefix.filename() == "usr") fromBin.push_back(VOSK_SETTINGS_FILE_FROM_USR_BIN);
+        if (prefix != "/usr") fromBin.push_back(VOSK_SETTINGS_FILE_FROM_BIN);
+        for (const char* rel : fromBin)
+            if (*rel) add((dir / rel).lexically_normal().string());
+    }
+    if (buildTree || files.empty()) add(absolute);
+    return files;
 }
 
 std::string InDirectory(const std::string& directory, const std::string& name) {

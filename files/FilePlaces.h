@@ -24,11 +24,20 @@ std::string ProgramDirectory();
 // repeats. They may not exist.
 std::vector<std::string> SharedDataDirectories();
 
-// The installed settings files (…/etc/vosk.conf), relative ones first,
-// without repeats: under the program's prefix (PREFIX/bin/../etc), and for a
-// prefix named usr first the /etc beside it, as a /usr install has it. They
-// may not exist.
-std::vector<std::string> InstalledSettingsFiles();
+// True when this program runs from the build tree it was built in, not from
+// an installed copy.
+bool RunFromBuildTree();
+
+// The settings files a program in programDirectory looks for, in order,
+// none of which need exist. From its build tree (buildTree): vosk.conf beside
+// it, then the file of the prefix it was built for. Installed, the settings
+// folder's file only: in an installed bin folder the one under its prefix
+// (PREFIX/bin/../etc), and /etc/vosk.conf for /usr/bin; a tree staged or
+// installed under a folder named usr (X/usr/bin) may have it in X/etc (the
+// /usr rule under DESTDIR) or in X/usr/etc (--prefix X/usr), so both, in
+// that order. A program moved out of a bin folder looks for the one of the
+// prefix it was built for.
+std::vector<std::string> SettingsFilePlaces(const std::string& programDirectory, bool buildTree);
 
 // The path of name in directory: name alone for "" and ".".
 std::string InDirectory(const std::string& directory, const std::string& name);

@@ -72,12 +72,7 @@ InstallationSettings ParseInstallationSettings(std::string_view text, std::vecto
 std::vector<std::string> InstallationSettingsCandidates() {
     std::string conf = Env("VOSK_CONF");
     if (!conf.empty()) return {conf};
-    std::vector<std::string> files;
-    const std::string dir = ProgramDirectory();
-    files.push_back(dir.empty() ? "vosk.conf" : dir + "/vosk.conf");
-    for (const std::string& f : InstalledSettingsFiles())
-        if (f != files.front()) files.push_back(f);
-    return files;
+    return SettingsFilePlaces(ProgramDirectory(), RunFromBuildTree());
 }
 
 std::string InstallationSettingsPath() {

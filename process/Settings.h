@@ -1,6 +1,7 @@
 // The installation settings: the few things an installer sets for a site
-// rather than for a run. They live in one small text file, vosk.conf, beside
-// the program or where it was installed (VOSK_CONF names another file).
+// rather than for a run. They live in one small text file, vosk.conf, in the
+// settings folder of the install (beside the program in its build tree;
+// VOSK_CONF names another file).
 // Lines are `key = value`, `#` starts a comment line, blank lines are skipped
 // and a value keeps its inner spaces. A missing file is not an error: every
 // setting then keeps its default.
@@ -64,8 +65,9 @@ InstallationSettings ParseInstallationSettings(std::string_view text, std::vecto
                                                std::string_view fileName = "vosk.conf");
 
 // The settings files looked for, in order: $VOSK_CONF alone when it is set and
-// non-empty; else vosk.conf in the directory of the running program, then the
-// installed settings file (files/FilePlaces.h).
+// non-empty; else, for a program run from its build tree, vosk.conf beside
+// it, then the installed settings file (files/FilePlaces.h), which is the
+// only one an installed program looks for.
 std::vector<std::string> InstallationSettingsCandidates();
 
 // The settings file to read: the first candidate that exists (as any kind of
@@ -90,7 +92,7 @@ InstallationSettings LoadInstallationSettingsFrom(const std::string& path);
 // $VOSK_PRINTER (when set and non-empty) in place of the printer setting.
 // problems (when given) gets what is wrong: a file VOSK_CONF names that
 // cannot be read is fatal (VOSK_CONF=/dev/null reads no settings and is
-// fine), one found beside the program or installed that cannot be read is
+// fine), one found in the build tree or installed that cannot be read is
 // not; then those of the file's text (ParseInstallationSettings).
 InstallationSettings LoadInstallationSettings(std::vector<SettingsProblem>* problems = nullptr);
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,9 @@
 #include "sitefiles/RateCsv.h"
 #include "sitefiles/SiteCheck.h"
 #include "files/AtomicFile.h"
+#include "rates/BandRateTable.h"
+#include "rates/RateFileMaker.h"
+#include "rates/RateTable.h"
 #include "process/CommandLine.h"
 #include "process/CoreDumps.h"
 #include "help/HelpFile.h"
@@ -204,20 +208,86 @@ int Dump(const Run& run, const std::vector<std::string>& files) {
     return code;
 }
 
-// The text of a load, read in order: a file, or standard input for "-".
+// Bytes kept in an unnamed temporary file: standard input read to its end,
+// a loaded file's new bytes. Nothing of them is held in memory.
+struct Spool {
+    std::FILE* file = nullptr;
+    std::uint64_t size = 0;
+
+    Spool() = default;
+    Spool(const Spool&) = delete;
+    Spool& operator=(const Spool&) = delete;
+    ~Spool() {
+        if (file) std::fclose(file);
+    }
+
+    // Empty when made, else why not.
+    std::string make() {
+        file = std::tmpfile();
+        return file ? std::string() : std::string("could not make a temporary file: ") + std::strerror(errno);
+    }
+    bool write(std::span<const std::uint8_t> bytes) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+        size += bytes.size();
+        return true;
+    }
+    bool flush() { return std::fflush(file) == 0; }
+    long long readAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
+        for (;;) {
+            const ssize_t n = ::pread(fileno(file), into.data(), into.size(), static_cast<off_t>(offset));
+            if (n >= 0 || errno != EINTR) return n;
+        }
+    }
+    FileSource source(const std::string& name) const {
+        FileSource s;
+        s.size = size;
+        s.read = [this, name](std::uint64_t offset, std::span<std::uint8_t> into) -> std::string {
+            const long long got = readAt(offset, into);
+            if (got < 0) return name + " could not be read (" + std::strerror(errno) + ")";
+            if (static_cast<std::size_t>(got) != into.size()) return name + " became shorter while it was read";
+            return {};
+        };
+        return s;
+    }
+};
+
+// The text of a load, read in order: a file, or standard input for "-",
+// which is read to its end first, so that a slow pipe never holds the
+// writer's lock that the editors' saves wait for.
 struct LoadText {
     std::optional<InputFile> file;
+    Spool input;
+    std::uint64_t at = 0;
 
     // Empty when open, else why not.
     std::string open(const std::string& path) {
-        if (path == "-") return {};
-        file.emplace(path);
-        return file->ok() ? std::string() : path + " " + file->reason();
+        if (path != "-") {
+            file.emplace(path);
+            return file->ok() ? std::string() : path + " " + file->reason();
+        }
+        if (std::string why = input.make(); !why.empty()) return "standard input: " + why;
+        char buf[65536];
+        for (;;) {
+            const long n = readStandardInput(buf);
+            if (n < 0) return std::string("standard input could not be read (") + std::strerror(errno) + ")";
+            if (n == 0) break;
+            if (!input.write(std::span(reinterpret_cast<const std::uint8_t*>(buf), static_cast<std::size_t>(n))))
+                return std::string("could not keep standard input: ") + std::strerror(errno);
+        }
+        if (!input.flush()) return std::string("could not keep standard input: ") + std::strerror(errno);
+        return {};
     }
 
-    TextSource source(const std::string& path) const {
+    TextSource source(const std::string& path) {
         return [this, path](std::span<char> into, std::string& why) -> long {
-            const long n = file ? file->read(into) : readStandardInput(into);
+            long n;
+            if (file) {
+                n = file->read(into);
+            } else {
+                const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), input.size - at));
+                n = static_cast<long>(input.readAt(at, std::span(reinterpret_cast<std::uint8_t*>(into.data()), want)));
+                if (n > 0) at += static_cast<std::uint64_t>(n);
+            }
             if (n < 0)
                 why =
                     (file ? path : std::string("standard input")) + " could not be read (" + std::strerror(errno) + ")";
@@ -234,7 +304,7 @@ struct LoadText {
 };
 
 // The file a load replaces, read record by record while its new bytes are
-// written.
+// built.
 FileSource ExistingSource(const InputFile& file, const std::string& path) {
     FileSource s;
     s.size = file.size();
@@ -247,51 +317,208 @@ FileSource ExistingSource(const InputFile& file, const std::string& path) {
     return s;
 }
 
-// The text is read while the new file is written: the save's temporary
-// takes the records as they are built, and a text refused at any line
-// leaves the old file as it was.
+// A file's new bytes, built from a text against the file as it is: what
+// load writes, what load --check compares.
+struct NewBytes {
+    Spool bytes;
+    bool same = false;  // byte for byte the file as it is
+    std::string trouble;  // the file or the spool could not be read or written
+};
+
+// What builds a file's new bytes: gives them to out in order, built against
+// the file being replaced (none when there is none); false when its text is
+// refused or out said stop.
+using BytesProducer = std::function<bool(const FileSource* existing, const ByteSink& out)>;
+
+// Builds the new bytes of file, comparing them with the existing file as
+// they come. False when the text is refused (the producer's loader says
+// why) or on trouble (in out.trouble).
+bool BuildNewBytes(const BytesProducer& produce, const std::string& file, const InputFile& existing, NewBytes& out) {
+    if (std::string why = out.bytes.make(); !why.empty()) {
+        out.trouble = why;
+        return false;
+    }
+    const FileSource old = ExistingSource(existing, file);
+    out.same = existing.ok();
+    FileBytes theirs;
+    const bool read = produce(existing.ok() ? &old : nullptr, [&](std::span<const std::uint8_t> b) {
+        if (out.same) {
+            const std::uint64_t at = out.bytes.size;
+            if (at + b.size() > existing.size()) {
+                out.same = false;
+            } else {
+                theirs.resize(b.size());
+                const long long got = existing.readAt(at, theirs);
+                out.same = got == static_cast<long long>(b.size()) && std::equal(b.begin(), b.end(), theirs.begin());
+            }
+        }
+        if (out.bytes.write(b)) return true;
+        out.trouble = std::string("could not keep the new bytes: ") + std::strerror(errno);
+        return false;
+    });
+    if (!read) return false;
+    if (!out.bytes.flush()) {
+        out.trouble = std::string("could not keep the new bytes: ") + std::strerror(errno);
+        return false;
+    }
+    if (out.bytes.size != existing.size()) out.same = false;
+    return true;
+}
+
+// What load --check shows: the fields that would change, as diff shows
+// them, file first.
+int ShowChanges(const Run& run, FileKind kind, const std::string& file, const std::string& textPath,
+                const InputFile& existing, const NewBytes& built) {
+    std::string why;
+    FileBytes before;
+    if (existing.ok()) {
+        std::optional<FileBytes> read = Run::read(file, why);
+        if (!read) return run.trouble(why);
+        before = std::move(*read);
+    }
+    if (built.bytes.size > MaxFileBytes)
+        return run.trouble(textPath + " gives more than " + SizeText(MaxFileBytes) + ", more than a check shows");
+    FileBytes after(static_cast<std::size_t>(built.bytes.size));
+    if (built.bytes.readAt(0, after) != static_cast<long long>(after.size()))
+        return run.trouble(std::string("could not read the new bytes back: ") + std::strerror(errno));
+    const std::vector<std::string> lines = DiffFiles(kind, before, after, run.showPasswords);
+    std::cout << "--- " << file << "\n+++ " << textPath << '\n';
+    for (const std::string& l : lines) std::cout << l << '\n';
+    std::cout.flush();
+    if (!std::cout) return run.trouble("could not write the differences to standard output");
+    return 1;
+}
+
+// Load builds the file's new bytes from the text under the writer's lock,
+// comparing them with the file as it is: the same bytes leave the file
+// untouched ("unchanged"), others replace it atomically ("written"), and a
+// text refused at any line leaves it as it was. With --check nothing is
+// written; the fields that would change are shown, exit 1 (0 when none
+// would, 2 for a refused text or trouble).
+// The rest of a load once its text has been read up to its records: the
+// new bytes built by produce under file's writer's lock and compared with
+// the file, then, unless they are the same, written in its place; with
+// --check, shown instead. refused says that the text was refused.
+int Replace(const Run& run, FileKind kind, const std::string& file, const std::string& textPath,
+            const BytesProducer& produce, const std::function<int()>& refused) {
+    const bool check = run.has("--check");
+    auto fail = [&](const std::string& why) { return check ? run.trouble(why) : run.fail(why); };
+    const std::string notWritten = check ? "" : "; " + file + " not written";
+    // Held from before the file is read until its replacement is renamed
+    // into place, so no editor's save falls between; a check writes nothing
+    // and takes no lock.
+    std::optional<SaveLock> lock;
+    if (!check) {
+        lock.emplace(LockForSaving(file));
+        if (!lock->ok()) return fail(lock->failure.message);
+    }
+    const InputFile existing(file);
+    if (!existing.ok() && existing.status() != InputFileStatus::Missing)
+        return fail(file + " " + existing.reason() + (check ? "" : "; nothing written"));
+    NewBytes built;
+    if (!BuildNewBytes(produce, file, existing, built))
+        return built.trouble.empty() ? refused() : fail(built.trouble + notWritten);
+    if (check) return built.same ? 0 : ShowChanges(run, kind, file, textPath, existing, built);
+    if (built.same) {
+        std::cout << "unchanged\n" << std::flush;
+        return std::cout ? 0 : run.fail("could not write to standard output");
+    }
+    const SaveResult saved = SaveFileAtomically(
+        file,
+        [&](SaveSink& sink) -> std::string {
+            FileBytes chunk;
+            for (std::uint64_t at = 0; at < built.bytes.size; at += chunk.size()) {
+                chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(64 * 1024, built.bytes.size - at)));
+                if (built.bytes.readAt(at, chunk) != static_cast<long long>(chunk.size()))
+                    return std::string("could not read the new bytes back: ") + std::strerror(errno);
+                if (!sink.write(chunk)) return {};  // a failed write is the sink's to tell
+            }
+            return {};
+        },
+        NewFileAccessOf(kind));
+    if (!saved.saved()) return run.fail(saved.message);
+    if (saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';
+    std::cout << "written\n" << std::flush;
+    return std::cout ? 0 : run.fail("could not write to standard output");
+}
+
+
 int Load(const Run& run, const std::string& textPath, const std::string& file) {
+    const bool check = run.has("--check");
+    auto fail = [&](const std::string& why) { return check ? run.trouble(why) : run.fail(why); };
+    const std::string notWritten = check ? "" : "; " + file + " not written";
     LoadText text;
-    if (std::string why = text.open(textPath); !why.empty()) return run.fail(why + "; " + file + " not written");
+    if (std::string why = text.open(textPath); !why.empty()) return fail(why + notWritten);
     // The text's kind line tells when the name does not; the size of the
     // file it replaces is no guide.
     FileTextLoader loader(run.kindByName(file), text.source(textPath));
     auto refused = [&] {
         const std::string where = textPath + (loader.line() ? ":" + std::to_string(loader.line()) : std::string());
-        return run.fail(where + ": " + loader.reason() + "; " + file + " not written");
+        return fail(where + ": " + loader.reason() + notWritten);
     };
     if (!loader.readHead()) return refused();
     if (!loader.kind()) return run.usage(Unknown(file));
-    bool textRefused = false;
-    const SaveResult saved = SaveFileAtomically(
-        file,
-        [&](SaveSink& sink) -> std::string {
-            // Read under the save's writer's lock, so no editor's save falls
-            // between this read and the rename.
-            const InputFile existing(file);
-            if (!existing.ok() && existing.status() != InputFileStatus::Missing)
-                return file + " " + existing.reason() + "; nothing written";
-            const FileSource old = ExistingSource(existing, file);
-            // Records are gathered into writes of about this size.
-            constexpr std::size_t Batch = 64 * 1024;
-            FileBytes pending;
-            const bool read = loader.readRecords(existing.ok() ? &old : nullptr, [&](std::span<const std::uint8_t> b) {
-                pending.insert(pending.end(), b.begin(), b.end());
-                if (pending.size() < Batch) return true;
-                const bool written = sink.write(pending);
-                pending.clear();
-                return written;
-            });
-            if (read && !pending.empty()) sink.write(pending);
-            if (read || loader.reason().empty()) return {};  // a failed write is the sink's to tell
-            textRefused = true;
-            return loader.reason();
-        },
-        NewFileAccessOf(*loader.kind()));
-    if (textRefused) return refused();
-    if (!saved.saved()) return run.fail(saved.message);
-    if (saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';
-    return 0;
+    return Replace(
+        run, *loader.kind(), file, textPath,
+        [&](const FileSource* existing, const ByteSink& out) { return loader.readRecords(existing, out); }, refused);
+}
+
+// make: the maker's copy of one table, named by its name, of rates.dat
+// (rates2.dat for Rate5.dat) in the rate file's folder into the rate file.
+int Make(const Run& run, const std::string& rateFile, const std::string& table) {
+    const bool check = run.has("--check");
+    auto fail = [&](const std::string& why) { return check ? run.trouble(why) : run.fail(why); };
+    const std::size_t slash = rateFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : rateFile.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? rateFile : rateFile.substr(slash + 1);
+    const RateFileQuestion* question = nullptr;
+    for (const RateFileQuestion& q : RateFileQuestions)
+        if (q.target == base) question = &q;
+    if (!question) {
+        std::string names;
+        for (const RateFileQuestion& q : RateFileQuestions) names += std::string(names.empty() ? "" : ", ") + std::string(q.target);
+        return run.usage("'" + rateFile + "' is no rate file the recorder prices with (" + names + ")");
+    }
+    const FileKind kind = question->band ? FileKind::ActiveBand : FileKind::ActiveRate;
+    const std::string source = folder + (question->band ? BandRatesFileName : StandardRatesFileName);
+    const std::size_t size = KindRecordSize(kind);
+    std::string unreadable;
+    const std::vector<std::uint32_t> named = RateTablesNamed(source, size, table, unreadable);
+    if (!unreadable.empty()) return fail(unreadable + "; " + rateFile + " not written");
+    if (named.empty() && InputFile(source).status() == InputFileStatus::Missing)
+        return fail(source + " is not there; " + rateFile + " not written");
+    if (named.empty()) return fail("no table named \"" + table + "\" in " + source + "; " + rateFile + " not written");
+    if (named.size() > 1)
+        return fail(std::to_string(named.size()) + " tables are named \"" + table + "\" in " + source + " (tables " +
+                    std::to_string(named[0]) + " and " + std::to_string(named[1]) + "); " + rateFile +
+                    " not written");
+    const RateCopyResult copy =
+        CopyRateTable(source, size, named[0], rateFile, check ? RateCopy::CheckOnly : RateCopy::WhenDifferent);
+    if (!copy.read.ok()) return fail(copy.read.message + "; " + rateFile + " not written");
+    if (!copy.targetUnreadable.empty()) return fail(copy.targetUnreadable + "; nothing written");
+    if (check) {
+        if (copy.unchanged) return 0;
+        std::string why;
+        FileBytes before;
+        if (InputFile(rateFile).ok()) {
+            std::optional<FileBytes> read = Run::read(rateFile, why);
+            if (!read) return run.trouble(why);
+            before = std::move(*read);
+        }
+        std::cout << "--- " << rateFile << "\n+++ " << source << " table " << named[0] << " (\"" << table << "\")\n";
+        for (const std::string& l : DiffFiles(kind, before, copy.table, run.showPasswords)) std::cout << l << '\n';
+        std::cout.flush();
+        if (!std::cout) return run.trouble("could not write the differences to standard output");
+        return 1;
+    }
+    if (copy.unchanged) {
+        std::cout << "unchanged\n" << std::flush;
+        return std::cout ? 0 : run.fail("could not write to standard output");
+    }
+    if (!copy.saved.saved()) return run.fail(copy.saved.message);
+    if (copy.saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << copy.saved.message << '\n';
+    std::cout << "written\n" << std::flush;
+    return std::cout ? 0 : run.fail("could not write to standard output");
 }
 
 // The kind of a CSV's file, or why it has none.
@@ -336,9 +563,11 @@ int LoadCsv(const Run& run, const std::string& csvPath, const std::string& file)
     std::string why;
     const std::optional<FileKind> kind = CsvKind(run, file, why);
     if (!kind) return run.usage(why);
+    const bool check = run.has("--check");
+    auto fail = [&](const std::string& w) { return check ? run.trouble(w) : run.fail(w); };
+    const std::string notWritten = check ? "" : "; " + file + " not written";
     LoadText text;
-    if (std::string opened = text.open(csvPath); !opened.empty())
-        return run.fail(opened + "; " + file + " not written");
+    if (std::string opened = text.open(csvPath); !opened.empty()) return fail(opened + notWritten);
     const CsvLoadMode mode = run.has("--update") ? CsvLoadMode::Update
                              : run.has("--drop") ? CsvLoadMode::Drop
                                                  : CsvLoadMode::Whole;
@@ -347,36 +576,12 @@ int LoadCsv(const Run& run, const std::string& csvPath, const std::string& file)
         std::string where = csvPath == "-" ? std::string("standard input") : csvPath;
         if (loader.line()) where += ":" + std::to_string(loader.line());
         if (loader.line() && loader.column()) where += ":" + std::to_string(loader.column());
-        return run.fail(where + ": " + loader.reason() + "; " + file + " not written");
+        return fail(where + ": " + loader.reason() + notWritten);
     };
     if (!loader.readCsv()) return refused();
-    bool csvRefused = false;
-    const SaveResult saved = SaveFileAtomically(
-        file,
-        [&](SaveSink& sink) -> std::string {
-            const InputFile existing(file);
-            if (!existing.ok() && existing.status() != InputFileStatus::Missing)
-                return file + " " + existing.reason() + "; nothing written";
-            const FileSource old = ExistingSource(existing, file);
-            constexpr std::size_t Batch = 64 * 1024;
-            FileBytes pending;
-            const bool built = loader.writeFile(existing.ok() ? &old : nullptr, [&](std::span<const std::uint8_t> b) {
-                pending.insert(pending.end(), b.begin(), b.end());
-                if (pending.size() < Batch) return true;
-                const bool written = sink.write(pending);
-                pending.clear();
-                return written;
-            });
-            if (built && !pending.empty()) sink.write(pending);
-            if (built || loader.reason().empty()) return {};
-            csvRefused = true;
-            return loader.reason();
-        },
-        NewFileAccessOf(*kind));
-    if (csvRefused) return refused();
-    if (!saved.saved()) return run.fail(saved.message);
-    if (saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';
-    return 0;
+    return Replace(
+        run, *kind, file, csvPath,
+        [&](const FileSource* existing, const ByteSink& out) { return loader.writeFile(existing, out); }, refused);
 }
 
 int Diff(const Run& run, const std::string& a, const std::string& b) {
@@ -448,8 +653,9 @@ const std::vector<OptionRow>& CommonOptions() {
 
 // What a completion offers for an operand: a site data file (any file once
 // --kind tells what it holds), any file, a file of the kind of the
-// command's first operand, a folder.
-enum class OperandFiles { Site, Any, SameKind, Folder };
+// command's first operand, a folder, a rate file the recorder prices with,
+// nothing (a name).
+enum class OperandFiles { Site, Any, SameKind, Folder, RateFile, None };
 
 // A command: its name, the options it takes besides the common ones, its
 // operands as the usage line gives them, the line --help gives it, how many
@@ -477,10 +683,15 @@ const std::vector<CommandRow>& Commands() {
              return run.has("--csv") ? DumpCsv(run, files) : Dump(run, files);
          }},
         {"load",
-         {{"--csv", "", "TEXT is a CSV of rate tables, as dump --csv gives", {}},
+         {{"--check", "", "write nothing; show the fields that would change", {}},
+          {"--csv", "", "TEXT is a CSV of rate tables, as dump --csv gives", {}},
           {"--drop", "", "with --csv: drop the file's tables beyond the CSV's", {}},
           {"--update", "", "with --csv: change only the tables the CSV names\n(by name), add new ones at the end", {}}},
-         "TEXT FILE", "write FILE from a dump's text (checked as the editors check)", 2, 2,
+         "TEXT FILE",
+         "write FILE from a dump's text (checked as the editors check);\n"
+         "says unchanged, leaving FILE as it was, or written",
+         2,
+         2,
          "load takes TEXT and FILE", {OperandFiles::Any, OperandFiles::Site},
          [](const Run& run, const std::vector<std::string>& files) {
              if (files[1] == "-") return run.usage("load writes a file, not standard output");
@@ -489,6 +700,16 @@ const std::vector<CommandRow>& Commands() {
                  return run.usage(std::string(run.has("--drop") ? "--drop" : "--update") + " goes with --csv");
              return Load(run, files[0], files[1]);
          }},
+        {"make",
+         {{"--check", "", "write nothing; show the fields that would change", {}}},
+         "RATEFILE TABLE",
+         "copy the table named TABLE of rates.dat (of rates2.dat for Rate5.dat)\n"
+         "into the rate file RATEFILE, as voskutil's maker does",
+         2,
+         2,
+         "make takes RATEFILE and TABLE",
+         {OperandFiles::RateFile, OperandFiles::None},
+         [](const Run& run, const std::vector<std::string>& operands) { return Make(run, operands[0], operands[1]); }},
         {"diff", {}, "A B", "the fields that differ between two files of one kind", 2, 2, "diff takes two files",
          {OperandFiles::Site, OperandFiles::SameKind},
          [](const Run& run, const std::vector<std::string>& files) { return Diff(run, files[0], files[1]); }},
@@ -541,9 +762,10 @@ std::string Description() {
     for (const OptionRow& o : CommonOptions()) s += HelpEntry(o.name + " " + o.value, 22, o.help);
     for (const CommandRow& c : Commands())
         for (const OptionRow& o : c.options) s += HelpEntry(o.name + " " + o.value, 22, c.name + ": " + o.help);
-    s += "Exit status: 0 done, files equal, site clean; 1 files differ, a finding, or\n"
-         "a dump or load failed; 2 bad usage, or trouble (a file diff or check could\n"
-         "not read, output not written).\n";
+    s += "Exit status: 0 done, files equal, site clean; 1 files differ, a finding, a\n"
+         "change load --check found, or a dump or load failed; 2 bad usage, or trouble\n"
+         "(a file diff or check could not read, a text load --check refused, output\n"
+         "not written).\n";
     return s;
 }
 
@@ -551,7 +773,7 @@ std::string Description() {
 // every command takes; the values of each option that has one (none: a
 // file); each command with what it takes at each operand ("..." on the
 // last when it repeats); each command's own options; the names of the
-// files of each kind.
+// files of each kind; the names of the rate files make fills.
 std::string CompletionTable() {
     auto words = [](const std::vector<std::string>& list) {
         std::string s;
@@ -566,7 +788,7 @@ std::string CompletionTable() {
     for (const CommandRow& c : Commands()) {
         s += "command " + c.name;
         for (OperandFiles f : c.completes) {
-            static const char* const names[] = {"site", "any", "same", "folder"};
+            static const char* const names[] = {"site", "any", "same", "folder", "ratefile", "none"};
             s += std::string(" ") + names[static_cast<int>(f)];
         }
         if (c.maxOperands > c.completes.size()) s += "...";
@@ -578,6 +800,13 @@ std::string CompletionTable() {
         for (const OptionRow& o : c.options) s += values(o);
     }
     for (FileKind k : AllKinds()) s += "kind" + words(KindNames(k)) + "\n";
+    s += "ratefile";
+    for (const RateFileQuestion& q : RateFileQuestions) {
+        std::string name(q.target);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        s += " " + name;
+    }
+    s += "\n";
     return s;
 }
 

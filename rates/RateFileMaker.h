@@ -25,6 +25,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "files/AtomicFile.h"
+#include "rates/RecordFile.h"
 
 #include "windows/Notice.h"
 
@@ -99,6 +103,35 @@ private:
     std::string unreadable_;
     mutable std::unordered_map<int, std::string> kept_;
 };
+
+// Copies table number (1-based) of source, of recordSize bytes, into the
+// rate file target, as the maker does: its bytes, byte for byte, replacing
+// target atomically under target's writer's lock, a new file readable by
+// others (the recorder may read it as another user). how says whether to
+// write whatever target holds (the maker), only when target differs (then a
+// target that already holds the table is left untouched: same inode, same
+// modification time), or never (a dry run, which takes no lock).
+enum class RateCopy { Always, WhenDifferent, CheckOnly };
+struct RateCopyResult {
+    // Not ok: the table could not be read (the source is missing, shorter,
+    // unreadable); nothing was written.
+    RecordReadResult read;
+    // The save's outcome, when one was made (a failure: target as it was).
+    SaveResult saved;
+    // target already held exactly the table (WhenDifferent, CheckOnly).
+    bool unchanged = false;
+    // Why target could not be compared (WhenDifferent, CheckOnly): it is
+    // there but cannot be read; nothing was written.
+    std::string targetUnreadable;
+    std::vector<std::uint8_t> table;
+};
+RateCopyResult CopyRateTable(const std::string& source, std::size_t recordSize, std::uint32_t number,
+                             const std::string& target, RateCopy how = RateCopy::Always);
+
+// The numbers (1-based) of the tables of source, of recordSize bytes, whose
+// name is name exactly; why the source could not be read in unreadable.
+std::vector<std::uint32_t> RateTablesNamed(const std::string& source, std::size_t recordSize, std::string_view name,
+                                           std::string& unreadable);
 
 // The maker. One object lives as long as voskutil: lastPick, the line picked
 // at the last question (0 for none), is not reset between runs, so the first

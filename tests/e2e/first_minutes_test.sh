@@ -62,7 +62,8 @@ e2e_wait "The Vosk Utility Menu"
 e2e_keys d
 e2e_wait "No settings file was found; looked for:"
 row=$(e2e_screen | grep -nF "No settings file was found" | cut -d: -f1)
-# The path beside the program, on the next rows of the window: each but the
+# The installed settings file of that tree (an installed program looks
+# nowhere else, not beside itself), on the next rows of the window: each but the
 # last ends at a "/", no row is blank, and together they give the path.
 inner() { e2e_rows "$1" | sed 's/^░║ *║   //; s/ *║ *║░*$//'; }
 joined=""
@@ -72,7 +73,8 @@ for r in 1 2 3; do
   [ "$r" = 3 ] || [[ $part == */ ]] || e2e_fail "row $((row + r)) breaks the path inside a name: '$part'"
   joined="$joined$part"
 done
-[ "$joined" = "$deep/vosk.conf" ] || e2e_fail "the rows give '$joined', not '$deep/vosk.conf'"
+want=${deep%/bin}/etc/vosk.conf
+[ "$joined" = "$want" ] || e2e_fail "the rows give '$joined', not '$want'"
 e2e_keys Enter
 e2e_wait "SYSTEM SET UP FILE"
 e2e_keys Escape

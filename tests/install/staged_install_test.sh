@@ -8,8 +8,9 @@
 # there; and with `--prefix /usr`, where the settings file is /etc/vosk.conf.
 # Last, packs the build with `cpack -G DEB` (where cpack and dpkg-deb are
 # installed) and checks that the package holds the same files with the same
-# modes, the settings file as its conffile, the programs stripped and their
-# symbols in a -dbgsym package.
+# modes (and the lintian override), the settings file as its conffile,
+# bash-completion recommended, the programs stripped and their symbols in a
+# -dbgsym package.
 set -euo pipefail
 build=$1 src=$2 prefix=$3 settings_dir=$4 programs=$5
 work=$(mktemp -d)
@@ -19,8 +20,8 @@ mkdir "$empty"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 package=vosk-site-tools
 
-# expected_files PREFIX SETTINGS_DIR: "mode path" of every file an install
-# into PREFIX must give, sorted by path.
+# expected_files PREFIX SETTINGS_DIR [package]: "mode path" of every file an
+# install into PREFIX (or the package) must give, sorted by path.
 expected_files() {
   local p=$1 etc=$2 page name section
   {
@@ -36,8 +37,9 @@ expected_files() {
     done
     echo "644 $p/share/doc/$package/copyright"
     echo "644 $p/share/doc/$package/changelog.gz"
-    echo "644 $p/share/lintian/overrides/$package"
     echo "600 $etc/vosk.conf"
+    # The package's word to lintian: in the package only.
+    [ "${3:-}" != package ] || echo "644 $p/share/lintian/overrides/$package"
   } | sort -k2
 }
 # found_files ROOT: the same for the files under ROOT, as paths from ROOT.
@@ -45,9 +47,16 @@ found_files() { (cd "$1" && find . -type f -printf '%m /%P\n' | sort -k2); }
 
 # finds_installed BIN SETTINGS SHARE: the programs in BIN, started from an
 # empty folder, name SETTINGS as their settings file and the files in SHARE.
+# A vosk.conf planted beside them is not looked for: installed, they read
+# the settings folder's only.
 finds_installed() {
   local bin=$1 settings=$2 share=$3 out
   version() { (cd "$empty" && env -u VOSK_CONF PATH=/usr/bin:/bin "$bin/$1" --version); }
+  printf 'printer = /planted\n' >"$bin/vosk.conf"
+  out=$(version voskutil) || fail "voskutil --version exit code $?"
+  rm "$bin/vosk.conf"
+  grep -qxF "settings file: $settings" <<<"$out" || fail "voskutil takes a vosk.conf beside it, not $settings: $out"
+  ! grep -qF "$bin/" <<<"$(grep -A1 '^settings file:' <<<"$out")" || fail "voskutil looks for vosk.conf in $bin: $out"
   out=$(version voskutil) || fail "voskutil --version exit code $?"
   grep -qxF "voskutil $(sed -n 's/^project(vosk VERSION \([0-9.]*\).*/\1/p' "$src/CMakeLists.txt")" <<<"$out" \
     || fail "voskutil --version does not start with its name and version: $out"
@@ -137,10 +146,11 @@ if command -v cpack >/dev/null && command -v dpkg-deb >/dev/null && command -v d
       m = 0; p = substr($1, 2, 9)
       for (i = 1; i <= 9; i++) { m = m * 2 + (substr(p, i, 1) != "-") }
       printf "%o %s\n", m, substr($6, 2) }' | sort -k2 >"$work/found"
-  expected_files "$prefix" "$settings_dir" >"$work/expected"
+  expected_files "$prefix" "$settings_dir" package >"$work/expected"
   diff -u "$work/expected" "$work/found" >&2 || fail "the package's files (mode path) differ from the expected ones"
   [ "$(dpkg-deb -I "$deb" conffiles)" = "$settings_dir/vosk.conf" ] || fail "the settings file is not the package's conffile"
   dpkg-deb -f "$deb" Depends | grep -q libncursesw6 || fail "the package does not depend on ncursesw"
+  [ "$(dpkg-deb -f "$deb" Recommends)" = bash-completion ] || fail "the package does not recommend bash-completion"
   # The programs go in stripped, their symbols into the -dbgsym package.
   mkdir "$work/unpacked" && dpkg-deb -x "$deb" "$work/unpacked"
   for p in ${programs//;/ }; do

@@ -246,7 +246,7 @@ TEST_F(EditorPicturesTest, BandRates) {
     EditorRun r(runBandRateEditor);
     BandScript(r);
     RunToTheEnd(r);
-    Check("rates2", r, {"rates2.dat"}, 0x4b40b732f359b8d1ull);
+    Check("rates2", r, {"rates2.dat"}, 0xfe43cc9b44aa4e1bull);
 }
 
 TEST_F(EditorPicturesTest, SetupUnread) {
