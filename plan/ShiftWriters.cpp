@@ -6,6 +6,7 @@
 
 #include "plan/PlanJson.h"
 #include "plan/PlanSvg.h"
+#include "text/SpreadsheetCells.h"
 
 namespace vosk {
 
@@ -19,24 +20,16 @@ constexpr bool kPlanNumber[] = {false, false, false, false, true, true, true, tr
 
 using Line = std::vector<std::string>;  // one cell per column
 
-// A cell a spreadsheet would run as a formula is written after a quote.
-std::string CsvField(const std::string& cell) {
-    std::string s = cell;
-    const bool number = !s.empty() && s.find_first_not_of("0123456789.-") == std::string::npos &&
-                        s.find_first_of("0123456789") != std::string::npos;
-    if (!s.empty() && (s[0] == '=' || s[0] == '+' || s[0] == '-' || s[0] == '@') && !number) s.insert(0, "'");
-    if (s.find_first_of(",\"\r\n") == std::string::npos) return s;
-    std::string q = "\"";
-    for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
-}
+// A cell as a spreadsheet should open it: quoted as RFC 4180 has it, a
+// text it would run as a formula behind a quote.
+std::string Cell(const std::string& cell) { return CsvField(FormulaGuarded(cell)); }
 
 std::string CsvText(const char* const* names, std::size_t n, const std::vector<Line>& lines) {
     std::string out;
     for (std::size_t i = 0; i < n; ++i) out += (i ? "," : "") + std::string(names[i]);
     out += "\n";
     for (const Line& l : lines) {
-        for (std::size_t i = 0; i < l.size(); ++i) out += (i ? "," : "") + CsvField(l[i]);
+        for (std::size_t i = 0; i < l.size(); ++i) out += (i ? "," : "") + Cell(l[i]);
         out += "\n";
     }
     return out;

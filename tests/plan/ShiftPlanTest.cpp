@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <random>
 #include <string>
@@ -160,6 +161,42 @@ TEST(ShiftPlan, GroupsArePlannedEachWithItsOwnTemplatesAndCaps) {
     EXPECT_EQ(sales.totalCostCents(templates), 800);  // Desk 1 (4 h), Any 2 (2 h each)
     EXPECT_EQ(help.shifts, (std::vector<std::size_t>{1, 2}));
     EXPECT_EQ(help.totalCostCents(templates), 600);  // Any 2, Help 1
+}
+
+TEST(ShiftPlan, ASearchCutShortKeepsItsPlanAndSaysHowFarItMayBe) {
+    // A day of quarter hours on 29 overlapping templates with breaks, far
+    // more than 10 ms of search from its proven best (the benchmark's day).
+    std::string csv = "name,start,end,break_minutes,break_earliest,break_latest\n";
+    for (int i = 0; i < 16; ++i) {
+        const int s = 360 + 30 * i;
+        csv += "F" + std::to_string(i) + "," + ClockText(s) + "," + ClockText(s + 510) + ",30," + ClockText(s + 180) +
+               "," + ClockText(s + 360) + "\n";
+    }
+    for (int i = 0; i < 5; ++i) {
+        const int s = 480 + 120 * i;
+        csv += "S" + std::to_string(i) + "," + ClockText(s) + "," + ClockText(s + 360) + ",15," +
+               ClockText(s + 120) + "," + ClockText(s + 270) + "\n";
+    }
+    for (int i = 0; i < 8; ++i)
+        csv += "H" + std::to_string(i) + "," + ClockText(600 + 60 * i) + "," + ClockText(840 + 60 * i) + ",,,\n";
+    const auto templates = Templates(csv, 15);
+    GroupNeed need{"", std::vector<int>(96, 2)};
+    for (int q = 28; q < 88; ++q) {
+        const double h = q / 4.0 + 0.125;
+        need.agents[q] += static_cast<int>(28 * std::exp(-std::pow((h - 11) / 3, 2)) +
+                                           18 * std::exp(-std::pow((h - 15.5) / 2.5, 2)) + 0.5);
+    }
+    ShiftSettings settings;
+    settings.intervalMinutes = 15;
+    settings.objective = ShiftObjective::Mismatch;
+    settings.seats = 26;
+    settings.timeLimitSeconds = 0.001;
+    const GroupShiftPlan p = PlanGroupShifts(templates, need, settings);
+    ASSERT_EQ(p.status, ShiftStatus::Feasible);
+    EXPECT_GT(p.gapPercent, 0);
+    EXPECT_LE(p.gapPercent, 100);
+    EXPECT_EQ(p.onDuty, OnDutyOf(templates, p, 15));
+    for (int on : p.onDuty) EXPECT_LE(on, 26);
 }
 
 // ---- Against a brute-force model --------------------------------------------
