@@ -1,6 +1,7 @@
 #include "rates/RateFileMaker.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -46,6 +47,10 @@ std::string RateTableList::line(int n) const {
         text = RateListLine(head.name(), head.description());
     }
     return kept_[n] = text;
+}
+
+std::string RateFileBusyNotice(std::string_view fileName) {
+    return std::string(fileName) + " is being saved by another program; not made";
 }
 
 std::string RateFileMaker::run(Screen& screen) {
@@ -110,6 +115,17 @@ void RateFileMaker::copyTable(Screen& screen, const RateTableList& list, int lin
                             copy.read.message);
     }
     const SaveResult& saved = copy.saved;
+    if (!saved.saved() && saved.lockRefused) {
+        // Nothing was copied and the file is as it was, as after Esc: the
+        // user is told, and the next question follows.
+        if (saved.systemError == EBUSY)
+            ShowNotice(screen, RateFileNoticePlace, RateFileBusyNotice(name));
+        else if (saved.systemError == ECANCELED)
+            ShowNotice(screen, RateFileNoticePlace, name + " was not made: the program is ending");
+        else
+            ShowRefusalWindow(screen, WarningWindow({saved.message, name + " was not made; it is unchanged."}));
+        return;
+    }
     if (!saved.saved())
         EndWithRuntimeError(screen, IoErrorNumber(saved.systemError, IoDirection::Writing), saved.message);
     // Until the next key: "Saved Rate1.dat", or that it is in place but not

@@ -12,7 +12,11 @@
 // recorder finds either the old table or the new one, never an empty or torn
 // file. A failure to read the chosen table or to replace the rate file ends
 // the program with a "Runtime error" line (windows/RuntimeError); files written
-// by earlier questions stay written.
+// by earlier questions stay written. A rate file whose writer's lock cannot
+// be had is no failed copy: nothing was tried, so the file stays as Esc
+// would leave it, the maker says why (another program saving it, on the
+// notice row; something in the way of its lock file, in a "WARNING" window)
+// and the next question follows.
 //
 // The lists hold every table of their file, however many: a list is its
 // number of whole records, and the text of a line is read from its record
@@ -62,6 +66,10 @@ inline constexpr std::array<RateFileQuestion, 4> RateFileQuestions = {{
 // Where "Saved Rate1.dat" shows until the next key: row 4, free between the
 // three lines and the pick list's window.
 inline constexpr NoticePlace RateFileNoticePlace{1, 4, 75, MakeAttr(Colour::White, Colour::Blue)};
+
+// The notice for a rate file another program holds the writer's lock of:
+// "Rate2.dat is being saved by another program; not made".
+std::string RateFileBusyNotice(std::string_view fileName);
 
 // The menu's notice after a run that found no tables of a kind (a source
 // that could not be read has said so in its own window instead).
