@@ -235,8 +235,8 @@ std::string NeedFromDayPlan(const std::vector<PlanRow>& rows, int intervalMinute
             return (r["group"].empty() ? "" : "the group " + Quoted(r["group"]) + ": ") + why;
     }
     if (unsized > 0)
-        return std::to_string(unsized) + (unsized == 1 ? " interval has" : " intervals have") +
-               " no agents to schedule (sized with a service level)";
+        return std::to_string(unsized) + (unsized == 1 ? " interval" : " intervals") +
+               " without agents to schedule (not sized, or sized without a service level)";
     if (needs.empty()) return "no intervals: the need of shifts is a day plan (a CSV with a start column)";
     for (GroupNeed& g : needs) std::replace(g.agents.begin(), g.agents.end(), -1, 0);
     return {};

@@ -436,14 +436,19 @@ int RunShifts(const Arguments& a, TableSource& tables) {
                          a.settings, tables, sink);
         if (fd != STDIN_FILENO) ::close(fd);
         if (status == 2) return 2;
-        if (a.dayPlan) {
+        // A day plan that is no need of intervals is refused before any
+        // file is written; one with intervals that could not be sized still
+        // writes its lines, which say why.
+        const std::string bad = NeedFromDayPlan(dayRows, step, needs);
+        const bool refused = !bad.empty() && !dayRows.empty() && status == 0;
+        if (a.dayPlan && !refused) {
             std::string lines = CsvResultHeader();
             for (const PlanRow& r : dayRows) lines += CsvLine(r);
             if (!SavePicture(*a.dayPlan, lines)) return 1;
         }
-        if (std::string bad = NeedFromDayPlan(dayRows, step, needs); !bad.empty()) {
+        if (!bad.empty()) {
             std::fprintf(stderr, "%s: %s: cannot plan shifts: %s\n", kName, name.c_str(), bad.c_str());
-            return dayRows.empty() || status != 0 ? 1 : 2;
+            return refused ? 2 : 1;
         }
     }
 

@@ -369,23 +369,18 @@ bool BuildNewBytes(const BytesProducer& produce, const std::string& file, const 
 // them, file first.
 int ShowChanges(const Run& run, FileKind kind, const std::string& file, const std::string& textPath,
                 const InputFile& existing, const NewBytes& built) {
-    std::string why;
-    FileBytes before;
-    if (existing.ok()) {
-        std::optional<FileBytes> read = Run::read(file, why);
-        if (!read) return run.trouble(why);
-        before = std::move(*read);
-    }
-    if (built.bytes.size > MaxFileBytes)
-        return run.trouble(textPath + " gives more than " + SizeText(MaxFileBytes) + ", more than a check shows");
-    FileBytes after(static_cast<std::size_t>(built.bytes.size));
-    if (built.bytes.readAt(0, after) != static_cast<long long>(after.size()))
-        return run.trouble(std::string("could not read the new bytes back: ") + std::strerror(errno));
-    const std::vector<std::string> lines = DiffFiles(kind, before, after, run.showPasswords);
+    // Both sides read a record at a time, as diff reads them.
+    FileSource before = ExistingSource(existing, file);
+    if (!existing.ok()) before = MemorySource({});
     std::cout << "--- " << file << "\n+++ " << textPath << '\n';
-    for (const std::string& l : lines) std::cout << l << '\n';
+    const DiffOutcome diff = WriteFileDiff(kind, before, built.bytes.source("the new bytes"), run.showPasswords,
+                                           [](std::string_view piece) {
+                                               std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+                                               return static_cast<bool>(std::cout);
+                                           });
     std::cout.flush();
     if (!std::cout) return run.trouble("could not write the differences to standard output");
+    if (!diff.why.empty()) return run.trouble(diff.why);
     return 1;
 }
 
@@ -595,31 +590,50 @@ int Diff(const Run& run, const std::string& a, const std::string& b) {
     if (!run.kind && ka && kb && *ka != *kb)
         return run.usage("'" + a + "' and '" + b + "' are files of different kinds");
     const FileKind kind = ka ? *ka : *kb;
-    std::string why;
-    std::optional<FileBytes> fa = Run::read(a, why);
-    if (!fa) return run.trouble(why);
-    std::optional<FileBytes> fb = Run::read(b, why);
-    if (!fb) return run.trouble(why);
-    const std::vector<std::string> lines = DiffFiles(kind, *fa, *fb, run.showPasswords);
-    if (!lines.empty()) std::cout << "--- " << a << "\n+++ " << b << '\n';
-    for (const std::string& l : lines) std::cout << l << '\n';
+    // Both read a record at a time (standard input kept in a temporary
+    // file first), so files of any size cost two records' memory.
+    DumpInput ia, ib;
+    if (std::string why = ia.open(a); !why.empty()) return run.trouble(why);
+    if (std::string why = ib.open(b); !why.empty()) return run.trouble(why);
+    bool headed = false;
+    const DiffOutcome diff =
+        WriteFileDiff(kind, ia.source(a), ib.source(b), run.showPasswords, [&](std::string_view piece) {
+            if (!headed) std::cout << "--- " << a << "\n+++ " << b << '\n';
+            headed = true;
+            std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            return static_cast<bool>(std::cout);
+        });
     std::cout.flush();
     if (!std::cout) return run.trouble("could not write the differences to standard output");
-    return lines.empty() ? 0 : 1;
+    if (!diff.why.empty()) return run.trouble(diff.why);
+    return diff.differs ? 1 : 0;
 }
 
 // A check whose lines could not be written has not told anyone the site is
 // sound, so it is trouble, not an answer; so is a file it could not read.
-int Check(const Run& run, const std::string& dir) {
-    const SiteCheck check = CheckSite(dir);
-    for (const std::string& f : check.findings) std::cout << f << '\n';
-    for (const std::string& n : check.notes) std::cout << "note: " << n << '\n';
-    for (const std::string& n : check.sound) std::cout << "ok: " << n << '\n';
-    std::cout.flush();
-    for (const std::string& t : check.trouble) run.trouble(t);
+int Check(const Run& run, const std::vector<std::string>& dirs) {
+    // One folder names its files by path, as ever; several name the folder
+    // first on each line and the files within it.
+    const bool several = dirs.size() > 1;
+    const bool json = run.has("--json");
+    std::vector<SiteCheck> checks;
+    int worst = 0;
+    for (const std::string& dir : dirs) {
+        SiteCheck check = CheckSite(dir, several ? CheckNames::InSite : CheckNames::Paths);
+        const std::string site = several ? dir + ": " : "";
+        if (!json) {
+            for (const std::string& f : check.findings) std::cout << site << f << '\n';
+            for (const std::string& n : check.notes) std::cout << "note: " << site << n << '\n';
+            for (const std::string& n : check.sound) std::cout << "ok: " << site << n << '\n';
+            std::cout.flush();
+        }
+        for (const std::string& t : check.trouble) run.trouble(site + t);
+        worst = std::max(worst, !check.trouble.empty() ? 2 : !check.findings.empty() ? 1 : 0);
+        if (json) checks.push_back(std::move(check));
+    }
+    if (json) std::cout << SiteCheckJson(checks) << std::flush;
     if (!std::cout) return run.trouble("could not write the findings to standard output");
-    if (!check.trouble.empty()) return 2;
-    return check.findings.empty() ? 0 : 1;
+    return worst;
 }
 
 // --- the command table ------------------------------------------------------
@@ -713,9 +727,13 @@ const std::vector<CommandRow>& Commands() {
         {"diff", {}, "A B", "the fields that differ between two files of one kind", 2, 2, "diff takes two files",
          {OperandFiles::Site, OperandFiles::SameKind},
          [](const Run& run, const std::vector<std::string>& files) { return Diff(run, files[0], files[1]); }},
-        {"check", {}, "[DIR]", "one line per finding in the site folder DIR (default: .)", 0, 1,
-         "check takes one folder", {OperandFiles::Folder},
-         [](const Run& run, const std::vector<std::string>& dirs) { return Check(run, dirs.empty() ? "." : dirs[0]); }},
+        {"check",
+         {{"--json", "", "the findings as one JSON array of objects (site, file,\nrecord, field, severity, message)", {}}},
+         "[DIR...]", "one line per finding in each site folder DIR (default: .)", 0, SIZE_MAX, "",
+         {OperandFiles::Folder},
+         [](const Run& run, const std::vector<std::string>& dirs) {
+             return Check(run, dirs.empty() ? std::vector<std::string>{"."} : dirs);
+         }},
     };
     return rows;
 }
