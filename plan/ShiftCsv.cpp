@@ -225,14 +225,14 @@ std::string NeedFromDayPlan(const std::vector<PlanRow>& rows, int intervalMinute
     needs.clear();
     int unsized = 0;
     for (const PlanRow& r : rows) {
-        const auto& c = r.cells;
-        if (c[ColStart].empty() || c[ColStart] == "total") continue;
-        if (!c[ColError].empty() || c[ColScheduled].empty()) {
+        if (r["start"].empty() || r["start"] == "total") continue;
+        if (!r["error"].empty() || r["scheduled_agents"].empty()) {
             ++unsized;
             continue;
         }
-        if (std::string why = AddNeed(needs, c[ColGroup], c[ColStart], c[ColScheduled], intervalMinutes); !why.empty())
-            return (c[ColGroup].empty() ? "" : "the group " + Quoted(c[ColGroup]) + ": ") + why;
+        if (std::string why = AddNeed(needs, r["group"], r["start"], r["scheduled_agents"], intervalMinutes);
+            !why.empty())
+            return (r["group"].empty() ? "" : "the group " + Quoted(r["group"]) + ": ") + why;
     }
     if (unsized > 0)
         return std::to_string(unsized) + (unsized == 1 ? " interval" : " intervals") +

@@ -341,20 +341,20 @@ std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& nam
     std::vector<DayPoint> points;
     bool scheduled = false, withQueue = false;
     for (const PlanRow& r : rows) {
-        scheduled = scheduled || !r.cells[ColScheduled].empty();
-        withQueue = withQueue || !r.cells[ColTrunksWithQueue].empty();
+        scheduled = scheduled || !r["scheduled_agents"].empty();
+        withQueue = withQueue || !r["trunks_with_queue"].empty();
     }
     for (const PlanRow& r : rows) {
-        const auto& c = r.cells;
-        if (c[ColStart] == "total" || !c[ColError].empty()) continue;
+        const PlanRow& c = r;
+        if (c["start"] == "total" || !c["error"].empty()) continue;
         // A day plan's intervals along the axis, a line for each group;
         // other groups are the points of one line.
-        const bool interval = !c[ColStart].empty();
-        const std::string& agents = scheduled ? c[ColScheduled] : c[ColAgents];
-        const std::string& trunks = withQueue ? c[ColTrunksWithQueue] : c[ColTrunks];
-        points.push_back({interval ? c[ColStart] : c[ColGroup], std::strtod(agents.c_str(), nullptr),
-                          std::strtod(trunks.c_str(), nullptr), interval ? c[ColGroup] : std::string(),
-                          interval ? StartMinute(c[ColStart]) : static_cast<int>(points.size())});
+        const bool interval = !c["start"].empty();
+        const std::string& agents = scheduled ? c["scheduled_agents"] : c["agents"];
+        const std::string& trunks = withQueue ? c["trunks_with_queue"] : c["trunks"];
+        points.push_back({interval ? c["start"] : c["group"], std::strtod(agents.c_str(), nullptr),
+                          std::strtod(trunks.c_str(), nullptr), interval ? c["group"] : std::string(),
+                          interval ? StartMinute(c["start"]) : static_cast<int>(points.size())});
     }
     return DayPlanSvg(points, "Day plan: " + name, scheduled ? "Agents to schedule" : "Agents",
                       withQueue ? "Trunks with queue time" : "Trunks");
