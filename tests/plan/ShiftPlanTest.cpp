@@ -166,7 +166,7 @@ TEST(ShiftPlan, GroupsArePlannedEachWithItsOwnTemplatesAndCaps) {
 }
 
 TEST(ShiftPlan, ASearchCutShortKeepsItsPlanAndSaysHowFarItMayBe) {
-    // A day of quarter hours on 29 overlapping templates with breaks, far
+    // A day of quarter hours on 30 overlapping templates with breaks, far
     // more than 10 ms of search from its proven best (the benchmark's day).
     std::string csv = "name,start,end,break_minutes,break_earliest,break_latest\n";
     for (int i = 0; i < 16; ++i) {
@@ -181,6 +181,7 @@ TEST(ShiftPlan, ASearchCutShortKeepsItsPlanAndSaysHowFarItMayBe) {
     }
     for (int i = 0; i < 8; ++i)
         csv += "H" + std::to_string(i) + "," + ClockText(600 + 60 * i) + "," + ClockText(840 + 60 * i) + ",,,\n";
+    csv += "Night,22:00,07:00,60,01:00,05:00\n";
     const auto templates = Templates(csv, 15);
     GroupNeed need{"", std::vector<int>(96, 2)};
     for (int q = 28; q < 88; ++q) {
