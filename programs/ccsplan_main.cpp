@@ -73,7 +73,8 @@ const CommandLineSyntax& Syntax() {
             "                           sum of |on duty - need|\n"
             "  --time-limit SECONDS     the longest the solver searches for each group (default: 60)\n"
             "  --coverage FILE.csv      write need, on duty and on break per group and interval\n"
-            "  --day-plan FILE.csv      write the day plan's own lines\n",
+            "  --day-plan FILE.csv      write the day plan's own lines\n"
+            "  --plot FILE.svg          with --shifts: draw the need and those on duty per interval\n",
         .maxOperands = 5,
         .files = [] { return CcsTableLines(); }};
     return syntax;
