@@ -73,7 +73,8 @@ const CommandLineSyntax& Syntax() {
             "                           sum of |on duty - need|\n"
             "  --time-limit SECONDS     the longest the solver searches for each group (default: 60)\n"
             "  --coverage FILE.csv      write need, on duty and on break per group and interval\n"
-            "  --day-plan FILE.csv      write the day plan's own lines\n",
+            "  --day-plan FILE.csv      write the day plan's own lines\n"
+            "  --plot FILE.svg          with --shifts: draw the need and those on duty per interval\n",
         .maxOperands = 5,
         .files = [] { return CcsTableLines(); }};
     return syntax;
@@ -340,20 +341,20 @@ std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& nam
     std::vector<DayPoint> points;
     bool scheduled = false, withQueue = false;
     for (const PlanRow& r : rows) {
-        scheduled = scheduled || !r.cells[ColScheduled].empty();
-        withQueue = withQueue || !r.cells[ColTrunksWithQueue].empty();
+        scheduled = scheduled || !r["scheduled_agents"].empty();
+        withQueue = withQueue || !r["trunks_with_queue"].empty();
     }
     for (const PlanRow& r : rows) {
-        const auto& c = r.cells;
-        if (c[ColStart] == "total" || !c[ColError].empty()) continue;
+        const PlanRow& c = r;
+        if (c["start"] == "total" || !c["error"].empty()) continue;
         // A day plan's intervals along the axis, a line for each group;
         // other groups are the points of one line.
-        const bool interval = !c[ColStart].empty();
-        const std::string& agents = scheduled ? c[ColScheduled] : c[ColAgents];
-        const std::string& trunks = withQueue ? c[ColTrunksWithQueue] : c[ColTrunks];
-        points.push_back({interval ? c[ColStart] : c[ColGroup], std::strtod(agents.c_str(), nullptr),
-                          std::strtod(trunks.c_str(), nullptr), interval ? c[ColGroup] : std::string(),
-                          interval ? StartMinute(c[ColStart]) : static_cast<int>(points.size())});
+        const bool interval = !c["start"].empty();
+        const std::string& agents = scheduled ? c["scheduled_agents"] : c["agents"];
+        const std::string& trunks = withQueue ? c["trunks_with_queue"] : c["trunks"];
+        points.push_back({interval ? c["start"] : c["group"], std::strtod(agents.c_str(), nullptr),
+                          std::strtod(trunks.c_str(), nullptr), interval ? c["group"] : std::string(),
+                          interval ? StartMinute(c["start"]) : static_cast<int>(points.size())});
     }
     return DayPlanSvg(points, "Day plan: " + name, scheduled ? "Agents to schedule" : "Agents",
                       withQueue ? "Trunks with queue time" : "Trunks");
@@ -396,14 +397,14 @@ int RunShifts(const Arguments& a, TableSource& tables) {
     std::string why;
     std::optional<std::string> text = ReadWholeFile(*a.shifts, why);
     if (!text) {
-        std::fprintf(stderr, "%s: %s: %s\n", kName, a.shifts->c_str(), why.c_str());
+        Say(*a.shifts + ": " + why);
         return 1;
     }
     const int step = a.settings.intervalMinutes;
     std::vector<ShiftTemplate> templates;
     if (std::string bad = ReadShiftsCsv(*text, *a.shifts == "-" ? "standard input" : *a.shifts, step, templates);
         !bad.empty()) {
-        std::fprintf(stderr, "%s: %s\n", kName, bad.c_str());
+        Say(bad);
         return 2;
     }
     std::vector<GroupNeed> needs;
@@ -412,25 +413,25 @@ int RunShifts(const Arguments& a, TableSource& tables) {
     if (a.need) {
         text = ReadWholeFile(*a.need, why);
         if (!text) {
-            std::fprintf(stderr, "%s: %s: %s\n", kName, a.need->c_str(), why.c_str());
+            Say(*a.need + ": " + why);
             return 1;
         }
         if (std::string bad = ReadNeedCsv(*text, *a.need == "-" ? "standard input" : *a.need, step, needs);
             !bad.empty()) {
-            std::fprintf(stderr, "%s: %s\n", kName, bad.c_str());
+            Say(bad);
             return 2;
         }
     } else {
         int fd = OpenCsv(*a.csv, why);
         if (fd < 0) {
-            std::fprintf(stderr, "%s: %s: %s\n", kName, a.csv->c_str(), why.c_str());
+            Say(*a.csv + ": " + why);
             return 1;
         }
         LineReader reader(fd);
         PlanSink sink;
         sink.begin = [] {};
         sink.row = [&](const PlanRow& row) { dayRows.push_back(row); };
-        sink.error = [&](const std::string& s) { std::fprintf(stderr, "%s: %s\n", kName, s.c_str()); };
+        sink.error = Say;
         const std::string name = *a.csv == "-" ? "standard input" : *a.csv;
         status = PlanCsv([&](std::string& line, std::string& error) { return reader.next(line, error); }, name,
                          a.settings, tables, sink);
@@ -447,7 +448,7 @@ int RunShifts(const Arguments& a, TableSource& tables) {
             if (!SavePicture(*a.dayPlan, lines)) return 1;
         }
         if (!bad.empty()) {
-            std::fprintf(stderr, "%s: %s: cannot plan shifts: %s\n", kName, name.c_str(), bad.c_str());
+            Say(name + ": cannot plan shifts: " + bad);
             return refused ? 2 : 1;
         }
     }
@@ -456,8 +457,7 @@ int RunShifts(const Arguments& a, TableSource& tables) {
     for (const GroupNeed& n : needs) {
         plans.push_back(PlanGroupShifts(templates, n, a.shiftSettings));
         if (!plans.back().hasPlan()) {
-            std::fprintf(stderr, "%s: %s\n", kName,
-                         NoPlanText(plans.back(), step, a.shiftSettings.timeLimitSeconds).c_str());
+            Say(NoPlanText(plans.back(), step, a.shiftSettings.timeLimitSeconds));
             status = 1;
         }
     }
@@ -480,7 +480,7 @@ int main(int argc, char** argv) {
     if (a.shifts) {
         int status = RunShifts(a, tables);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::fprintf(stderr, "%s: cannot write the results: %s\n", kName, std::strerror(errno));
+            Say(std::string("cannot write the results: ") + std::strerror(errno));
             return 1;
         }
         return status;
