@@ -35,12 +35,13 @@ echo x >"${prefix}crash-0a1b2c"
 exit "$FAKE_FUZZ_RC"
 EOF
 export FAKE_FUZZER=$fakes/fuzz_one.in
-# ninja -C DIR: a dry run (-n) lists three steps (and the globbed-folder
+# ninja -C DIR: build.ninja is up to date, a dry run (-n) lists three steps (and the globbed-folder
 # check, which is not counted), -t targets names two programs, a test
 # program and a library; a build says its steps. The fuzz build fails when
 # FAKE_FUZZ_BUILD=fail, else leaves the stand-in fuzz target.
 fake ninja 'dir=$2
 case $3 in
+  build.ninja) exit 0 ;;
   -n) echo "[1/4] Re-checking globbed directories..."
       for i in 1 2 3; do echo "[$((i + 1))/4] Building CXX object step$i.o"; done; exit 0 ;;
   -t) printf "%s: CXX_EXECUTABLE_LINKER__x\n" voskutil vosktool screen_tests
