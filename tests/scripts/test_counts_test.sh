@@ -35,18 +35,16 @@ echo x >"${prefix}crash-0a1b2c"
 exit "$FAKE_FUZZ_RC"
 EOF
 export FAKE_FUZZER=$fakes/fuzz_one.in
-# ninja -C DIR: build.ninja is up to date, a dry run (-n) lists three steps (and the globbed-folder
-# check, which is not counted), -t targets names two programs, a test
-# program and a library; a build says its steps. The fuzz build fails when
-# FAKE_FUZZ_BUILD=fail, else leaves the stand-in fuzz target.
+# ninja -C DIR: -t targets names two programs, a test program and a
+# library; a build says its steps (and the globbed-folder check, which is
+# not counted). The fuzz build fails when FAKE_FUZZ_BUILD=fail, else leaves
+# the stand-in fuzz target.
 fake ninja 'dir=$2
 case $3 in
-  build.ninja) exit 0 ;;
-  -n) echo "[1/4] Re-checking globbed directories..."
-      for i in 1 2 3; do echo "[$((i + 1))/4] Building CXX object step$i.o"; done; exit 0 ;;
   -t) printf "%s: CXX_EXECUTABLE_LINKER__x\n" voskutil vosktool screen_tests
       echo "libvosk_screen.a: CXX_STATIC_LIBRARY_LINKER__vosk_screen"; exit 0 ;;
 esac
+echo "[0/3] Re-checking globbed directories..."
 for i in 1 2 3; do echo "[$i/3] Building CXX object step$i.o"; done
 case $dir in
   *build-fuzz) [ "${FAKE_FUZZ_BUILD:-}" = fail ] && { echo "FAILED: fuzz_one.o"; echo "ninja: build stopped: subcommand failed."; exit 1; }
@@ -100,8 +98,9 @@ run "all pass" 0 "tests: 3 passed, 0 failed" VOSK_JOBS=2
 has "all pass" "fuzz_one: $ran, nothing found"
 # Each long step says what it does and what its counts are made of; the
 # tools' own lines (ninja's steps, ctest's results) stay in the logs.
-has "all pass" "building with AddressSanitizer and UBSan in build-asan/: 3 steps"
-has "all pass" "  \(2 programs, 1 test program, 1 library\)\.\.\."
+has "all pass" "building with AddressSanitizer and UBSan in build-asan/:"
+has "all pass" "  2 programs, 1 test program, 1 library\.\.\."
+has "all pass" "  built: 3 steps in [0-9]+ s"
 has "all pass" "running 2 ctest cases, 2 at once: 1 unit \(GoogleTest\),"
 has "all pass" "  1 end-to-end in tmux, 0 install and package, 0 of the scripts\.\.\."
 has "all pass" "ctest: 100% tests passed, 0 tests failed out of 2, in [0-9]+ s"
