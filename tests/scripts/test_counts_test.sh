@@ -93,7 +93,7 @@ narrow() {
   wide=$(awk 'length($0) > 80' "$tmp/out")
   [ -z "$wide" ] || { cat "$tmp/out" >&2; fail "$1: lines wider than 80 columns: $wide"; }
 }
-ran='123456 inputs in [0-9]+\.[0-9] s \([0-9]+ a second\)'
+ran='123456 inputs in [0-9]+\.[0-9] s \([0-9]+/s\)'
 run "all pass" 0 "tests: 3 passed, 0 failed" VOSK_JOBS=2
 has "all pass" "fuzz_one: $ran, nothing found"
 # Each long step says what it does and what its counts are made of; the
