@@ -1,6 +1,6 @@
 // The writer's lock: what taking and letting go of it costs when nobody
 // else holds it (beside a whole save of 350 tables, which takes it once),
-// how soon a waiting writer gets it after the holder lets go, and how long
+// how soon after the holder lets go a waiting writer has it, and how long
 // and at what processor cost a writer waits for a lock that stays held.
 #include <fcntl.h>
 #include <sys/file.h>
@@ -82,29 +82,43 @@ VOSK_BENCH(writer_lock) {
         Report("write one record of 350 tables, lock included (best of 10)", best, "ms");
     }
 
-    // Another program holds the lock for a while; how late after it lets go
-    // the waiting writer has it (its sleeps double from 1 ms up to 50 ms).
+    // Another program holds the lock for a while; how soon after it lets go
+    // the waiting writer has it (the waiter sleeps in the kernel's flock).
+    // The holder notes the moment just before it lets go; both clocks are
+    // the system's monotonic one.
     for (int holdMs : {5, 20, 100, 500}) {
-        int ready[2];
-        if (pipe(ready) != 0) std::abort();
-        pid_t pid = fork();
-        if (pid == 0) {
-            int fd = open((dir.path + "/.sup.dat.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0444);
-            if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
-            [[maybe_unused]] ssize_t n = write(ready[1], "r", 1);
-            usleep(static_cast<useconds_t>(holdMs) * 1000);
-            _exit(0);
+        double worst = 0, sum = 0;
+        const int rounds = holdMs <= 20 ? 20 : 4;
+        for (int round = 0; round < rounds; ++round) {
+            int ready[2], released[2];
+            if (pipe(ready) != 0 || pipe(released) != 0) std::abort();
+            pid_t pid = fork();
+            if (pid == 0) {
+                int fd = open((dir.path + "/.sup.dat.lock").c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0444);
+                if (fd < 0 || flock(fd, LOCK_EX) != 0) _exit(1);
+                [[maybe_unused]] ssize_t n = write(ready[1], "r", 1);
+                usleep(static_cast<useconds_t>(holdMs) * 1000);
+                const Clock::time_point at = Clock::now();
+                n = write(released[1], &at, sizeof at);
+                close(fd);
+                _exit(0);
+            }
+            char c;
+            if (read(ready[0], &c, 1) != 1) std::abort();
+            WriterLock lock = LockForWriting(dir.fd, "sup.dat");
+            const Clock::time_point taken = Clock::now();
+            if (!lock.held()) std::abort();
+            Clock::time_point at;
+            if (read(released[0], &at, sizeof at) != static_cast<ssize_t>(sizeof at)) std::abort();
+            waitpid(pid, nullptr, 0);
+            for (int fd : {ready[0], ready[1], released[0], released[1]}) close(fd);
+            const double late = Ms(at, taken);
+            worst = std::max(worst, late);
+            sum += late;
         }
-        char c;
-        if (read(ready[0], &c, 1) != 1) std::abort();
-        close(ready[0]);
-        close(ready[1]);
-        t0 = Clock::now();
-        WriterLock lock = LockForWriting(dir.fd, "sup.dat");
-        const double took = Ms(t0, Clock::now());
-        if (!lock.held()) std::abort();
-        waitpid(pid, nullptr, 0);
-        Report("held " + std::to_string(holdMs) + " ms by another program: taken after", took, "ms");
+        const std::string held = "held " + std::to_string(holdMs) + " ms by another program: taken after its release";
+        Report(held + " (mean of " + std::to_string(rounds) + ")", sum * 1000 / rounds, "us");
+        Report(held + " (worst of " + std::to_string(rounds) + ")", worst * 1000, "us");
     }
 
     // A lock that stays held: the whole wait, and the processor time it uses.

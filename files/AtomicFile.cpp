@@ -236,10 +236,17 @@ SaveResult LockTarget(const std::string& path, SaveTarget& target, WriterLock& l
         if (!FollowLinks(path, first)) return SystemFailure("could not save " + path);
         if (SaveResult refused = LinkRefusal(path, first); !refused.saved()) return refused;
         lock = LockForWriting(first.folder.get(), first.name);
+        SaveResult refused;
         if (lock.status() == WriterLockStatus::Busy)
-            return Failure(path + " is being saved by another program; not saved", EBUSY);
-        if (lock.status() == WriterLockStatus::Failed)
-            return Failure("could not save " + path + ": " + lock.reason(), lock.error());
+            refused = Failure(path + " is being saved by another program; not saved", EBUSY);
+        else if (lock.status() == WriterLockStatus::Ended)
+            refused = Failure(path + " was not saved: the program is ending", ECANCELED);
+        else if (lock.status() == WriterLockStatus::Failed)
+            refused = Failure("could not save " + path + ": " + lock.reason(), lock.error());
+        if (!refused.saved()) {
+            refused.lockRefused = true;
+            return refused;
+        }
         if (!FollowLinks(path, target)) return SystemFailure("could not save " + path);
         if (SameFolder(first, target) && first.name == target.name) return LinkRefusal(path, target);
         lock.release();

@@ -12,7 +12,8 @@
 // the old file until the rename is done, so two writers of one file take
 // turns and neither loses the other's change; one that finds the lock held
 // for WriterLockWait is refused ("rates.dat is being saved by another
-// program; not saved"). Until the rename
+// program; not saved"), as is one whose program is asked to end while it
+// waits ("rates.dat was not saved: the program is ending"). Until the rename
 // succeeds the old file is untouched; once it has succeeded the save counts
 // as done even if the directory could not be flushed (that case is a
 // warning).
@@ -58,6 +59,10 @@ struct SaveResult {
     // user's link, EACCES (or the system's answer) for a file the user may
     // not read or write; a writer's own failure gives EIO.
     int systemError = 0;
+    // The file's writer's lock could not be had (another program holds it,
+    // something is in the way of its lock file, the program is to end), so
+    // nothing was tried: the failure says nothing about the file itself.
+    bool lockRefused = false;
 
     bool saved() const { return status != SaveStatus::Failed; }
     explicit operator bool() const { return saved(); }

@@ -73,7 +73,7 @@ std::string InputFileRead::reason() const {
 InputFile::InputFile(const std::string& path) {
     // "dir/" names the folder itself.
     LinkedName t;
-    if (!FollowLinks(!path.empty() && path.back() == '/' ? path + "." : path, t)) {
+    if (!FollowLinks(!path.empty() && path.back() == '/' ? path + "." : path, t, FolderHold::PlaceOnly)) {
         const int err = errno;
         opened_ = err == ENOENT || err == ENOTDIR ? Refused(InputFileStatus::Missing)
                                                   : Refused(InputFileStatus::Unreadable, err);
@@ -106,6 +106,9 @@ InputFile::InputFile(const std::string& path) {
         opened_ = Refused(InputFileStatus::ReadFailed, errno);
     } else if (!S_ISREG(st.st_mode)) {
         opened_ = Refused(KindRefused(st));  // the name changed since it was looked at
+    } else if (std::string why = ForbiddenHardLink(st, t.folder.get(), "a read"); !why.empty()) {
+        opened_ = Refused(InputFileStatus::LinkRefused);
+        opened_.refusal = std::move(why);
     } else {
         opened_.status = InputFileStatus::Read;
         size_ = st.st_size < 0 ? 0 : static_cast<std::uint64_t>(st.st_size);

@@ -6,7 +6,9 @@
 // The name's symlinks are followed only by the link rule (files/LinkRule): a
 // link that another user planted (say rates.dat -> /etc/shadow in a folder
 // that user owns, or any link of theirs in /tmp) is refused, so nothing of
-// the file it leads to is ever shown, copied or printed. The name may also be
+// the file it leads to is ever shown, copied or printed, and a file with
+// more than one name is refused where another user may have made the name
+// (files/LinkRule has both rules). The name may also be
 // a FIFO, a device, an endless stream, a directory or a huge sparse file;
 // none of them may block the program, spin it or fill its memory. So what
 // the name is gets looked at before it is opened (a device or FIFO is never
@@ -36,7 +38,7 @@ enum class InputFileStatus {
     Missing,      // no such file (a dangling link included)
     Directory,    // the name is a directory
     NotRegular,   // a FIFO, device or socket
-    LinkRefused,  // a symlink on the way that the link rule does not follow
+    LinkRefused,  // a symlink on the way, or a hard link, that the link rule does not follow
     TooLarge,     // larger than the bound
     Unreadable,   // it exists but could not be opened (error says why)
     ReadFailed,   // opened, but a read failed (error says why)

@@ -1,22 +1,32 @@
 // The symlink rule of every site file we open by name, to read it or to
-// write it, and the descriptor owner every such open uses.
+// write it, the hard-link rule of every file we read, and the descriptor
+// owner every such open uses.
 //
-// A symlink is followed only when the user made it, or the owner of the file
-// it leads to did (for a file not made yet: the owner of the folder it would
+// A symlink is followed only when the user made it, or the owner of what it
+// leads to did (for a file not made yet: the owner of the folder it would
 // be made in), so a link that someone else planted never turns a read into
 // showing, or a save into replacing, a file its owner did not choose. A link
 // in a folder that everyone may write and that has the sticky bit (like
 // /tmp) is moreover followed only when it is the user's own or that folder's
 // owner's, as the kernel's protected-symlinks rule has it (which is off on
-// many machines).
+// many machines). The rule holds for every link on the way, not only the
+// last name's: "sub/rates.dat" with sub a link another user made to a
+// folder of root's is refused as "rates.dat" would be.
 //
-// FollowLinks walks a name's chain of symlinks to the name it ends in, which
-// need not exist, reading each link through a handle on the link itself (so
-// its owner and its text belong together) and holding the last folder open,
-// so that what is checked and what is then opened, replaced or renamed is in
-// the same folder whatever happens to the names on the way. The last name is
-// then opened with O_NOFOLLOW in that folder: a link slipped in since the
-// check is refused, not followed.
+// A hard link is another name of the same file, which anyone may make of a
+// file they cannot read where the kernel's protected-hardlinks rule is off
+// (its own default). So a file read by name that has more than one name is
+// refused in a folder of another user when it is not that user's own file,
+// and in a sticky folder that everyone may write whoever owns it.
+//
+// FollowLinks walks the name one folder at a time, each opened as a handle
+// on the folder itself (O_PATH, O_NOFOLLOW) inside the one before, so what
+// is checked is what is used whatever happens to the names meanwhile. Each
+// symlink met is read through a handle on the link itself (so its owner and
+// its text belong together) and its text walked in turn; ".." goes to the
+// parent of the folder reached, as the kernel has it. The last folder stays
+// open, and the last name is then opened with O_NOFOLLOW in it: a link
+// slipped in since the check is refused, not followed.
 #pragma once
 
 #include <sys/stat.h>
@@ -48,11 +58,21 @@ private:
     int fd_ = -1;
 };
 
-// One symlink a name leads through: who made it and the folder it lies in.
+// One symlink a name leads through: who made it, the folder it lies in and
+// what it leads to once every link after it is followed (for the last name's
+// links when no file is there yet: the folder the file would be made in).
 struct LinkHop {
     uid_t owner = 0;
     struct stat folder {};
+    struct stat target {};
+    bool onTheWay = false;  // a folder's link on the way, not the last name's
+    std::string name;       // the link as the walk reached it, for the messages
 };
+
+// How the last folder is held: open for reading, so that a save can lock,
+// list and flush it (where the user may read it), or only as a place to open
+// names in, which is all a reader needs and costs the least.
+enum class FolderHold { Readable, PlaceOnly };
 
 // Where a name leads once its symlinks are followed: the folder, held open,
 // and the name inside it.
@@ -67,14 +87,24 @@ struct LinkedName {
 };
 
 // Follows path's symlinks (see above) into t. Returns false with errno on a
-// missing or unusable folder, a loop (ELOOP) or a failed step.
-bool FollowLinks(const std::string& path, LinkedName& t);
+// missing or unusable folder (ENOENT, ENOTDIR), more than 40 links (ELOOP)
+// or a failed step.
+bool FollowLinks(const std::string& path, LinkedName& t, FolderHold hold = FolderHold::Readable);
 
 // Why a link on t's way may not be followed, or empty when every link may.
-// who names the one refused, for the text: "a save" gives "it is a symlink
+// who names the one refused, for the text: "a save" gives "is a symlink
 // made by another user (nobody) to a file that is not theirs; a save does not
-// follow such a link".
+// follow such a link", and for a folder's link on the way "is reached
+// through the symlink /tmp/x/sub, made by another user (nobody), to a folder
+// that is not theirs; a save does not follow such a link".
 std::string ForbiddenLink(const LinkedName& t, const char* who);
+
+// Why a file read by name, as fstat gave it once open in folder, may not be
+// read for its other names (see above), or empty when it may: "is a hard
+// link, in a folder of another user (nobody), to a file that is not theirs;
+// a read does not follow such a link". A file with one name costs nothing
+// more.
+std::string ForbiddenHardLink(const struct stat& file, int folder, const char* who);
 
 // Opens path for a writer that writes in place (a printed list appended to a
 // plain file), following its symlinks by the rule above. flags and mode are

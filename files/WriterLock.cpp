@@ -1,6 +1,8 @@
 #include "files/WriterLock.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <chrono>
 #include <vector>
 
 namespace vosk {
@@ -34,23 +37,136 @@ std::vector<HeldLock>& HeldLocks() {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Sleeps for about ms milliseconds; a signal cuts the sleep short, which the
-// caller's deadline makes up for.
-void SleepFor(std::chrono::milliseconds ms) {
-    const timespec ts{static_cast<time_t>(ms.count() / 1000), static_cast<long>(ms.count() % 1000) * 1000000L};
-    nanosleep(&ts, nullptr);
-}
+using Clock = std::chrono::steady_clock;
+
+bool (*gEndCheck)() = nullptr;
+
+bool EndAsked() { return gEndCheck != nullptr && gEndCheck(); }
+
+extern "C" void CutTheWaitShort(int) {}  // flock returns EINTR: all it is for
+
+// One writer's wait for a lock that another one holds, up to its deadline.
+// The timer and its signal's handling are set up at the first wait in the
+// kernel, so a lock nobody holds costs none of it, and put back as they
+// were when the wait is over: the timer deleted (which drops a signal of it
+// still pending), then the old handling and mask.
+class LockWait {
+public:
+    explicit LockWait(Clock::time_point deadline) : deadline_(deadline) {}
+    LockWait(const LockWait&) = delete;
+    LockWait& operator=(const LockWait&) = delete;
+    ~LockWait() {
+        if (!armed_) return;
+        timer_delete(timer_);
+        sigaction(LockWaitSignal(), &oldAction_, nullptr);
+        pthread_sigmask(SIG_SETMASK, &oldMask_, nullptr);
+    }
+
+    bool ending() const { return EndAsked(); }
+    bool pastDeadline() const { return Clock::now() >= deadline_; }
+
+    // Takes the lock on fd, waiting in the kernel: 0 once held, EWOULDBLOCK
+    // at the deadline, ECANCELED when the program is to end, ENOSYS when
+    // this wait cannot have its timer (the caller then tries again after a
+    // sleep), or flock's own error.
+    int lock(int fd) {
+        for (;;) {
+            if (ending()) return ECANCELED;
+            const auto now = Clock::now();
+            if (now >= deadline_) return EWOULDBLOCK;
+            if (!arm()) return ENOSYS;
+            const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline_ - now);
+            itimerspec when{};
+            when.it_value = Timespec(std::min<std::chrono::nanoseconds>(left, LockWaitRecheck));
+            when.it_interval = Timespec(LockWaitRecheck);
+            if (timer_settime(timer_, 0, &when, nullptr) != 0) return ENOSYS;
+            const int locked = flock(fd, LOCK_EX);
+            const int err = errno;
+            const itimerspec off{};
+            timer_settime(timer_, 0, &off, nullptr);
+            if (locked == 0) return 0;
+            if (err != EINTR) return err;
+        }
+    }
+
+    // Sleeps about ms, for a try that has no lock file to wait on; a signal
+    // cuts it short, and the caller looks at the end and the deadline.
+    void sleep(std::chrono::milliseconds ms) const {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline_ - Clock::now());
+        const timespec ts = Timespec(std::max(std::chrono::milliseconds{0}, std::min(ms, left)));
+        nanosleep(&ts, nullptr);
+    }
+
+private:
+    template <class Duration>
+    static timespec Timespec(Duration d) {
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+        return {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    }
+
+    bool arm() {
+        if (armed_) return true;
+        if (failed_) return false;
+        struct sigaction cut {};
+        cut.sa_handler = CutTheWaitShort;
+        sigemptyset(&cut.sa_mask);
+        cut.sa_flags = 0;  // no SA_RESTART: the flock returns EINTR
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;  // this thread alone
+        event.sigev_signo = LockWaitSignal();
+        event._sigev_un._tid = gettid();
+        if (sigaction(LockWaitSignal(), &cut, &oldAction_) != 0) {
+            failed_ = true;
+            return false;
+        }
+        if (timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) {
+            sigaction(LockWaitSignal(), &oldAction_, nullptr);
+            failed_ = true;
+            return false;
+        }
+        sigset_t ours;
+        sigemptyset(&ours);
+        sigaddset(&ours, LockWaitSignal());
+        pthread_sigmask(SIG_UNBLOCK, &ours, &oldMask_);
+        armed_ = true;
+        return true;
+    }
+
+    Clock::time_point deadline_;
+    bool armed_ = false;
+    bool failed_ = false;
+    timer_t timer_{};
+    struct sigaction oldAction_ {};
+    sigset_t oldMask_{};
+};
 
 // Every user who may save in the folder may open the lock file for writing,
 // whatever their group: it holds nothing, is never read, and goes with its
 // holder's release.
 constexpr mode_t LockFileMode = 0666;
 
-enum class Try { Locked, Busy, Again, NoNewFile, Failed };
+enum class Try { Locked, Busy, Again, Ended, NoNewFile, Failed };
 
-// One try at the lock: make the lock file or open the one there, lock it
-// without waiting, and check that the name still holds what was locked.
-Try TryLock(int folder, const std::string& lockName, int& fd, int& err, std::string& reason) {
+// Once locked: the name must still hold the file locked, else the writer
+// before us removed it (or it was swapped meanwhile) and the lock is worth
+// nothing.
+Try Checked(int folder, const std::string& lockName, int& fd) {
+    struct stat mine, named;
+    if (fstat(fd, &mine) != 0 || fstatat(folder, lockName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !SameFile(mine, named) || !S_ISREG(mine.st_mode) || mine.st_nlink != 1) {
+        close(fd);
+        fd = -1;
+        return Try::Again;
+    }
+    return Try::Locked;
+}
+
+// One try at the lock: make the lock file or open the one there, lock it,
+// waiting in the kernel for another holder up to wait's deadline, and check
+// that the name still holds what was locked. Busy with an empty reason:
+// held to the deadline (or held, and no wait in the kernel to be had); with
+// a reason: the lock file is not yet open to us.
+Try TryLock(int folder, const std::string& lockName, LockWait& wait, int& fd, int& err, std::string& reason) {
     bool made = false;
     // Open for writing as well as reading: where flock is made of byte-range
     // locks (NFS), an exclusive lock needs a descriptor open for writing.
@@ -101,9 +217,14 @@ Try TryLock(int folder, const std::string& lockName, int& fd, int& err, std::str
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         err = errno;
+        if (err == EWOULDBLOCK || err == EINTR) err = wait.lock(fd);
+        if (err == 0) return Checked(folder, lockName, fd);
         close(fd);
         fd = -1;
-        if (err == EWOULDBLOCK || err == EINTR) return Try::Busy;
+        // Held to the deadline; or held, and no timer for a wait in the
+        // kernel: the caller sleeps and tries again.
+        if (err == EWOULDBLOCK || err == ENOSYS) return Try::Busy;
+        if (err == ECANCELED) return Try::Ended;
         if (err == EBADF && readWriteError != 0) {
             // Byte-range locks refuse a descriptor open only for reading.
             // Another writer's new lock file is not writable for the
@@ -115,20 +236,16 @@ Try TryLock(int folder, const std::string& lockName, int& fd, int& err, std::str
         reason = lockName + " could not be locked: " + std::strerror(err);
         return Try::Failed;
     }
-    struct stat mine, named;
-    if (fstat(fd, &mine) != 0 || fstatat(folder, lockName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !SameFile(mine, named) || !S_ISREG(mine.st_mode) || mine.st_nlink != 1) {
-        // The writer before us removed it, or it was swapped meanwhile.
-        close(fd);
-        fd = -1;
-        return Try::Again;
-    }
-    return Try::Locked;
+    return Checked(folder, lockName, fd);
 }
 
 }  // namespace
 
 std::string LockFileName(const std::string& name) { return "." + name + ".lock"; }
+
+int LockWaitSignal() { return SIGRTMIN; }
+
+void SetLockWaitEndCheck(bool (*check)()) { gEndCheck = check; }
 
 WriterLock& WriterLock::operator=(WriterLock&& other) noexcept {
     if (this != &other) {
@@ -180,14 +297,14 @@ WriterLock LockForWriting(int folder, const std::string& name, std::chrono::mill
         }
     }
 
-    const auto deadline = std::chrono::steady_clock::now() + wait;
+    LockWait waiting(Clock::now() + wait);
     std::chrono::milliseconds pause{1};
     int fd = -1;
     int changes = 0;
     for (;;) {
         int err = 0;
         std::string reason;
-        const Try t = TryLock(folder, lockName, fd, err, reason);
+        const Try t = TryLock(folder, lockName, waiting, fd, err, reason);
         if (t == Try::Locked) break;
         // The name changed hands: again at once, unless it keeps changing.
         if (t == Try::Again && ++changes <= 10) continue;
@@ -197,15 +314,22 @@ WriterLock LockForWriting(int folder, const std::string& name, std::chrono::mill
             result.reason_ = reason;
             return result;
         }
-        const auto now = std::chrono::steady_clock::now();
-        if (now >= deadline) {
+        if (t == Try::Ended || waiting.ending()) {
+            result.status_ = WriterLockStatus::Ended;
+            result.error_ = ECANCELED;
+            result.reason_ = "the program is ending";
+            return result;
+        }
+        if (waiting.pastDeadline()) {
             // A lock file that stayed unreadable is not another save.
             result.status_ = reason.empty() ? WriterLockStatus::Busy : WriterLockStatus::Failed;
             result.error_ = reason.empty() ? EBUSY : err;
             result.reason_ = reason;
             return result;
         }
-        SleepFor(std::min(pause, std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
+        // No lock file to wait on in the kernel (a new one not yet open to
+        // us, names changing hands): a short sleep, then again.
+        waiting.sleep(pause);
         pause = std::min(pause * 2, std::chrono::milliseconds{50});
     }
 

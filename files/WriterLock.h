@@ -16,10 +16,17 @@
 // holds anything but a plain file with one name is not a lock file and is
 // left alone. Readers take no lock: the recorder is never held up.
 //
-// A writer that finds the lock held waits for it, sleeping between tries
-// (1 ms doubling to 50 ms), at most a bounded time; then it gives up. Within
-// one process the lock is shared: a save made while its caller holds the
-// lock of the same file (the caller read the old file under it) uses it
+// A writer that finds the lock held waits for it in the kernel (a blocking
+// flock), so it has the lock the moment the holder lets go, for at most a
+// bounded time; then it gives up. The bound is a timer of the wait's own: a
+// signal sent to this thread alone (LockWaitSignal, its handler doing
+// nothing and installed without SA_RESTART only for the wait) that cuts the
+// flock short, once at the bound and every LockWaitRecheck before it. Any
+// other signal that cuts it short (a program's own handlers are installed
+// without SA_RESTART too) makes the wait ask the program's end check
+// (SetLockWaitEndCheck): a program asked to end gives up the wait at once.
+// Within one process the lock is shared: a save made while its caller holds
+// the lock of the same file (the caller read the old file under it) uses it
 // instead of waiting for itself.
 #pragma once
 
@@ -35,9 +42,24 @@ namespace vosk {
 // times the longest save (a 27 MB rate table file with its flushes).
 inline constexpr std::chrono::milliseconds WriterLockWait{2000};
 
+// How often a waiting writer looks again at the end check and the bound
+// while no signal has come: only a signal that arrives in the instant
+// between the look and the flock waits this long to be seen.
+inline constexpr std::chrono::milliseconds LockWaitRecheck{100};
+
+// The signal of the wait's timer: the first real-time one, which no other
+// part of the programs uses. Its handling is the wait's only while it waits.
+int LockWaitSignal();
+
+// The program's answer to "is this program to end?" (a signal handler's
+// flag), which a wait cut short by a signal asks; without one (the tools,
+// whose signals end them at once) a wait is ended only by its bound.
+void SetLockWaitEndCheck(bool (*check)());
+
 enum class WriterLockStatus {
     Held,
     Busy,       // another writer held it for the whole wait
+    Ended,      // the program was asked to end while it waited: not held
     NoNewFile,  // the folder takes no new file (read-only, full, not ours to
                 // write), so no save can be made there either: not held
     Failed,     // anything else; reason() says why
@@ -54,7 +76,8 @@ public:
 
     WriterLockStatus status() const { return status_; }
     bool held() const { return status_ == WriterLockStatus::Held; }
-    // The system's error behind a lock not held (EBUSY when Busy).
+    // The system's error behind a lock not held (EBUSY when Busy,
+    // ECANCELED when Ended).
     int error() const { return error_; }
     // Plain words for Failed, e.g. ".rates.dat.lock is not a plain file".
     const std::string& reason() const { return reason_; }

@@ -95,6 +95,9 @@ void DrawPage(Screen& screen, const HelpFile& help, const HelpViewer& viewer, co
             int col = f.left + 2 + r.col + j, row = f.top + 1 + r.line;
             screen.put(col, row, screen.cell(col, row).ch, c.selectedRef);
         }
+        screen.placeFocus(f.left + 2 + r.col, f.top + 1 + r.line);
+    } else {
+        screen.clearFocus();  // a page without references
     }
 }
 
@@ -162,6 +165,7 @@ IndexOutcome RunIndexList(Screen& screen, const HelpFile& help, HelpViewer& view
                 std::string entry = " " + help.topicName(topics[static_cast<std::size_t>(i)]);
                 entry.resize(static_cast<std::size_t>(colWidth), ' ');
                 screen.writeAt(f.left + 2 + k * colWidth, f.top + 1 + r, entry, i == sel ? c.selectedRef : c.text);
+                if (i == sel) screen.placeFocus(f.left + 2 + k * colWidth, f.top + 1 + r);
             }
         }
         KeyWord key = NextKey(screen, viewer);

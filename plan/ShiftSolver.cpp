@@ -83,6 +83,9 @@ Solved Solve(const Program& program, const std::vector<double>& objective, const
     Cbc_setObjSense(m, 1);
     Cbc_setLogLevel(m, 0);
     Cbc_setParameter(m, "timeMode", "elapsed");
+    // CBC's preprocessing can crash in its postprocessing when the time
+    // limit stops a search early; these programs are small enough without.
+    Cbc_setParameter(m, "preprocess", "off");
     Cbc_setMaximumSeconds(m, std::max(seconds, 0.01));
     // Every objective here is whole on whole plans: a gap below one is none.
     Cbc_setAllowableGap(m, 0.999);
@@ -151,8 +154,7 @@ Layout Build(const std::vector<ShiftTemplate>& templates, const std::vector<std:
             l.b.back().push_back(b);
             link.cols.push_back(b);
             link.coefs.push_back(1);
-            for (int k = 0; k < s.breakMinutes / step; ++k)
-                onDuty[(first + at / step + k) % n].emplace_back(b, -1.0);
+            for (int k = 0; k < s.breakMinutes / step; ++k) onDuty[(first + at / step + k) % n].emplace_back(b, -1.0);
         }
         link.lower = link.upper = 0;
         p.rows.push_back(std::move(link));
@@ -256,7 +258,32 @@ GroupShiftPlan PlanGroupShifts(const std::vector<ShiftTemplate>& templates, cons
         for (int a : plan.need) first.infeasible = first.infeasible || (a > 0 && form == Form::Cover);
         first.hasSolution = first.optimal = !first.infeasible;
     } else {
-        first = Solve(layout.program, objectives[0], {}, nullptr, SecondsLeft(deadline));
+        // For the mismatch the shifts' minimums, each break at its earliest,
+        // are a plan to start from when they fit the seats: a search cut
+        // short still has a plan.
+        std::vector<double> start;
+        if (form == Form::Mismatch) {
+            GroupShiftPlan least = plan;
+            for (std::size_t i = 0; i < plan.shifts.size(); ++i) {
+                least.people.push_back(templates[plan.shifts[i]].min);
+                least.breaks.emplace_back(layout.b[i].size(), 0);
+                if (!layout.b[i].empty()) least.breaks.back()[0] = least.people.back();
+            }
+            CountOnDuty(templates, least, settings.intervalMinutes);
+            bool fits = true;
+            start.assign(nCols, 0);
+            for (std::size_t i = 0; i < plan.shifts.size(); ++i) {
+                start[layout.x[i]] = least.people[i];
+                for (std::size_t b = 0; b < layout.b[i].size(); ++b) start[layout.b[i][b]] = least.breaks[i][b];
+            }
+            for (std::size_t t = 0; t < plan.need.size(); ++t) {
+                fits = fits && (!settings.seats || least.onDuty[t] <= *settings.seats);
+                start[layout.over[t]] = std::max(0, least.onDuty[t] - plan.need[t]);
+                start[layout.under[t]] = std::max(0, plan.need[t] - least.onDuty[t]);
+            }
+            if (!fits) start.clear();
+        }
+        first = Solve(layout.program, objectives[0], {}, start.empty() ? nullptr : &start, SecondsLeft(deadline));
     }
 
     if (first.hasSolution) {
@@ -314,8 +341,9 @@ GroupShiftPlan PlanGroupShifts(const std::vector<ShiftTemplate>& templates, cons
     Solved d;
     if (nearCols > 0) d = Solve(near.program, slack, {}, nullptr, std::max(SecondsLeft(deadline), 1.0));
     for (std::size_t t = 0; t < plan.need.size(); ++t) {
-        const bool shortHere = nearCols == 0 ? plan.need[t] > 0
-                               : d.hasSolution && near.under[t] >= 0 && std::lround(d.values[near.under[t]]) > 0;
+        const bool shortHere = nearCols == 0
+                                   ? plan.need[t] > 0
+                                   : d.hasSolution && near.under[t] >= 0 && std::lround(d.values[near.under[t]]) > 0;
         if (shortHere) plan.uncovered.push_back(static_cast<int>(t));
         if (d.hasSolution && near.over[t] >= 0 && std::lround(d.values[near.over[t]]) > 0)
             plan.overSeats.push_back(static_cast<int>(t));

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,9 @@
 #include "sitefiles/RateCsv.h"
 #include "sitefiles/SiteCheck.h"
 #include "files/AtomicFile.h"
+#include "rates/BandRateTable.h"
+#include "rates/RateFileMaker.h"
+#include "rates/RateTable.h"
 #include "process/CommandLine.h"
 #include "process/CoreDumps.h"
 #include "help/HelpFile.h"
@@ -34,9 +38,6 @@
 namespace {
 
 using namespace vosk;
-
-// Far above any site's files: what diff holds of each of its two files.
-constexpr std::size_t MaxFileBytes = 64u * 1024u * 1024u;
 
 struct Run {
     CommandLineSyntax syntax;
@@ -83,32 +84,6 @@ struct Run {
     std::optional<FileKind> kindOf(const std::string& path) const {
         std::optional<FileKind> k = kindByName(path);
         return k ? k : kindBySize(path);
-    }
-
-    // The whole file ("-": standard input), or nothing with the reason in why.
-    static std::optional<FileBytes> read(const std::string& path, std::string& why) {
-        if (path == "-") {
-            FileBytes bytes;
-            char buf[65536];
-            while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0) {
-                bytes.insert(bytes.end(), buf, buf + std::cin.gcount());
-                if (bytes.size() > MaxFileBytes) {
-                    why = "standard input holds more than " + SizeText(MaxFileBytes);
-                    return std::nullopt;
-                }
-            }
-            if (std::cin.bad()) {
-                why = "could not read standard input";
-                return std::nullopt;
-            }
-            return bytes;
-        }
-        const InputFileRead r = ReadInputFile(path, MaxFileBytes);
-        if (!r.ok()) {
-            why = path + " " + r.reason();
-            return std::nullopt;
-        }
-        return FileBytes(r.text.begin(), r.text.end());
     }
 };
 
@@ -204,20 +179,87 @@ int Dump(const Run& run, const std::vector<std::string>& files) {
     return code;
 }
 
-// The text of a load, read in order: a file, or standard input for "-".
+// Bytes kept in an unnamed temporary file: standard input read to its end,
+// a loaded file's new bytes. Nothing of them is held in memory.
+struct Spool {
+    std::FILE* file = nullptr;
+    std::uint64_t size = 0;
+
+    Spool() = default;
+    Spool(const Spool&) = delete;
+    Spool& operator=(const Spool&) = delete;
+    ~Spool() {
+        if (file) std::fclose(file);
+    }
+
+    // Empty when made, else why not.
+    std::string make() {
+        file = std::tmpfile();
+        return file ? std::string() : std::string("could not make a temporary file: ") + std::strerror(errno);
+    }
+    bool write(std::span<const std::uint8_t> bytes) {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
+        size += bytes.size();
+        return true;
+    }
+    bool flush() { return std::fflush(file) == 0; }
+    long long readAt(std::uint64_t offset, std::span<std::uint8_t> into) const {
+        for (;;) {
+            const ssize_t n = ::pread(fileno(file), into.data(), into.size(), static_cast<off_t>(offset));
+            if (n >= 0 || errno != EINTR) return n;
+        }
+    }
+    FileSource source(const std::string& name) const {
+        FileSource s;
+        s.size = size;
+        s.read = [this, name](std::uint64_t offset, std::span<std::uint8_t> into) -> std::string {
+            const long long got = readAt(offset, into);
+            if (got < 0) return name + " could not be read (" + std::strerror(errno) + ")";
+            if (static_cast<std::size_t>(got) != into.size()) return name + " became shorter while it was read";
+            return {};
+        };
+        return s;
+    }
+};
+
+// The text of a load, read in order: a file, or standard input for "-",
+// which is read to its end first, so that a slow pipe never holds the
+// writer's lock that the editors' saves wait for.
 struct LoadText {
     std::optional<InputFile> file;
+    Spool input;
+    std::uint64_t at = 0;
 
     // Empty when open, else why not.
     std::string open(const std::string& path) {
-        if (path == "-") return {};
-        file.emplace(path);
-        return file->ok() ? std::string() : path + " " + file->reason();
+        if (path != "-") {
+            file.emplace(path);
+            return file->ok() ? std::string() : path + " " + file->reason();
+        }
+        if (std::string why = input.make(); !why.empty()) return "standard input: " + why;
+        char buf[65536];
+        for (;;) {
+            const long n = readStandardInput(buf);
+            if (n < 0) return std::string("standard input could not be read (") + std::strerror(errno) + ")";
+            if (n == 0) break;
+            if (!input.write(std::span(reinterpret_cast<const std::uint8_t*>(buf), static_cast<std::size_t>(n))))
+                return std::string("could not keep standard input: ") + std::strerror(errno);
+        }
+        if (!input.flush()) return std::string("could not keep standard input: ") + std::strerror(errno);
+        return {};
     }
 
-    TextSource source(const std::string& path) const {
+    TextSource source(const std::string& path) {
         return [this, path](std::span<char> into, std::string& why) -> long {
-            const long n = file ? file->read(into) : readStandardInput(into);
+            long n;
+            if (file) {
+                n = file->read(into);
+            } else {
+                const std::size_t want =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), input.size - at));
+                n = static_cast<long>(input.readAt(at, std::span(reinterpret_cast<std::uint8_t*>(into.data()), want)));
+                if (n > 0) at += static_cast<std::uint64_t>(n);
+            }
             if (n < 0)
                 why =
                     (file ? path : std::string("standard input")) + " could not be read (" + std::strerror(errno) + ")";
@@ -234,7 +276,7 @@ struct LoadText {
 };
 
 // The file a load replaces, read record by record while its new bytes are
-// written.
+// built.
 FileSource ExistingSource(const InputFile& file, const std::string& path) {
     FileSource s;
     s.size = file.size();
@@ -247,51 +289,196 @@ FileSource ExistingSource(const InputFile& file, const std::string& path) {
     return s;
 }
 
-// The text is read while the new file is written: the save's temporary
-// takes the records as they are built, and a text refused at any line
-// leaves the old file as it was.
+// A file's new bytes, built from a text against the file as it is: what
+// load writes, what load --check compares.
+struct NewBytes {
+    Spool bytes;
+    bool same = false;    // byte for byte the file as it is
+    std::string trouble;  // the file or the spool could not be read or written
+};
+
+// What builds a file's new bytes: gives them to out in order, built against
+// the file being replaced (none when there is none); false when its text is
+// refused or out said stop.
+using BytesProducer = std::function<bool(const FileSource* existing, const ByteSink& out)>;
+
+// Builds the new bytes of file, comparing them with the existing file as
+// they come. False when the text is refused (the producer's loader says
+// why) or on trouble (in out.trouble).
+bool BuildNewBytes(const BytesProducer& produce, const std::string& file, const InputFile& existing, NewBytes& out) {
+    if (std::string why = out.bytes.make(); !why.empty()) {
+        out.trouble = why;
+        return false;
+    }
+    const FileSource old = ExistingSource(existing, file);
+    out.same = existing.ok();
+    FileBytes theirs;
+    const bool read = produce(existing.ok() ? &old : nullptr, [&](std::span<const std::uint8_t> b) {
+        if (out.same) {
+            const std::uint64_t at = out.bytes.size;
+            if (at + b.size() > existing.size()) {
+                out.same = false;
+            } else {
+                theirs.resize(b.size());
+                const long long got = existing.readAt(at, theirs);
+                out.same = got == static_cast<long long>(b.size()) && std::equal(b.begin(), b.end(), theirs.begin());
+            }
+        }
+        if (out.bytes.write(b)) return true;
+        out.trouble = std::string("could not keep the new bytes: ") + std::strerror(errno);
+        return false;
+    });
+    if (!read) return false;
+    if (!out.bytes.flush()) {
+        out.trouble = std::string("could not keep the new bytes: ") + std::strerror(errno);
+        return false;
+    }
+    if (out.bytes.size != existing.size()) out.same = false;
+    return true;
+}
+
+// The fields that differ between before (named a) and after (named b),
+// as diff shows them, under its two heading lines: what load --check and
+// make --check show. Exit status 1 (they differ), 2 on trouble.
+int ShowChanges(const Run& run, FileKind kind, const FileSource& before, const std::string& a, const FileSource& after,
+                const std::string& b) {
+    bool headed = false;
+    const DiffOutcome diff = WriteFileDiff(kind, before, after, run.showPasswords, [&](std::string_view piece) {
+        if (!headed) std::cout << "--- " << a << "\n+++ " << b << '\n';
+        headed = true;
+        std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        return static_cast<bool>(std::cout);
+    });
+    std::cout.flush();
+    if (!std::cout) return run.trouble("could not write the differences to standard output");
+    if (!diff.why.empty()) return run.trouble(diff.why);
+    return 1;
+}
+
+// The rest of a load once its text has been read up to its records: the
+// new bytes built by produce under file's writer's lock and compared with
+// the file, then, unless they are the same, written in its place; with
+// --check, shown instead. refused says that the text was refused.
+int Replace(const Run& run, FileKind kind, const std::string& file, const std::string& textPath,
+            const BytesProducer& produce, const std::function<int()>& refused) {
+    const bool check = run.has("--check");
+    auto fail = [&](const std::string& why) { return check ? run.trouble(why) : run.fail(why); };
+    const std::string notWritten = check ? "" : "; " + file + " not written";
+    // Held from before the file is read until its replacement is renamed
+    // into place, so no editor's save falls between; a check writes nothing
+    // and takes no lock.
+    std::optional<SaveLock> lock;
+    if (!check) {
+        lock.emplace(LockForSaving(file));
+        if (!lock->ok()) return fail(lock->failure.message);
+    }
+    const InputFile existing(file);
+    if (!existing.ok() && existing.status() != InputFileStatus::Missing)
+        return fail(file + " " + existing.reason() + (check ? "" : "; nothing written"));
+    NewBytes built;
+    if (!BuildNewBytes(produce, file, existing, built))
+        return built.trouble.empty() ? refused() : fail(built.trouble + notWritten);
+    if (check) {
+        if (built.same) return 0;
+        const FileSource none = MemorySource({});
+        return ShowChanges(run, kind, existing.ok() ? ExistingSource(existing, file) : none, file,
+                           built.bytes.source(textPath == "-" ? "the new bytes" : textPath), textPath);
+    }
+    if (built.same) {
+        std::cout << "unchanged\n" << std::flush;
+        return std::cout ? 0 : run.fail("could not write to standard output");
+    }
+    const SaveResult saved = SaveFileAtomically(
+        file,
+        [&](SaveSink& sink) -> std::string {
+            FileBytes chunk;
+            for (std::uint64_t at = 0; at < built.bytes.size; at += chunk.size()) {
+                chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(64 * 1024, built.bytes.size - at)));
+                if (built.bytes.readAt(at, chunk) != static_cast<long long>(chunk.size()))
+                    return std::string("could not read the new bytes back: ") + std::strerror(errno);
+                if (!sink.write(chunk)) return {};  // a failed write is the sink's to tell
+            }
+            return {};
+        },
+        NewFileAccessOf(kind));
+    if (!saved.saved()) return run.fail(saved.message);
+    if (saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';
+    std::cout << "written\n" << std::flush;
+    return std::cout ? 0 : run.fail("could not write to standard output");
+}
+
 int Load(const Run& run, const std::string& textPath, const std::string& file) {
+    const bool check = run.has("--check");
+    auto fail = [&](const std::string& why) { return check ? run.trouble(why) : run.fail(why); };
+    const std::string notWritten = check ? "" : "; " + file + " not written";
     LoadText text;
-    if (std::string why = text.open(textPath); !why.empty()) return run.fail(why + "; " + file + " not written");
+    if (std::string why = text.open(textPath); !why.empty()) return fail(why + notWritten);
     // The text's kind line tells when the name does not; the size of the
     // file it replaces is no guide.
     FileTextLoader loader(run.kindByName(file), text.source(textPath));
     auto refused = [&] {
         const std::string where = textPath + (loader.line() ? ":" + std::to_string(loader.line()) : std::string());
-        return run.fail(where + ": " + loader.reason() + "; " + file + " not written");
+        return fail(where + ": " + loader.reason() + notWritten);
     };
     if (!loader.readHead()) return refused();
     if (!loader.kind()) return run.usage(Unknown(file));
-    bool textRefused = false;
-    const SaveResult saved = SaveFileAtomically(
-        file,
-        [&](SaveSink& sink) -> std::string {
-            // Read under the save's writer's lock, so no editor's save falls
-            // between this read and the rename.
-            const InputFile existing(file);
-            if (!existing.ok() && existing.status() != InputFileStatus::Missing)
-                return file + " " + existing.reason() + "; nothing written";
-            const FileSource old = ExistingSource(existing, file);
-            // Records are gathered into writes of about this size.
-            constexpr std::size_t Batch = 64 * 1024;
-            FileBytes pending;
-            const bool read = loader.readRecords(existing.ok() ? &old : nullptr, [&](std::span<const std::uint8_t> b) {
-                pending.insert(pending.end(), b.begin(), b.end());
-                if (pending.size() < Batch) return true;
-                const bool written = sink.write(pending);
-                pending.clear();
-                return written;
-            });
-            if (read && !pending.empty()) sink.write(pending);
-            if (read || loader.reason().empty()) return {};  // a failed write is the sink's to tell
-            textRefused = true;
-            return loader.reason();
-        },
-        NewFileAccessOf(*loader.kind()));
-    if (textRefused) return refused();
-    if (!saved.saved()) return run.fail(saved.message);
-    if (saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';
-    return 0;
+    return Replace(
+        run, *loader.kind(), file, textPath,
+        [&](const FileSource* existing, const ByteSink& out) { return loader.readRecords(existing, out); }, refused);
+}
+
+// make: the maker's copy of one table, named by its name, of rates.dat
+// (rates2.dat for Rate5.dat) in the rate file's folder into the rate file.
+int Make(const Run& run, const std::string& rateFile, const std::string& table) {
+    const bool check = run.has("--check");
+    auto fail = [&](const std::string& why) { return check ? run.trouble(why) : run.fail(why); };
+    const std::size_t slash = rateFile.rfind('/');
+    const std::string folder = slash == std::string::npos ? "" : rateFile.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? rateFile : rateFile.substr(slash + 1);
+    const RateFileQuestion* question = nullptr;
+    for (const RateFileQuestion& q : RateFileQuestions)
+        if (q.target == base) question = &q;
+    if (!question) {
+        std::string names;
+        for (const RateFileQuestion& q : RateFileQuestions)
+            names += std::string(names.empty() ? "" : ", ") + std::string(q.target);
+        return run.usage("'" + rateFile + "' is no rate file the recorder prices with (" + names + ")");
+    }
+    const FileKind kind = question->band ? FileKind::ActiveBand : FileKind::ActiveRate;
+    const std::string source = folder + (question->band ? BandRatesFileName : StandardRatesFileName);
+    const std::size_t size = KindRecordSize(kind);
+    std::string unreadable;
+    const std::vector<std::uint32_t> named = RateTablesNamed(source, size, table, unreadable);
+    if (!unreadable.empty()) return fail(unreadable + "; " + rateFile + " not written");
+    if (named.empty() && InputFile(source).status() == InputFileStatus::Missing)
+        return fail(source + " is not there; " + rateFile + " not written");
+    if (named.empty()) return fail("no table named \"" + table + "\" in " + source + "; " + rateFile + " not written");
+    if (named.size() > 1)
+        return fail(std::to_string(named.size()) + " tables are named \"" + table + "\" in " + source + " (tables " +
+                    std::to_string(named[0]) + " and " + std::to_string(named[1]) + "); " + rateFile + " not written");
+    const RateCopyResult copy =
+        CopyRateTable(source, size, named[0], rateFile, check ? RateCopy::CheckOnly : RateCopy::WhenDifferent);
+    if (!copy.read.ok()) return fail(copy.read.message + "; " + rateFile + " not written");
+    if (!copy.targetUnreadable.empty()) return fail(copy.targetUnreadable + "; nothing written");
+    if (check) {
+        if (copy.unchanged) return 0;
+        const InputFile before(rateFile);
+        if (!before.ok() && before.status() != InputFileStatus::Missing)
+            return run.trouble(rateFile + " " + before.reason());
+        const FileSource none = MemorySource({});
+        return ShowChanges(run, kind, before.ok() ? ExistingSource(before, rateFile) : none, rateFile,
+                           MemorySource(copy.table),
+                           source + " table " + std::to_string(named[0]) + " (\"" + table + "\")");
+    }
+    if (copy.unchanged) {
+        std::cout << "unchanged\n" << std::flush;
+        return std::cout ? 0 : run.fail("could not write to standard output");
+    }
+    if (!copy.saved.saved()) return run.fail(copy.saved.message);
+    if (copy.saved.status == SaveStatus::SavedUnconfirmed)
+        std::cerr << run.syntax.name << ": " << copy.saved.message << '\n';
+    std::cout << "written\n" << std::flush;
+    return std::cout ? 0 : run.fail("could not write to standard output");
 }
 
 // The kind of a CSV's file, or why it has none.
@@ -336,9 +523,11 @@ int LoadCsv(const Run& run, const std::string& csvPath, const std::string& file)
     std::string why;
     const std::optional<FileKind> kind = CsvKind(run, file, why);
     if (!kind) return run.usage(why);
+    const bool check = run.has("--check");
+    auto fail = [&](const std::string& w) { return check ? run.trouble(w) : run.fail(w); };
+    const std::string notWritten = check ? "" : "; " + file + " not written";
     LoadText text;
-    if (std::string opened = text.open(csvPath); !opened.empty())
-        return run.fail(opened + "; " + file + " not written");
+    if (std::string opened = text.open(csvPath); !opened.empty()) return fail(opened + notWritten);
     const CsvLoadMode mode = run.has("--update") ? CsvLoadMode::Update
                              : run.has("--drop") ? CsvLoadMode::Drop
                                                  : CsvLoadMode::Whole;
@@ -347,36 +536,12 @@ int LoadCsv(const Run& run, const std::string& csvPath, const std::string& file)
         std::string where = csvPath == "-" ? std::string("standard input") : csvPath;
         if (loader.line()) where += ":" + std::to_string(loader.line());
         if (loader.line() && loader.column()) where += ":" + std::to_string(loader.column());
-        return run.fail(where + ": " + loader.reason() + "; " + file + " not written");
+        return fail(where + ": " + loader.reason() + notWritten);
     };
     if (!loader.readCsv()) return refused();
-    bool csvRefused = false;
-    const SaveResult saved = SaveFileAtomically(
-        file,
-        [&](SaveSink& sink) -> std::string {
-            const InputFile existing(file);
-            if (!existing.ok() && existing.status() != InputFileStatus::Missing)
-                return file + " " + existing.reason() + "; nothing written";
-            const FileSource old = ExistingSource(existing, file);
-            constexpr std::size_t Batch = 64 * 1024;
-            FileBytes pending;
-            const bool built = loader.writeFile(existing.ok() ? &old : nullptr, [&](std::span<const std::uint8_t> b) {
-                pending.insert(pending.end(), b.begin(), b.end());
-                if (pending.size() < Batch) return true;
-                const bool written = sink.write(pending);
-                pending.clear();
-                return written;
-            });
-            if (built && !pending.empty()) sink.write(pending);
-            if (built || loader.reason().empty()) return {};
-            csvRefused = true;
-            return loader.reason();
-        },
-        NewFileAccessOf(*kind));
-    if (csvRefused) return refused();
-    if (!saved.saved()) return run.fail(saved.message);
-    if (saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';
-    return 0;
+    return Replace(
+        run, *kind, file, csvPath,
+        [&](const FileSource* existing, const ByteSink& out) { return loader.writeFile(existing, out); }, refused);
 }
 
 int Diff(const Run& run, const std::string& a, const std::string& b) {
@@ -390,31 +555,50 @@ int Diff(const Run& run, const std::string& a, const std::string& b) {
     if (!run.kind && ka && kb && *ka != *kb)
         return run.usage("'" + a + "' and '" + b + "' are files of different kinds");
     const FileKind kind = ka ? *ka : *kb;
-    std::string why;
-    std::optional<FileBytes> fa = Run::read(a, why);
-    if (!fa) return run.trouble(why);
-    std::optional<FileBytes> fb = Run::read(b, why);
-    if (!fb) return run.trouble(why);
-    const std::vector<std::string> lines = DiffFiles(kind, *fa, *fb, run.showPasswords);
-    if (!lines.empty()) std::cout << "--- " << a << "\n+++ " << b << '\n';
-    for (const std::string& l : lines) std::cout << l << '\n';
+    // Both read a record at a time (standard input kept in a temporary
+    // file first), so files of any size cost two records' memory.
+    DumpInput ia, ib;
+    if (std::string why = ia.open(a); !why.empty()) return run.trouble(why);
+    if (std::string why = ib.open(b); !why.empty()) return run.trouble(why);
+    bool headed = false;
+    const DiffOutcome diff =
+        WriteFileDiff(kind, ia.source(a), ib.source(b), run.showPasswords, [&](std::string_view piece) {
+            if (!headed) std::cout << "--- " << a << "\n+++ " << b << '\n';
+            headed = true;
+            std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            return static_cast<bool>(std::cout);
+        });
     std::cout.flush();
     if (!std::cout) return run.trouble("could not write the differences to standard output");
-    return lines.empty() ? 0 : 1;
+    if (!diff.why.empty()) return run.trouble(diff.why);
+    return diff.differs ? 1 : 0;
 }
 
 // A check whose lines could not be written has not told anyone the site is
 // sound, so it is trouble, not an answer; so is a file it could not read.
-int Check(const Run& run, const std::string& dir) {
-    const SiteCheck check = CheckSite(dir);
-    for (const std::string& f : check.findings) std::cout << f << '\n';
-    for (const std::string& n : check.notes) std::cout << "note: " << n << '\n';
-    for (const std::string& n : check.sound) std::cout << "ok: " << n << '\n';
-    std::cout.flush();
-    for (const std::string& t : check.trouble) run.trouble(t);
+int Check(const Run& run, const std::vector<std::string>& dirs) {
+    // One folder names its files by path, as ever; several name the folder
+    // first on each line and the files within it.
+    const bool several = dirs.size() > 1;
+    const bool json = run.has("--json");
+    std::vector<SiteCheck> checks;
+    int worst = 0;
+    for (const std::string& dir : dirs) {
+        SiteCheck check = CheckSite(dir, several ? CheckNames::InSite : CheckNames::Paths);
+        const std::string site = several ? dir + ": " : "";
+        if (!json) {
+            for (const std::string& f : check.findings) std::cout << site << f << '\n';
+            for (const std::string& n : check.notes) std::cout << "note: " << site << n << '\n';
+            for (const std::string& n : check.sound) std::cout << "ok: " << site << n << '\n';
+            std::cout.flush();
+        }
+        for (const std::string& t : check.trouble) run.trouble(site + t);
+        worst = std::max(worst, !check.trouble.empty() ? 2 : !check.findings.empty() ? 1 : 0);
+        if (json) checks.push_back(std::move(check));
+    }
+    if (json) std::cout << SiteCheckJson(checks) << std::flush;
     if (!std::cout) return run.trouble("could not write the findings to standard output");
-    if (!check.trouble.empty()) return 2;
-    return check.findings.empty() ? 0 : 1;
+    return worst;
 }
 
 // --- the command table ------------------------------------------------------
@@ -448,8 +632,9 @@ const std::vector<OptionRow>& CommonOptions() {
 
 // What a completion offers for an operand: a site data file (any file once
 // --kind tells what it holds), any file, a file of the kind of the
-// command's first operand, a folder.
-enum class OperandFiles { Site, Any, SameKind, Folder };
+// command's first operand, a folder, a rate file the recorder prices with,
+// nothing (a name).
+enum class OperandFiles { Site, Any, SameKind, Folder, RateFile, None };
 
 // A command: its name, the options it takes besides the common ones, its
 // operands as the usage line gives them, the line --help gives it, how many
@@ -471,17 +656,27 @@ const std::vector<CommandRow>& Commands() {
     static const std::vector<CommandRow> rows{
         {"dump",
          {{"--csv", "", "rate tables as CSV: a line a standard table, a line\na band of a band table", {}}},
-         "FILE...", "each record as text, one field a line, as the editors name it", 1, SIZE_MAX,
-         "dump needs a FILE", {OperandFiles::Site},
+         "FILE...",
+         "each record as text, one field a line, as the editors name it",
+         1,
+         SIZE_MAX,
+         "dump needs a FILE",
+         {OperandFiles::Site},
          [](const Run& run, const std::vector<std::string>& files) {
              return run.has("--csv") ? DumpCsv(run, files) : Dump(run, files);
          }},
         {"load",
-         {{"--csv", "", "TEXT is a CSV of rate tables, as dump --csv gives", {}},
+         {{"--check", "", "write nothing; show the fields that would change", {}},
+          {"--csv", "", "TEXT is a CSV of rate tables, as dump --csv gives", {}},
           {"--drop", "", "with --csv: drop the file's tables beyond the CSV's", {}},
           {"--update", "", "with --csv: change only the tables the CSV names\n(by name), add new ones at the end", {}}},
-         "TEXT FILE", "write FILE from a dump's text (checked as the editors check)", 2, 2,
-         "load takes TEXT and FILE", {OperandFiles::Any, OperandFiles::Site},
+         "TEXT FILE",
+         "write FILE from a dump's text (checked as the editors check);\n"
+         "says unchanged, leaving FILE as it was, or written",
+         2,
+         2,
+         "load takes TEXT and FILE",
+         {OperandFiles::Any, OperandFiles::Site},
          [](const Run& run, const std::vector<std::string>& files) {
              if (files[1] == "-") return run.usage("load writes a file, not standard output");
              if (run.has("--csv")) return LoadCsv(run, files[0], files[1]);
@@ -489,12 +684,39 @@ const std::vector<CommandRow>& Commands() {
                  return run.usage(std::string(run.has("--drop") ? "--drop" : "--update") + " goes with --csv");
              return Load(run, files[0], files[1]);
          }},
-        {"diff", {}, "A B", "the fields that differ between two files of one kind", 2, 2, "diff takes two files",
+        {"make",
+         {{"--check", "", "write nothing; show the fields that would change", {}}},
+         "RATEFILE TABLE",
+         "copy the table named TABLE of rates.dat (of rates2.dat for Rate5.dat)\n"
+         "into the rate file RATEFILE, as voskutil's maker does",
+         2,
+         2,
+         "make takes RATEFILE and TABLE",
+         {OperandFiles::RateFile, OperandFiles::None},
+         [](const Run& run, const std::vector<std::string>& operands) { return Make(run, operands[0], operands[1]); }},
+        {"diff",
+         {},
+         "A B",
+         "the fields that differ between two files of one kind",
+         2,
+         2,
+         "diff takes two files",
          {OperandFiles::Site, OperandFiles::SameKind},
          [](const Run& run, const std::vector<std::string>& files) { return Diff(run, files[0], files[1]); }},
-        {"check", {}, "[DIR]", "one line per finding in the site folder DIR (default: .)", 0, 1,
-         "check takes one folder", {OperandFiles::Folder},
-         [](const Run& run, const std::vector<std::string>& dirs) { return Check(run, dirs.empty() ? "." : dirs[0]); }},
+        {"check",
+         {{"--json",
+           "",
+           "the findings as one JSON array of objects (site, file,\nrecord, field, severity, message)",
+           {}}},
+         "[DIR...]",
+         "one line per finding in each site folder DIR (default: .)",
+         0,
+         SIZE_MAX,
+         "",
+         {OperandFiles::Folder},
+         [](const Run& run, const std::vector<std::string>& dirs) {
+             return Check(run, dirs.empty() ? std::vector<std::string>{"."} : dirs);
+         }},
     };
     return rows;
 }
@@ -541,9 +763,10 @@ std::string Description() {
     for (const OptionRow& o : CommonOptions()) s += HelpEntry(o.name + " " + o.value, 22, o.help);
     for (const CommandRow& c : Commands())
         for (const OptionRow& o : c.options) s += HelpEntry(o.name + " " + o.value, 22, c.name + ": " + o.help);
-    s += "Exit status: 0 done, files equal, site clean; 1 files differ, a finding, or\n"
-         "a dump or load failed; 2 bad usage, or trouble (a file diff or check could\n"
-         "not read, output not written).\n";
+    s += "Exit status: 0 done, files equal, site clean; 1 files differ, a finding, a\n"
+         "change load --check found, or a dump or load failed; 2 bad usage, or trouble\n"
+         "(a file diff or check could not read, a text load --check refused, output\n"
+         "not written).\n";
     return s;
 }
 
@@ -551,7 +774,7 @@ std::string Description() {
 // every command takes; the values of each option that has one (none: a
 // file); each command with what it takes at each operand ("..." on the
 // last when it repeats); each command's own options; the names of the
-// files of each kind.
+// files of each kind; the names of the rate files make fills.
 std::string CompletionTable() {
     auto words = [](const std::vector<std::string>& list) {
         std::string s;
@@ -566,7 +789,7 @@ std::string CompletionTable() {
     for (const CommandRow& c : Commands()) {
         s += "command " + c.name;
         for (OperandFiles f : c.completes) {
-            static const char* const names[] = {"site", "any", "same", "folder"};
+            static const char* const names[] = {"site", "any", "same", "folder", "ratefile", "none"};
             s += std::string(" ") + names[static_cast<int>(f)];
         }
         if (c.maxOperands > c.completes.size()) s += "...";
@@ -578,6 +801,13 @@ std::string CompletionTable() {
         for (const OptionRow& o : c.options) s += values(o);
     }
     for (FileKind k : AllKinds()) s += "kind" + words(KindNames(k)) + "\n";
+    s += "ratefile";
+    for (const RateFileQuestion& q : RateFileQuestions) {
+        std::string name(q.target);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        s += " " + name;
+    }
+    s += "\n";
     return s;
 }
 
@@ -620,8 +850,8 @@ int main(int argc, char** argv) {
     if (cl.exitCode) return *cl.exitCode;
     const std::string name = cl.operands[0];
     const std::vector<std::string> rest(cl.operands.begin() + 1, cl.operands.end());
-    const auto command = std::find_if(Commands().begin(), Commands().end(),
-                                      [&](const CommandRow& c) { return c.name == name; });
+    const auto command =
+        std::find_if(Commands().begin(), Commands().end(), [&](const CommandRow& c) { return c.name == name; });
     for (const auto& [option, value] : cl.options) {
         if (option == "--show-passwords") run.showPasswords = true;
         if (option == "--kind") {
@@ -634,7 +864,6 @@ int main(int argc, char** argv) {
         }
     }
     if (command == Commands().end()) return run.usage("unknown command '" + name + "'");
-    if (rest.size() < command->minOperands || rest.size() > command->maxOperands)
-        return run.usage(command->wrongCount);
+    if (rest.size() < command->minOperands || rest.size() > command->maxOperands) return run.usage(command->wrongCount);
     return command->run(run, rest);
 }

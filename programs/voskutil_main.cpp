@@ -8,7 +8,9 @@
 #include <string>
 
 #include "programs/VoskutilActions.h"
+#include "screen/Exit.h"
 #include "screen/NcursesDevice.h"
+#include "files/WriterLock.h"
 #include "screen/Screen.h"
 #include "process/CommandLine.h"
 #include "process/CoreDumps.h"
@@ -45,6 +47,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "voskutil: %s\n", error.empty() ? "cannot open the terminal" : error.c_str());
         return 1;
     }
+    // A save waiting for another program's lock gives up at once when a
+    // signal asks the program to end; the next key wait then ends it.
+    SetLockWaitEndCheck(EndRequested);
     Screen screen(*device);
     int code = RunVoskutil(screen, MakeVoskutilActions(), settings, OpenPrinter);
     device->restore();

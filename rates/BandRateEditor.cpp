@@ -69,6 +69,8 @@ void runBandRateEditor(UtilityContext& ctx) {
     screens.draw = [&] { page1.draw(); };
     screens.drawBeforeBar = true;
 
+    // The name is the table's first row: another name on disk is another table.
+    screens.merge = MergerOf(BandRateFieldTable(), &BandRateFieldTable().front());
     RunRateEditor(ctx, settings, file, record.bytes, screens);
     for (EntryScreen* page : pages) page->releaseFields();
 }

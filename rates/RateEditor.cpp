@@ -26,6 +26,7 @@ public:
     void start() {
         recordNumber_ = 1;
         clear();
+        base_.assign(buffer_.begin(), buffer_.end());
         const RecordReadResult first = file_.read(recordNumber_, buffer_);
         applyLoadingRule(first.status);
         // A file that is there but cannot be read starts on a new record, as
@@ -96,18 +97,40 @@ private:
     RecordReadStatus applyLoadingRule(RecordReadStatus status) {
         if (status == RecordReadStatus::noFile) clear();
         if (status == RecordReadStatus::noRecord) frame_.screen().beep();
-        if (status != RecordReadStatus::noRecord) unsavedAddition_ = false;
+        if (status != RecordReadStatus::noRecord) {
+            unsavedAddition_ = false;
+            base_.assign(buffer_.begin(), buffer_.end());
+        }
         return status;
     }
 
-    // Writes the buffer back as record recordNumber, or appends it when it is
-    // a new record; a failure (or a save not confirmed on disk) is shown in
-    // a window. True when the record is in the file.
+    // Writes the buffer back as record recordNumber over its base, or
+    // appends it when it is a new record; a failure (or a save not confirmed
+    // on disk) is shown in a window, as is a record changed on disk in the
+    // fields the user changed. True when the record is in the file.
     bool save() {
-        RecordSaveResult result = unsavedAddition_ ? file_.append(buffer_) : file_.write(recordNumber_, buffer_);
-        if (result.saved() && unsavedAddition_) {
-            recordNumber_ = result.number;
-            unsavedAddition_ = false;
+        SaveResult result;
+        if (unsavedAddition_) {
+            const RecordSaveResult appended = file_.append(buffer_);
+            if (appended.saved()) {
+                recordNumber_ = appended.number;
+                unsavedAddition_ = false;
+                base_.assign(buffer_.begin(), buffer_.end());
+            }
+            result = appended;
+        } else {
+            BaseSaveSteps<RefusalWindow> steps;
+            steps.path = file_.path();
+            steps.merge = screens_.merge;
+            steps.readDisk = [&](std::span<std::uint8_t> disk) { return file_.read(recordNumber_, disk).ok(); };
+            steps.write = [&]() -> SaveResult { return file_.write(recordNumber_, buffer_); };
+            const BaseSave<RefusalWindow> saved = SaveOverBase(steps, base_, buffer_);
+            if (saved.merged) screens_.draw();
+            if (saved.status == BaseSaveStatus::Conflict) {
+                ShowRefusalWindow(frame_.screen(), ChangedRecordWindow(saved.conflicts, true));
+                return false;
+            }
+            result = saved.saved;
         }
         std::optional<RefusalWindow> window = SaveOutcomeWindow(result);
         if (window) ShowRefusalWindow(frame_.screen(), *window);
@@ -121,6 +144,7 @@ private:
     EditorFrame& frame_;
     const RecordFile& file_;
     std::span<std::uint8_t> buffer_;
+    std::vector<std::uint8_t> base_;  // the record as last read or saved, or the new record
     const RateEditorScreens& screens_;
     std::uint32_t recordNumber_ = 1;
     bool unsavedAddition_ = false;  // the buffer is a new record not yet appended

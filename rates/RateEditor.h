@@ -10,6 +10,12 @@
 //   file cannot be opened, or while an added record is not yet saved).
 // - The file is reached only through one RecordFile operation at a time and
 //   is never held open in between; no step reads more than one record.
+// - The editor keeps the record as it read it (its base); an Edit's save
+//   goes over it (records/RecordMerge.h): another program's save of the
+//   same record since then is merged in, field by field, and a field both
+//   changed, or another table's name at that number, refuses the save in a
+//   window that names them, after which the disk's record is the base and
+//   the next F9 saves the buffer over it. An ADD appends and merges nothing.
 // - A failed write or append is shown in a window that names the file and
 //   the reason; the file stays as it was and the buffer as it is on screen.
 //   An added record that could not be appended stays a new record: the next
@@ -25,6 +31,7 @@
 #include <vector>
 
 #include "rates/RecordFile.h"
+#include "records/RecordMerge.h"
 #include "screen/EntryScreen.h"
 #include "windows/EditorFrame.h"
 #include "windows/UtilityContext.h"
@@ -51,6 +58,9 @@ struct RateEditorScreens {
     // Draws that screen again before every showing of the bar, not only
     // after Next, Previous and an abandoned ADD.
     bool drawBeforeBar = false;
+    // Merges the buffer with another program's save of its record, by the
+    // record's field table.
+    ImageMerger merge;
 };
 
 // Runs a rate editor on `file` from its start to its shut-down (Quit, or Esc

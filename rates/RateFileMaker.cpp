@@ -1,7 +1,9 @@
 #include "rates/RateFileMaker.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "rates/BandRateTable.h"
@@ -11,6 +13,7 @@
 #include "screen/PickList.h"
 #include "screen/Screen.h"
 #include "files/AtomicFile.h"
+#include "files/InputFile.h"
 #include "windows/Notice.h"
 #include "text/Padding.h"
 #include "windows/RefusalWindow.h"
@@ -44,6 +47,10 @@ std::string RateTableList::line(int n) const {
         text = RateListLine(head.name(), head.description());
     }
     return kept_[n] = text;
+}
+
+std::string RateFileBusyNotice(std::string_view fileName) {
+    return std::string(fileName) + " is being saved by another program; not made";
 }
 
 std::string RateFileMaker::run(Screen& screen) {
@@ -96,23 +103,82 @@ void RateFileMaker::ask(Screen& screen, const RateTableList& list, const RateFil
 }
 
 void RateFileMaker::copyTable(Screen& screen, const RateTableList& list, int line, std::string_view target) {
-    std::vector<std::uint8_t> record(list.recordSize(), 0);
-    const RecordReadResult read =
-        RecordFile(list.file(), list.recordSize()).read(static_cast<std::uint32_t>(line), record);
-    if (!read.ok()) {
+    const std::string name(target);
+    const RateCopyResult copy =
+        CopyRateTable(list.file(), list.recordSize(), static_cast<std::uint32_t>(line), name, RateCopy::Always);
+    if (!copy.read.ok()) {
         // The source changed after the list was made: it cannot be opened any
         // more, or the table is no longer in it (a read past the end, which
         // DOS reports as a disk read error), or the read failed.
-        EndWithRuntimeError(screen, read.status == RecordReadStatus::noFile ? IoError::FileNotFound : IoError::DiskRead,
-                            read.message);
+        EndWithRuntimeError(screen,
+                            copy.read.status == RecordReadStatus::noFile ? IoError::FileNotFound : IoError::DiskRead,
+                            copy.read.message);
     }
-    const std::string name(target);
-    const SaveResult saved = SaveFileAtomically(name, record, NewFileAccess::Shared);
+    const SaveResult& saved = copy.saved;
+    if (!saved.saved() && saved.lockRefused) {
+        // Nothing was copied and the file is as it was, as after Esc: the
+        // user is told, and the next question follows.
+        if (saved.systemError == EBUSY) ShowNotice(screen, RateFileNoticePlace, RateFileBusyNotice(name));
+        else if (saved.systemError == ECANCELED)
+            ShowNotice(screen, RateFileNoticePlace, name + " was not made: the program is ending");
+        else ShowRefusalWindow(screen, WarningWindow({saved.message, name + " was not made; it is unchanged."}));
+        return;
+    }
     if (!saved.saved())
         EndWithRuntimeError(screen, IoErrorNumber(saved.systemError, IoDirection::Writing), saved.message);
     // Until the next key: "Saved Rate1.dat", or that it is in place but not
     // yet confirmed on disk.
     ShowNotice(screen, RateFileNoticePlace, saved.status == SaveStatus::Saved ? SavedNotice(name) : saved.message);
+}
+
+RateCopyResult CopyRateTable(const std::string& source, std::size_t recordSize, std::uint32_t number,
+                             const std::string& target, RateCopy how) {
+    RateCopyResult result;
+    result.table.assign(recordSize, 0);
+    result.read = RecordFile(source, recordSize).read(number, result.table);
+    if (!result.read.ok()) return result;
+    if (how == RateCopy::Always) {
+        result.saved = SaveFileAtomically(target, result.table, NewFileAccess::Shared);
+        return result;
+    }
+    // The lock is held from before target is read until the save is done,
+    // so no editor's save falls between the comparison and the rename.
+    std::optional<SaveLock> lock;
+    if (how == RateCopy::WhenDifferent) {
+        lock.emplace(LockForSaving(target));
+        if (!lock->ok()) {
+            result.saved = lock->failure;
+            return result;
+        }
+    }
+    // One byte more than a table, to tell a longer file.
+    const InputFileRead held = ReadInputFile(target, recordSize + 1);
+    if (!held.ok() && held.status != InputFileStatus::Missing && held.status != InputFileStatus::TooLarge) {
+        result.targetUnreadable = target + " " + held.reason();
+        return result;
+    }
+    result.unchanged =
+        held.ok() && std::equal(held.text.begin(), held.text.end(), result.table.begin(), result.table.end(),
+                                [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
+    if (result.unchanged || how == RateCopy::CheckOnly) return result;
+    result.saved = SaveFileAtomically(target, result.table, NewFileAccess::Shared);
+    return result;
+}
+
+std::vector<std::uint32_t> RateTablesNamed(const std::string& source, std::size_t recordSize, std::string_view name,
+                                           std::string& unreadable) {
+    const RecordFile file(source, recordSize);
+    const std::uint32_t count = file.count(&unreadable);
+    std::vector<std::uint32_t> found;
+    std::vector<std::uint8_t> buffer(recordSize, 0);
+    // Both kinds of table begin with the same head.
+    for (std::uint32_t n = 1; n <= count; ++n) {
+        if (!file.read(n, buffer).ok()) break;
+        RateRecord<RateHead::Size> head;
+        std::copy_n(buffer.begin(), head.bytes.size(), head.bytes.begin());
+        if (head.name() == name) found.push_back(n);
+    }
+    return found;
 }
 
 }  // namespace vosk

@@ -12,7 +12,11 @@
 // recorder finds either the old table or the new one, never an empty or torn
 // file. A failure to read the chosen table or to replace the rate file ends
 // the program with a "Runtime error" line (windows/RuntimeError); files written
-// by earlier questions stay written.
+// by earlier questions stay written. A rate file whose writer's lock cannot
+// be had is no failed copy: nothing was tried, so the file stays as Esc
+// would leave it, the maker says why (another program saving it, on the
+// notice row; something in the way of its lock file, in a "WARNING" window)
+// and the next question follows.
 //
 // The lists hold every table of their file, however many: a list is its
 // number of whole records, and the text of a line is read from its record
@@ -25,6 +29,10 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "files/AtomicFile.h"
+#include "rates/RecordFile.h"
 
 #include "windows/Notice.h"
 
@@ -58,6 +66,10 @@ inline constexpr std::array<RateFileQuestion, 4> RateFileQuestions = {{
 // Where "Saved Rate1.dat" shows until the next key: row 4, free between the
 // three lines and the pick list's window.
 inline constexpr NoticePlace RateFileNoticePlace{1, 4, 75, MakeAttr(Colour::White, Colour::Blue)};
+
+// The notice for a rate file another program holds the writer's lock of:
+// "Rate2.dat is being saved by another program; not made".
+std::string RateFileBusyNotice(std::string_view fileName);
 
 // The menu's notice after a run that found no tables of a kind (a source
 // that could not be read has said so in its own window instead).
@@ -99,6 +111,35 @@ private:
     std::string unreadable_;
     mutable std::unordered_map<int, std::string> kept_;
 };
+
+// Copies table number (1-based) of source, of recordSize bytes, into the
+// rate file target, as the maker does: its bytes, byte for byte, replacing
+// target atomically under target's writer's lock, a new file readable by
+// others (the recorder may read it as another user). how says whether to
+// write whatever target holds (the maker), only when target differs (then a
+// target that already holds the table is left untouched: same inode, same
+// modification time), or never (a dry run, which takes no lock).
+enum class RateCopy { Always, WhenDifferent, CheckOnly };
+struct RateCopyResult {
+    // Not ok: the table could not be read (the source is missing, shorter,
+    // unreadable); nothing was written.
+    RecordReadResult read;
+    // The save's outcome, when one was made (a failure: target as it was).
+    SaveResult saved;
+    // target already held exactly the table (WhenDifferent, CheckOnly).
+    bool unchanged = false;
+    // Why target could not be compared (WhenDifferent, CheckOnly): it is
+    // there but cannot be read; nothing was written.
+    std::string targetUnreadable;
+    std::vector<std::uint8_t> table;
+};
+RateCopyResult CopyRateTable(const std::string& source, std::size_t recordSize, std::uint32_t number,
+                             const std::string& target, RateCopy how = RateCopy::Always);
+
+// The numbers (1-based) of the tables of source, of recordSize bytes, whose
+// name is name exactly; why the source could not be read in unreadable.
+std::vector<std::uint32_t> RateTablesNamed(const std::string& source, std::size_t recordSize, std::string_view name,
+                                           std::string& unreadable);
 
 // The maker. One object lives as long as voskutil: lastPick, the line picked
 // at the last question (0 for none), is not reset between runs, so the first

@@ -36,6 +36,8 @@ void runStandardRateEditor(UtilityContext& ctx) {
     screens.edit = [&](EditorFrame&, bool readOnly) { return entry.edit(0, readOnly); };
     screens.draw = [&] { entry.draw(); };
 
+    // The name is the table's first row: another name on disk is another table.
+    screens.merge = MergerOf(StandardRateFieldTable(), &StandardRateFieldTable().front());
     RunRateEditor(ctx, settings, file, record.bytes, screens);
     entry.releaseFields();
 }

@@ -15,10 +15,20 @@
 
 namespace vosk {
 
+// The caret, and where the terminal's cursor rests while the caret is
+// hidden. A menu or list puts the resting place on the first cell of its
+// highlighted entry, so that a screen reader or braille display, which
+// follows the terminal's cursor, finds the entry; 0 means no entry is
+// highlighted and the cursor rests at the caret's place.
 struct CursorState {
     int col = 1;  // 1-based
     int row = 1;
     bool visible = true;
+    int focusCol = 0, focusRow = 0;
+    bool hasFocus() const { return focusCol > 0 && focusRow > 0; }
+    // Where the terminal's cursor stands, shown or not.
+    int terminalCol() const { return visible || !hasFocus() ? col : focusCol; }
+    int terminalRow() const { return visible || !hasFocus() ? row : focusRow; }
     bool operator==(const CursorState&) const = default;
 };
 
@@ -26,7 +36,8 @@ class Device {
 public:
     virtual ~Device() = default;
 
-    // Make the terminal show these cells and this cursor. Called before every
+    // Make the terminal show these cells and this cursor, its position set
+    // even while it is hidden (terminalCol, terminalRow). Called before every
     // key wait and every pause, so only the final picture of a burst of
     // drawing goes out.
     virtual void show(const CellGrid& cells, CursorState cursor) = 0;

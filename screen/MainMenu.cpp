@@ -113,6 +113,9 @@ void DrawMainMenu(Screen& screen, const MainMenu& menu, int highlighted) {
         screen.put(l.markerCol(e), l.entryRow(e), on ? kMarker : ' ', on ? markerAttr : boxAttr);
         screen.writeAt(l.textCol(e), l.entryRow(e), MainMenuEntryText(menu, e), on ? highlightAttr : boxAttr);
     }
+    // The bar begins at the marker.
+    if (highlighted >= 1 && highlighted <= EntryCount(menu))
+        screen.placeFocus(l.markerCol(highlighted), l.entryRow(highlighted));
 }
 
 int ShowMainMenu(Screen& screen, const MainMenu& menu, int& choice) {
@@ -169,6 +172,7 @@ int ShowMainMenu(Screen& screen, const MainMenu& menu, int& choice) {
                 Cell old = saved[static_cast<std::size_t>((r - 1) * ScreenCols + (c - 1))];
                 screen.put(c, r, old.ch, old.attr);
             }
+        screen.clearFocus();  // the bar went with the menu
     }
     screen.showCursor(cursorWas);
     return result;

@@ -192,14 +192,14 @@ void NcursesDevice::Impl::paint() {
             }
         drawnValid = true;
     }
+    // A hidden cursor is placed too (curses leaves it where the refresh
+    // moves it), on the highlighted entry where there is one, for a screen
+    // reader or braille display that follows the terminal's cursor.
     const CursorState& k = lastCursor;
-    bool onScreen = k.col >= 1 && k.col <= ScreenCols && k.row >= 1 && k.row <= ScreenRows;
-    if (haveLast && k.visible && onScreen) {
-        move(k.row - 1, k.col - 1);
-        setCursorVisibility(1);
-    } else {
-        setCursorVisibility(0);
-    }
+    const int col = k.terminalCol(), row = k.terminalRow();
+    const bool onScreen = col >= 1 && col <= ScreenCols && row >= 1 && row <= ScreenRows;
+    if (haveLast && onScreen) move(row - 1, col - 1);
+    setCursorVisibility(haveLast && k.visible && onScreen ? 1 : 0);
     refresh();
 }
 
@@ -398,6 +398,13 @@ void NcursesDevice::restore() { impl_->restore(); }
 int NcursesDevice::colours() const { return impl_->colours; }
 
 bool NcursesDevice::unicode() const { return impl_->unicode; }
+
+std::pair<int, int> NcursesDevice::shownCursor() const {
+    impl_->select();
+    int y = 0, x = 0;
+    getyx(curscr, y, x);
+    return {x + 1, y + 1};
+}
 
 ShownCell NcursesDevice::shownAt(int col, int row) const {
     impl_->select();

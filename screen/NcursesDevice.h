@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "screen/Device.h"
 
@@ -102,6 +103,9 @@ public:
 
     // What the terminal was last told to show at (col, row), 1-based.
     ShownCell shownAt(int col, int row) const;
+    // Where the terminal's cursor was last put (1-based column, row), shown
+    // or hidden.
+    std::pair<int, int> shownCursor() const;
     int colours() const;
     bool unicode() const;  // CP437 drawn as Unicode (UTF-8 locale)
 

@@ -41,6 +41,7 @@ void DrawRow(Screen& screen, const PickList& list, const PickState& s, int item)
     }
     const std::uint8_t attr = item == s.current ? list.colours.selected : list.colours.item;
     screen.writeAt(col, row, RowText(list.itemText ? list.itemText(item) : std::string(), width), attr);
+    if (item == s.current) screen.placeFocus(col, row);
 }
 
 // The right frame line: an arrow at the first and last rows when items lie

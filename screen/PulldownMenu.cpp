@@ -56,6 +56,7 @@ void DrawItem(Screen& screen, const PulldownMenu& menu, int i, bool highlighted)
                               : highlighted ? menu.colours.highlight
                                             : menu.colours.text;
     screen.writeAt(box.left + 1, row, text, attr);
+    if (highlighted) screen.placeFocus(box.left + 1, row);
     // The hot letter stands out on an enabled item the bar is not on.
     if (it.enabled && !highlighted && HotLetter(menu, i) != 0 && it.selectPos < width)
         screen.put(box.left + 1 + it.selectPos, row,

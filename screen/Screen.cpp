@@ -70,11 +70,18 @@ void Screen::clear(std::uint8_t attr) {
     cells_.fill(Cell{' ', attr});
     cursor_.col = areaLeft_;
     cursor_.row = areaTop_;
+    clearFocus();
 }
 
 void Screen::gotoXY(int col, int row) {
     cursor_.col = std::clamp(col, 1, ScreenCols);
     cursor_.row = std::clamp(row, 1, ScreenRows);
+}
+
+void Screen::placeFocus(int col, int row) {
+    if (!OnScreen(col, row)) return clearFocus();
+    cursor_.focusCol = col;
+    cursor_.focusRow = row;
 }
 
 void Screen::setWritingArea(int left, int top, int right, int bottom) {
@@ -183,6 +190,7 @@ void Screen::openWindow(const WindowSpec& win) {
     drawWindowFrame(win);
     if (settings_.shadow) shadeShadow(win);
     stack_.push_back(std::move(w));
+    clearFocus();
     if (win.framed) setWritingArea(win.left + 1, win.top + 1, win.right - 1, win.bottom - 1);
     else setWritingArea(win.left, win.top, win.right, win.bottom);
     textAttr_ = win.windowAttr;

@@ -74,6 +74,14 @@ public:
     int cursorRow() const { return cursor_.row; }
     void showCursor(bool visible) { cursor_.visible = visible; }
     bool cursorVisible() const { return cursor_.visible; }
+    // Where the terminal's cursor rests while the caret is hidden: a menu or
+    // list calls placeFocus with the first cell of its highlighted entry
+    // whenever it draws the highlight. It changes no cell and never moves a
+    // shown caret. Opening a window or clearing the screen leaves no
+    // highlight (the cursor rests at the caret's place); closing a window
+    // gives back the place of before.
+    void placeFocus(int col, int row);
+    void clearFocus() { cursor_.focusCol = cursor_.focusRow = 0; }
     void setTextAttr(std::uint8_t attr) { textAttr_ = attr; }
     std::uint8_t textAttr() const { return textAttr_; }
     void write(std::string_view text);

@@ -1,6 +1,7 @@
 // The comm editor's own part of the record editor: its field table bound to
-// the four port blocks, the buffer check and save of an accepted Edit, the
-// re-reading after every Edit, and the printed list.
+// the four port blocks, the buffer check and save of an accepted Edit over
+// the record as it was read, the re-reading after every Edit, and the
+// printed list.
 #include "setup/CommEditor.h"
 
 #include "setup/CommChecks.h"
@@ -18,14 +19,32 @@ const std::vector<std::string>& CommHelpLines() {
 
 void runCommEditor(UtilityContext& ctx) {
     CommRecord record;
+    std::vector<std::uint8_t> base;  // vcomm.dat's record as last read or saved
 
     RecordEditorSteps steps;
     steps.fileName = CommFileName;
     steps.listHeader = std::string(CommListHeader);
     UseFieldTable(steps, CommFieldTable(), record);
-    steps.load = [&] { return loadComm(record); };
-    steps.check = [&] { return checkCommBeforeSave(record); };
-    steps.save = [&] { return saveComm(record); };
+    steps.load = [&] {
+        const RecordLoad load = loadComm(record);
+        const auto image = record.toBytes();
+        base.assign(image.begin(), image.end());
+        return load;
+    };
+    steps.save = [&] {
+        auto image = record.toBytes();
+        BaseSaveSteps<RefusalWindow> save;
+        save.path = CommFileName;
+        save.merge = MergerOf(CommFieldTable());
+        save.readDisk = [](std::span<std::uint8_t> disk) {
+            return ReadRecordImage(CommFileName, disk).status == ReadStatus::Complete;
+        };
+        save.check = [&] { return checkCommBeforeSave(CommRecord::fromBytes(image)); };
+        save.write = [&] { return saveComm(CommRecord::fromBytes(image)); };
+        BaseSave<RefusalWindow> saved = SaveOverBase(save, base, image);
+        record = CommRecord::fromBytes(image);
+        return saved;
+    };
     steps.list = [&](const ListLineSink& sink) { printCommList(record, sink); };
     // The screen shows what the file holds, whatever the Edit did.
     steps.reloadAfterEdit = true;

@@ -23,12 +23,12 @@ void RunRecordEditor(UtilityContext& ctx, const RecordEditorSteps& steps) {
     };
     hooks.buildFields = steps.buildFields;
     hooks.acceptEdit = [&](Screen& screen) {
-        if (std::optional<RefusalWindow> refusal = steps.check()) {
-            ShowRefusalWindow(screen, *refusal);
-            return;
-        }
-        const SaveResult saved = steps.save();
-        if (std::optional<RefusalWindow> outcome = SaveOutcomeWindow(saved)) ShowRefusalWindow(screen, *outcome);
+        const BaseSave<RefusalWindow> save = steps.save();
+        if (save.status == BaseSaveStatus::Conflict)
+            ShowRefusalWindow(screen, ChangedRecordWindow(save.conflicts, !steps.reloadAfterEdit));
+        else if (save.status == BaseSaveStatus::Refused) ShowRefusalWindow(screen, *save.refusal);
+        else if (std::optional<RefusalWindow> outcome = SaveOutcomeWindow(save.saved))
+            ShowRefusalWindow(screen, *outcome);
         else ShowNotice(screen, settings.notice, SavedNotice(steps.fileName));
     };
     if (steps.reloadAfterEdit)

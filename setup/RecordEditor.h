@@ -7,7 +7,10 @@
 //
 // Invariants: the record is read on entry and again on leaving, which drops
 // whatever was not saved; a save that fails is shown in a window and leaves
-// the old file in place; a record its check refuses is not written.
+// the old file in place; a record its check refuses is not written. A save
+// goes over the record as it was read (records/RecordMerge.h): another
+// program's save since then is merged in, or, where both changed a field,
+// refused in a window that names the fields.
 #pragma once
 
 #include <functional>
@@ -19,6 +22,7 @@
 #include "files/AtomicFile.h"
 #include "records/FieldTable.h"
 #include "records/RecordBytes.h"
+#include "records/RecordMerge.h"
 #include "windows/RefusalWindow.h"
 #include "windows/UtilityContext.h"
 
@@ -29,11 +33,11 @@ struct RecordEditorSteps {
     std::string fileName;    // named in the "WARNING" window and the "Saved" notice
     std::string listHeader;  // the printed list's header
     std::vector<std::string> helpLines;
-    std::function<RecordLoad()> load;                     // the file into the record
-    std::function<void(const RecordLoad&)> entered;       // after the load on entry (may be empty)
-    std::function<void(EntryScreen&)> buildFields;        // the entry screen's fields
-    std::function<std::optional<RefusalWindow>()> check;  // the check before a save
-    std::function<SaveResult()> save;
+    std::function<RecordLoad()> load;                // the file into the record, which becomes the base
+    std::function<void(const RecordLoad&)> entered;  // after the load on entry (may be empty)
+    std::function<void(EntryScreen&)> buildFields;   // the entry screen's fields
+    // The check and save of an accepted Edit over the base (SaveOverBase).
+    std::function<BaseSave<RefusalWindow>()> save;
     std::function<void(const ListLineSink&)> list;  // the printed list's body
     bool reloadAfterEdit = false;                   // after every Edit the screen shows what the file holds
 };

@@ -51,6 +51,9 @@ void DrawActionBar(Screen& screen, const ActionBar& bar, int row, std::uint8_t c
         const ActionChoice& c = bar.choices[static_cast<std::size_t>(i)];
         if (i + 1 == current) {
             WriteRunOn(screen, col, row, c.label, ActionHighlightAttr);
+            // Where the label begins, wrapped as the text is.
+            const int at = (row - 1) * ScreenCols + (col - 1);
+            screen.placeFocus(at % ScreenCols + 1, at / ScreenCols + 1);
             screen.writeAt(1, row + 1, PadRight(c.description, ScreenCols), bar.attr());
         }
         col += static_cast<int>(c.label.size()) + 1;

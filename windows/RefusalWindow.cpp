@@ -50,6 +50,54 @@ std::optional<RefusalWindow> SaveOutcomeWindow(const SaveResult& result) {
 
 namespace {
 
+// The changed-record window is wider than the outcome window, so that one
+// field's sentence fits on a line.
+constexpr int ChangedLeft = 5;
+constexpr int ChangedRight = 75;
+constexpr int ChangedTextWidth = ChangedRight - ChangedLeft - 3;
+// Fields named one by one; beyond, the rest are counted.
+constexpr std::size_t ChangedNamesShown = 4;
+
+// "Name", "Name and Description", "A, B, C and D", "A, B, C and 3 other fields".
+std::string NameList(const std::vector<std::string>& fields) {
+    std::vector<std::string> names = fields;
+    if (names.size() > ChangedNamesShown) {
+        const std::size_t others = names.size() - (ChangedNamesShown - 1);
+        names.resize(ChangedNamesShown - 1);
+        names.push_back(std::to_string(others) + " other fields");
+    }
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 == names.size() ? " and " : ", ";
+        text += names[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+RefusalWindow ChangedRecordWindow(const std::vector<std::string>& fields, bool valuesKept) {
+    RefusalWindow w;
+    w.left = ChangedLeft;
+    w.right = ChangedRight;
+    w.top = 11;
+    std::vector<std::string> text = WrapText(NameList(fields) + (fields.size() == 1 ? " was" : " were") +
+                                                 " changed by another program since you opened this table",
+                                             ChangedTextWidth);
+    text.push_back(valuesKept ? "Your values stay on screen: F9 on the next Edit saves them over it"
+                              : "The screen shows the record as the other program saved it");
+    text.push_back("Record not saved ");
+    int row = w.top + 1;
+    for (const std::string& line : text) w.lines.push_back({ChangedLeft + 2, row++, line});
+    w.bottom = row;
+    w.header = "ERROR";
+    w.frameFg = w.textFg = 15;
+    w.frameBg = w.textBg = 4;
+    return w;
+}
+
+namespace {
+
 // A "WARNING" window, black on light grey, with lines from its second row on.
 RefusalWindow WarningAt(int top, const std::vector<std::string>& lines) {
     RefusalWindow w;

@@ -39,6 +39,14 @@ void ShowRefusalWindow(Screen& screen, const RefusalWindow& window);
 // disk. Long reasons are wrapped inside the window.
 std::optional<RefusalWindow> SaveOutcomeWindow(const SaveResult& result);
 
+// The red "ERROR" window of a save that found the record changed on disk in
+// the same fields since the editor read it (records/RecordMerge.h): the
+// fields by name, "Name was changed by another program since you opened this
+// table", what the next save does, and "Record not saved ". valuesKept: the
+// editor keeps what the user typed, so the next F9 saves it over the other
+// program's values; otherwise the editor shows the record as it is saved.
+RefusalWindow ChangedRecordWindow(const std::vector<std::string>& fields, bool valuesKept);
+
 // The "WARNING" window an editor shows on entry when its file is there but
 // could not be read: that it exists, the reader's reason, and that the
 // editor shows a new record which a save will not write over that file.

@@ -23,4 +23,8 @@ e2e_keys C-u "clear" Enter
 e2e_wait_row_is 1 '$'
 e2e_keys "ccsplan --interval=" Tab Tab
 e2e_wait_row_is 2 '15  30  60'
+e2e_keys C-u "clear" Enter
+e2e_wait_row_is 1 '$'
+e2e_keys "ccsplan --shifts notes.txt --objective " Tab Tab
+e2e_wait_row_is 2 'cost      mismatch'
 echo "ok"

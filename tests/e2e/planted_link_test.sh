@@ -8,6 +8,10 @@
 # and every file the site holds afterwards. The refusals: vosktool one line
 # per file and exit 1, a "WARNING" window on entry to each editor and before
 # the maker's questions of a source, which it skips (no rate file is made).
+# Then the same for a link on the way to the file (a folder's link: sub ->
+# a folder of root's, in nobody's folder and in the sticky one) and for a
+# hard link (a second name of root's file in nobody's folder), each read by
+# root's vosktool dump.
 # Usage: bash planted_link_test.sh BUILD_DIR SOURCE_DIR
 build=$1 src=$2
 . "$src/tests/e2e/lib.sh"
@@ -118,4 +122,42 @@ chown nobody "$E2E_TMP/nobodys"
 plant "$E2E_TMP/tmp" "$E2E_TMP/nobodys/own"
 chown nobody "$E2E_TMP/nobodys/own"
 refused_everywhere "a sticky folder" "$E2E_TMP/tmp" "$E2E_TMP/nobodys/own" "in a folder that everyone may write"
+
+# dump_refused CASE PATH WHY: root's vosktool dump of PATH says WHY after
+# the path, exits 1, and shows nothing of the secret.
+dump_refused() {
+  local case=$1 path=$2 why=$3 rc=0
+  "$build/vosktool" dump "$path" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || rc=$?
+  [ "$rc" = 1 ] || e2e_fail "$case: vosktool dump gave $rc, not 1: $(cat "$E2E_TMP/err")"
+  [ "$(cat "$E2E_TMP/err")" = "vosktool: $path $why; a read does not follow such a link" ] ||
+    e2e_fail "$case: vosktool dump said $(cat "$E2E_TMP/err")"
+  shows_secret "$E2E_TMP/out" "$E2E_TMP/err" && e2e_fail "$case: vosktool showed the secret"
+  return 0
+}
+
+# 3. A link on the way: nobody's sub, to a folder only root may enter, in a
+# folder of nobody's and in the sticky folder.
+mkdir -p "$E2E_TMP/roots2"
+chmod 700 "$E2E_TMP/roots2"
+yes SHADOW | tr -d '\n' | head -c 4000 >"$E2E_TMP/roots2/rates.dat"
+chmod 600 "$E2E_TMP/roots2/rates.dat"
+"$build/vosktool" dump "$E2E_TMP/roots2/rates.dat" | shows_secret || e2e_fail "the secret is not in root's own dump"
+for site in home tmp; do
+  runuser -u nobody -- ln -s "$E2E_TMP/roots2" "$E2E_TMP/$site/sub"
+  dump_refused "a link on the way in $site" "$E2E_TMP/$site/sub/rates.dat" \
+    "is reached through the symlink $E2E_TMP/$site/sub, made by another user (nobody), to a folder that is not theirs"
+done
+
+# 4. A hard link: root's file given a second name in nobody's folder (as
+# nobody may where the kernel's protected_hardlinks is off), and in the
+# sticky folder.
+mkdir -p "$E2E_TMP/home/second" "$E2E_TMP/tmp/second"
+chown nobody "$E2E_TMP/home/second"
+chmod 1777 "$E2E_TMP/tmp/second"
+ln "$E2E_TMP/roots2/rates.dat" "$E2E_TMP/home/second/rates.dat"
+dump_refused "a hard link in nobody's folder" "$E2E_TMP/home/second/rates.dat" \
+  "is a hard link, in a folder of another user (nobody), to a file that is not theirs"
+ln "$E2E_TMP/roots2/rates.dat" "$E2E_TMP/tmp/second/rates.dat"
+dump_refused "a hard link in the sticky folder" "$E2E_TMP/tmp/second/rates.dat" \
+  "is a hard link in a folder that everyone may write"
 echo "ok"

@@ -1,7 +1,10 @@
 # The rate-file maker on a real terminal: main menu entry C, the second
 # standard table chosen for Rate1, Esc at Rate2, Rate3 and RATE5; Rate1.dat
 # then holds bytes 267..533 of rates.dat and no other rate file exists, and
-# the menu reopens on C. Then a Rate2.dat that is a folder: choosing a table
+# the menu reopens on C. Then another program holds Rate2.dat's writer's
+# lock: the maker says so on its screen, leaves Rate2.dat as it was, makes
+# Rate1, Rate3 and Rate5, and voskutil goes on to its menu. Then a
+# Rate2.dat that is a folder: choosing a table
 # for it ends voskutil with "Runtime error 5" on the restored terminal and
 # exit code 5, Rate1.dat written just before staying written.
 # Usage: bash rate_maker_test.sh BUILD_DIR SOURCE_DIR
@@ -52,6 +55,32 @@ done
 [ "$(ls -A "$site" | tr '\n' ' ')" = "Rate1.dat printer.out rates.dat rates2.dat " ] ||
   [ "$(ls -A "$site" | tr '\n' ' ')" = "Rate1.dat rates.dat rates2.dat " ] ||
   e2e_fail "unexpected files: $(ls -A "$site" | tr '\n' ' ')"
+
+# Another program holds Rate2.dat's lock (taken after the tmux server
+# started, so that only this shell holds it): not made, and said so.
+printf 'OLD RATE2' >"$site/Rate2.dat"
+cp "$site/Rate2.dat" "$E2E_TMP/rate2.before"
+exec 9>"$site/.Rate2.dat.lock"
+flock -n 9 || e2e_fail "could not take Rate2.dat's lock"
+e2e_keys c
+e2e_wait "For Intra Lata, Intra State  Rate1:"
+e2e_keys Enter
+e2e_wait "For Inter Lata, Intra State  Rate2:"
+e2e_keys Enter
+e2e_wait_row 4 " Rate2.dat is being saved by another program; not made "
+e2e_wait "For Inter Lata, Inter State  Rate3:"
+e2e_keys Enter
+e2e_wait "Occ rate table RATE5:"
+e2e_keys Enter
+e2e_wait "The Vosk Utility Menu"
+[ -s "$E2E_TMP/rc" ] && e2e_fail "voskutil ended"
+cmp -s "$site/Rate2.dat" "$E2E_TMP/rate2.before" || e2e_fail "Rate2.dat was changed under another program's lock"
+for f in Rate1.dat Rate3.dat; do
+  cmp -s "$site/$f" <(head -c 267 "$site/rates.dat") || e2e_fail "$f does not hold the first table"
+done
+cmp -s "$site/Rate5.dat" "$site/rates2.dat" || e2e_fail "Rate5.dat does not hold the band table"
+exec 9>&-
+rm -f "$site/.Rate2.dat.lock" "$site/Rate2.dat"
 
 # A folder where Rate2.dat should be: the copy is fatal.
 mkdir "$site/Rate2.dat"

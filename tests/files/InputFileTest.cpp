@@ -152,6 +152,7 @@ TEST_F(InputFiles, PrefixReadStopsAtItsBound) {
         {"empty", InputFileStatus::Read, ""},
         {"none", InputFileStatus::Missing, ""},
         {"long/x", InputFileStatus::Missing, ""},
+        {"long/", InputFileStatus::Missing, ""},  // a file named as a folder
         {"folder", InputFileStatus::Directory, ""},
         {"folder/", InputFileStatus::Directory, ""},
         {"fifo", InputFileStatus::NotRegular, ""},
@@ -227,6 +228,170 @@ TEST_F(InputFiles, LinksAreFollowedOnlyAsTheirMakersMayChoose) {
                                                    : status + "|" + c.refusal + "|\n" + status + "|" + c.refusal +
                                                          "|\n" + status + "|" + c.refusal + "|\n";
         EXPECT_EQ(got, want);
+    }
+}
+
+// The link rule holds for every link on a name's way, not only the last
+// name's. Each case builds, as root, a tree under its own folder from a
+// list of steps (a folder with its mode and owner, a file of the secret, a
+// link with its owner), then reads one path in it. A refused read names the
+// link; a followed one gives exactly what the kernel's own open gives.
+TEST_F(InputFiles, EveryLinkOnTheWayIsHeldToTheRule) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant the links of other users";
+    constexpr uid_t Root = 0, Nobody = 65534;
+    struct Step {
+        char kind;  // 'd' a folder, 'f' a file of the secret, 'l' a link
+        std::string name, linkText;
+        mode_t mode;
+        uid_t owner;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> tree;
+        std::string read;     // the path read, from the case's folder
+        std::string refusal;  // empty when read; @ stands for the case's folder
+    };
+    const std::string notTheirs = ", to a folder that is not theirs; a read does not follow such a link";
+    const std::string sticky = " in a folder that everyone may write; a read does not follow such a link";
+    // clang-format off
+    const Case cases[] = {
+        {"another user's link in their folder to a folder of root's",
+         {{'d', "home", "", 0755, Nobody}, {'d', "roots", "", 0700, Root}, {'f', "roots/rates.dat", "", 0600, Root},
+          {'l', "home/sub", "@/roots", 0, Nobody}},
+         "home/sub/rates.dat", "is reached through the symlink @/home/sub, made by another user (nobody)" + notTheirs},
+        {"the same link with a relative text",
+         {{'d', "home", "", 0755, Nobody}, {'d', "roots", "", 0700, Root}, {'f', "roots/rates.dat", "", 0600, Root},
+          {'l', "home/sub", "../roots", 0, Nobody}},
+         "home/sub/rates.dat", "is reached through the symlink @/home/sub, made by another user (nobody)" + notTheirs},
+        {"another user's link in a sticky folder to a folder of theirs",
+         {{'d', "tmp", "", 01777, Root}, {'d', "theirs", "", 0755, Nobody}, {'f', "theirs/rates.dat", "", 0644, Nobody},
+          {'l', "tmp/sub", "@/theirs", 0, Nobody}},
+         "tmp/sub/rates.dat", "is reached through the symlink @/tmp/sub, made by another user (nobody)" + sticky},
+        {"root's own link that leads through another user's link",
+         {{'d', "home", "", 0755, Nobody}, {'d', "roots", "", 0700, Root}, {'f', "roots/rates.dat", "", 0600, Root},
+          {'l', "home/sub", "@/roots", 0, Nobody}, {'l', "rates.dat", "home/sub/rates.dat", 0, Root}},
+         "rates.dat", "is reached through the symlink @/home/sub, made by another user (nobody)" + notTheirs},
+        {"a chain of two of their links to a folder of root's",
+         {{'d', "home", "", 0755, Nobody}, {'d', "roots", "", 0700, Root}, {'f', "roots/rates.dat", "", 0600, Root},
+          {'l', "home/sub2", "@/roots", 0, Nobody}, {'l', "home/sub", "sub2", 0, Nobody}},
+         "home/sub/rates.dat", "is reached through the symlink @/home/sub, made by another user (nobody)" + notTheirs},
+        {"their link to their own folder",
+         {{'d', "home", "", 0755, Nobody}, {'d', "home/data", "", 0755, Nobody}, {'f', "home/data/rates.dat", "", 0644, Nobody},
+          {'l', "home/sub", "data", 0, Nobody}},
+         "home/sub/rates.dat", ""},
+        {"root's own link, then .. from where it leads",
+         {{'d', "deep", "", 0755, Nobody}, {'d', "deep/inner", "", 0755, Nobody}, {'f', "deep/rates.dat", "", 0644, Nobody},
+          {'d', "home", "", 0755, Nobody}, {'l', "home/sub", "@/deep/inner", 0, Root}},
+         "home/sub/../rates.dat", ""},
+        {"a link to the root folder and down again",
+         {{'d', "data", "", 0755, Root}, {'f', "data/rates.dat", "", 0644, Root}, {'l', "top", "/", 0, Root}},
+         "top/@/data/./rates.dat", ""},
+    };
+    // clang-format on
+    const std::string secret(300, 'S');
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path top = dir / ("case" + std::to_string(n++));
+        fs::create_directory(top);
+        auto at = [&](std::string text) {
+            for (std::size_t i; (i = text.find('@')) != std::string::npos;) text.replace(i, 1, top.string());
+            return text;
+        };
+        for (const Step& s : c.tree) {
+            const fs::path p = top / s.name;
+            if (s.kind == 'd') fs::create_directory(p);
+            if (s.kind == 'f') Write(p, secret);
+            if (s.kind == 'l') fs::create_symlink(at(s.linkText), p);
+            if (s.kind != 'l') {
+                ASSERT_EQ(::chmod(p.c_str(), s.mode), 0);
+            }
+            ASSERT_EQ(::lchown(p.c_str(), s.owner, s.owner), 0);
+        }
+        const std::string path = top.string() + "/" + at(c.read);
+        const InputFileRead r = ReadInputFile(path, 1 << 20);
+        if (c.refusal.empty()) {
+            std::string kernel;
+            std::getline(std::ifstream(path, std::ios::binary), kernel);
+            EXPECT_EQ(r.status, InputFileStatus::Read) << r.reason();
+            EXPECT_EQ(r.text, kernel);
+            EXPECT_EQ(r.text, secret);
+        } else {
+            EXPECT_EQ(r.status, InputFileStatus::LinkRefused);
+            EXPECT_EQ(r.reason(), at(c.refusal));
+            EXPECT_EQ(r.text, "");
+        }
+    }
+}
+
+// A name no walk ends: refused at the kernel's bound of 40 links, saying
+// so, like any file that cannot be read.
+TEST_F(InputFiles, ALoopOfLinksIsRefused) {
+    fs::create_symlink("b", dir / "a");
+    fs::create_symlink("a", dir / "b");
+    fs::create_directory(dir / "c");
+    fs::create_symlink("../c/d", dir / "c" / "d");
+    for (const char* name : {"a", "c/d/rates.dat"}) {
+        SCOPED_TRACE(name);
+        const InputFileRead r = ReadInputFile((dir / name).string(), 64);
+        EXPECT_EQ(r.status, InputFileStatus::Unreadable);
+        EXPECT_EQ(r.reason(), "could not be read (Too many levels of symbolic links)");
+    }
+}
+
+// A hard link: another name of a file, which another user can make of a
+// file they may not read. In a folder of another user the file must be
+// that user's own; in a sticky folder that everyone may write no file with
+// more than one name is read. Root plants the second name and reads it.
+TEST_F(InputFiles, AFileWithOtherNamesIsReadOnlyWhereNoOneElseCouldHaveNamedIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to plant files of other users";
+    constexpr uid_t Root = 0, Nobody = 65534;
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner, fileOwner;
+        bool secondName;
+        std::string refusal;  // empty when read
+    };
+    const std::string read = "; a read does not follow such a link";
+    // clang-format off
+    const Case cases[] = {
+        {"root's file named again in another user's folder", 0755, Nobody, Root, true,
+         "is a hard link, in a folder of another user (nobody), to a file that is not theirs" + read},
+        {"their own file named twice in their folder", 0755, Nobody, Nobody, true, ""},
+        {"a file named twice in a sticky folder everyone may write", 01777, Root, Nobody, true,
+         "is a hard link in a folder that everyone may write" + read},
+        {"root's own file named twice in root's sticky folder", 01777, Root, Root, true,
+         "is a hard link in a folder that everyone may write" + read},
+        {"root's file named twice in root's folder", 0755, Root, Root, true, ""},
+        {"root's file with one name in another user's folder", 0755, Nobody, Root, false, ""},
+    };
+    // clang-format on
+    const std::string secret(300, 'S');
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path folder = dir / ("site" + std::to_string(n)), original = dir / ("original" + std::to_string(n));
+        ++n;
+        fs::create_directory(folder);
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        ASSERT_EQ(::chown(folder.c_str(), c.folderOwner, c.folderOwner), 0);
+        const fs::path name = folder / "rates.dat";
+        Write(c.secondName ? original : name, secret);
+        if (c.secondName) fs::create_hard_link(original, name);
+        ASSERT_EQ(::chown(name.c_str(), c.fileOwner, c.fileOwner), 0);
+        ASSERT_EQ(::chmod(name.c_str(), 0600), 0);
+
+        for (const InputFileRead& r : {ReadInputFile(name.string(), 1 << 20), ReadInputPrefix(name.string(), 109),
+                                       InputFile(name.string()).opened()}) {
+            if (c.refusal.empty()) {
+                EXPECT_EQ(r.status, InputFileStatus::Read) << r.reason();
+            } else {
+                EXPECT_EQ(r.status, InputFileStatus::LinkRefused);
+                EXPECT_EQ(r.reason(), c.refusal);
+                EXPECT_EQ(r.text, "");
+            }
+        }
     }
 }
 

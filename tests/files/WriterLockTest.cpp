@@ -1,9 +1,11 @@
-// The writer's lock: held off while another program holds it, free at once
-// when that program is killed, shared by the writers of one process, and
-// never made through, or on, anything planted under the lock file's name.
+// The writer's lock: held off while another program holds it, taken when
+// that program lets go or is killed, given up at once when a signal asks the
+// program to end, shared by the writers of one process, and never made
+// through, or on, anything planted under the lock file's name.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -11,7 +13,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -65,6 +69,139 @@ std::vector<int> OpenModes(const std::string& lockFile) {
         if (flags >= 0) modes.push_back(flags & O_ACCMODE);
     }
     return modes;
+}
+
+// Another program that holds the lock file and then, step by step, sleeps
+// and sends this process a signal, until its last step lets go (it ends).
+struct Step {
+    int afterMs;
+    int signal;  // 0: let go
+};
+pid_t HoldThenAct(const std::string& lockFile, std::initializer_list<Step> steps) {
+    int ready[2];
+    EXPECT_EQ(pipe(ready), 0);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        int fd = open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0444);
+        if (fd < 0 || flock(fd, LOCK_EX | LOCK_NB) != 0) _exit(1);
+        [[maybe_unused]] ssize_t n = write(ready[1], "r", 1);
+        for (const Step& s : steps) {
+            usleep(static_cast<useconds_t>(s.afterMs) * 1000);
+            if (s.signal == 0) _exit(0);
+            kill(parent, s.signal);
+        }
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char c = 0;
+    EXPECT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    return pid;
+}
+
+volatile sig_atomic_t gEndAsked = 0;
+volatile sig_atomic_t gTimerSignals = 0;
+extern "C" void AskToEnd(int) { gEndAsked = 1; }
+extern "C" void Ignore(int) {}
+extern "C" void CountTimerSignal(int) { gTimerSignals = gTimerSignals + 1; }
+
+// The program's own handling as voskutil's terminal device installs it:
+// TERM asks to end, WINCH (a resize) does not, neither restarts a call.
+struct ProgramSignals {
+    ProgramSignals() {
+        gEndAsked = 0;
+        struct sigaction sa {};
+        sigemptyset(&sa.sa_mask);
+        sa.sa_handler = AskToEnd;
+        sigaction(SIGTERM, &sa, &oldTerm);
+        sa.sa_handler = Ignore;
+        sigaction(SIGWINCH, &sa, &oldWinch);
+        SetLockWaitEndCheck([] { return gEndAsked != 0; });
+    }
+    ~ProgramSignals() {
+        SetLockWaitEndCheck(nullptr);
+        sigaction(SIGTERM, &oldTerm, nullptr);
+        sigaction(SIGWINCH, &oldWinch, nullptr);
+    }
+    struct sigaction oldTerm {}, oldWinch{};
+};
+
+// The wait is in the kernel: a lock let go while waited for is taken (how
+// soon: benchmarks writer_lock), a signal that does not ask the program to
+// end (a resize) changes nothing, and one that does ends the wait at once,
+// long before its bound, with nothing held and nothing changed.
+TEST(WriterLock, AWaitEndsWhenTheLockIsFreeOrTheProgramIsToEnd) {
+    TempDir dir;
+    Folder folder(dir);
+    const std::string lockFile = dir.file(".sup.dat.lock");
+    ProgramSignals signals;
+
+    pid_t holder = HoldThenAct(lockFile, {{30, SIGWINCH}, {30, 0}});
+    WriterLock taken = LockForWriting(folder.fd, "sup.dat", 10s);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(taken.status(), WriterLockStatus::Held);
+    taken.release();
+    EXPECT_FALSE(Exists(lockFile));
+
+    holder = HoldThenAct(lockFile, {{30, SIGWINCH}, {30, SIGTERM}});
+    const auto start = std::chrono::steady_clock::now();
+    WriterLock ended = LockForWriting(folder.fd, "sup.dat", 10s);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(ended.status(), WriterLockStatus::Ended);
+    EXPECT_EQ(ended.error(), ECANCELED);
+    EXPECT_EQ(ended.reason(), "the program is ending");
+    EXPECT_LT(waited, 5s) << "the signal did not end the wait";
+    EXPECT_TRUE(LockedElsewhere(lockFile));
+
+    // A save asked to end says so, and is a lock refused, not a failed write.
+    WriteBytes(dir.file("sup.dat"), Bytes(16, 1));
+    SaveResult save = SaveFileAtomically(dir.file("sup.dat"), Bytes(16, 2));
+    EXPECT_EQ(save.status, SaveStatus::Failed);
+    EXPECT_EQ(save.message, dir.file("sup.dat") + " was not saved: the program is ending");
+    EXPECT_TRUE(save.lockRefused);
+    EXPECT_EQ(ReadBytes(dir.file("sup.dat")), Bytes(16, 1));
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+}
+
+// The wait's timer sends its signal to this thread alone and only while it
+// waits: afterwards the signal's handling and the thread's mask are as they
+// were, and no signal of it is pending or still to come, even for a caller
+// that had it blocked.
+TEST(WriterLock, TheWaitsTimerLeavesNoSignalBehind) {
+    TempDir dir;
+    Folder folder(dir);
+    const int sig = LockWaitSignal();
+    struct sigaction counting {}, old{};
+    counting.sa_handler = CountTimerSignal;
+    sigemptyset(&counting.sa_mask);
+    ASSERT_EQ(sigaction(sig, &counting, &old), 0);
+    sigset_t blocked, before;
+    sigemptyset(&blocked);
+    sigaddset(&blocked, sig);
+    ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+    gTimerSignals = 0;
+
+    int other = HoldElsewhere(dir.file(".rates.dat.lock"));
+    const auto start = std::chrono::steady_clock::now();
+    WriterLock busy = LockForWriting(folder.fd, "rates.dat", 250ms);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 250ms);
+    EXPECT_EQ(busy.status(), WriterLockStatus::Busy);
+    close(other);
+
+    sigset_t mask, pending;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    EXPECT_EQ(sigismember(&mask, sig), 1) << "the caller's mask is not as it was";
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, sig), 0) << "a timer signal is left pending";
+    struct sigaction now {};
+    sigaction(sig, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, CountTimerSignal) << "the signal's handling is not as it was";
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    usleep(static_cast<useconds_t>(std::chrono::microseconds(LockWaitRecheck * 3).count()));
+    EXPECT_EQ(gTimerSignals, 0) << "the timer still runs";
+    sigaction(sig, &old, nullptr);
 }
 
 TEST(WriterLock, WaitsForAnotherHolderAndLeavesNoLockFile) {

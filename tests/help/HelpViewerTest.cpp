@@ -156,6 +156,38 @@ TEST_F(Viewer, ReferenceMovementWrapsWithinThePage) {
     for (const CellGrid& g : shots) EXPECT_EQ(Attr(g, 4, 5), c.selectedRef);
 }
 
+// The terminal's cursor (hidden) stands on the selected reference and on
+// the index list's selected topic, for a screen reader to follow; a page
+// without references has no such place, and leaving gives back the one of
+// before.
+TEST_F(Viewer, TheHiddenCursorRestsOnTheSelectedReference) {
+    std::vector<CursorState> cursors;
+    const auto recordKey = viewer.keyReader;
+    viewer.keyReader = [&]() -> KeyWord {
+        screen.refresh();  // what a real key wait hands the device
+        cursors.push_back(dev.cursor());
+        return recordKey();
+    };
+    screen.placeFocus(1, 1);  // the caller's highlight, beneath help
+    run(1, {Key::PgDn, Key::PgUp, Key::F1, Key::Right, Key::F1, Key::Esc});
+    struct Want {
+        int col, row;  // 0: no highlight, the cursor rests at the caret
+    };
+    const Want wants[] = {{4, 5}, {0, 0}, {4, 5}, {4, 4}, {12, 4}, {4, 5}};
+    ASSERT_EQ(cursors.size(), std::size(wants));
+    for (std::size_t i = 0; i < cursors.size(); ++i) {
+        EXPECT_FALSE(cursors[i].visible) << "key " << i;
+        EXPECT_EQ(cursors[i].hasFocus(), wants[i].col != 0) << "key " << i;
+        if (wants[i].col == 0) continue;
+        EXPECT_EQ(cursors[i].terminalCol(), wants[i].col) << "key " << i;
+        EXPECT_EQ(cursors[i].terminalRow(), wants[i].row) << "key " << i;
+        EXPECT_EQ(Attr(shots[i], wants[i].col, wants[i].row), c.selectedRef) << "key " << i;
+    }
+    screen.refresh();
+    EXPECT_EQ(dev.cursor().terminalCol(), 1);
+    EXPECT_EQ(dev.cursor().terminalRow(), 1);
+}
+
 TEST_F(Viewer, TopicsWithoutTextShowNothing) {
     CellGrid before = screen.cells();
     for (int t : {0, 3, 4}) {

@@ -1,9 +1,11 @@
 // The rate-file maker through the in-memory device: its screen and lists,
 // the four questions and what each answer does to its rate file, lastPick
 // from one run to the next, source files of any bytes and length, and the
-// fatal ending when a rate file cannot be replaced (the old file kept).
+// fatal ending when a rate file cannot be replaced (the old file kept), and
+// a rate file whose writer's lock cannot be had, which is no failed copy.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -520,6 +522,69 @@ TEST_F(RateFileMakerTest, ARateFileThatCannotBeReplacedEndsTheProgramAndKeepsThe
     struct stat st;
     ASSERT_EQ(lstat("Rate2.dat", &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link is not replaced";
+}
+
+// Another program holds Rate2.dat's writer's lock, or something that is no
+// lock file lies under the lock file's name: the maker waits its while,
+// leaves Rate2.dat as Esc would, says why, and the other questions are
+// answered and made as usual.
+TEST_F(RateFileMakerTest, ARateFileWhoseLockCannotBeHadIsLeftAsItWasAndTheRestAreMade) {
+    WriteBytes("rates.dat", ThreeStandard);
+    WriteBytes("rates2.dat", TwoBand);
+    const Bytes old = {1, 2, 3};
+    struct Case {
+        const char* what;
+        bool held;  // else a symlink lies under the lock file's name
+        std::initializer_list<KeyWord> keys;
+    } cases[] = {
+        {"the lock held by another program", true, {Key::Enter, Key::Enter, Key::Enter, Key::Enter}},
+        {"a symlink under the lock file's name", false, {Key::Enter, Key::Enter, Key::Space, Key::Enter, Key::Enter}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* f : {"Rate1.dat", "Rate3.dat", "Rate5.dat", ".Rate2.dat.lock"}) std::filesystem::remove(f);
+        WriteBytes("Rate2.dat", old);
+        struct stat before;
+        ASSERT_EQ(stat("Rate2.dat", &before), 0);
+        int other = -1;
+        if (c.held) {
+            other = ::open(".Rate2.dat.lock", O_RDONLY | O_CREAT | O_CLOEXEC, 0444);
+            ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+        } else {
+            ASSERT_EQ(::symlink("Rate2.dat", ".Rate2.dat.lock"), 0);
+        }
+        RateFileMaker maker;
+        MakerRun r(maker);
+        r.type(c.keys);
+        CaughtExit e = RunCatchingExit(r);
+        if (other >= 0) ::close(other);
+        EXPECT_FALSE(e.ended) << e.exit.message;
+
+        EXPECT_EQ(ReadBytes("Rate2.dat"), old);
+        struct stat after;
+        ASSERT_EQ(stat("Rate2.dat", &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "Rate2.dat was replaced";
+        EXPECT_EQ(ReadBytes("Rate1.dat"), Slice(ThreeStandard, 0, 267));
+        EXPECT_EQ(ReadBytes("Rate3.dat"), Slice(ThreeStandard, 0, 267));
+        EXPECT_EQ(ReadBytes("Rate5.dat"), Slice(TwoBand, 0, BandSize));
+        if (c.held) {
+            // The Rate3 question opens under the notice, in the notice's colours.
+            ASSERT_EQ(r.dev.shots.size(), 4u);
+            const std::string said = " Rate2.dat is being saved by another program; not made ";
+            EXPECT_EQ(r.dev.shots[2].text(1, 4, static_cast<int>(said.size()) + 1), said + "\xB0");
+            EXPECT_EQ(r.dev.shots[2].attr(2, 4), 0x1F);
+            EXPECT_NE(r.header(2).find("Rate3:"), std::string::npos);
+        } else {
+            ASSERT_EQ(r.dev.shots.size(), 5u);
+            const auto& w = r.dev.shots[2];
+            EXPECT_NE(w.text(10, 11, 61).find("WARNING"), std::string::npos) << w.text(10, 11, 61);
+            EXPECT_EQ(Picture(w.cells, 12, 14, 12, 68),
+                      "could not save Rate2.dat: .Rate2.dat.lock is in the way  \n"
+                      "(not a lock file: a symlink); remove it                  \n"
+                      "Rate2.dat was not made; it is unchanged.                 \n");
+            EXPECT_NE(r.header(3).find("Rate3:"), std::string::npos);
+        }
+    }
 }
 
 // A real full disk: a 16 KiB tmpfs holding the site's files and a filler that

@@ -562,6 +562,32 @@ TEST(NcursesShow, SecondShowSendsOnlyTheChange) {
     EXPECT_EQ(pty.bytesWritten() - first - second, 0u);  // nothing changed: nothing sent
 }
 
+// A hidden cursor is still placed: on the highlighted entry when there is
+// one (a screen reader follows it there), else at the caret; a shown caret
+// stands at its own place whatever is highlighted.
+TEST(NcursesShow, TheCursorIsPlacedShownOrHidden) {
+    Utf8Locale utf8;
+    PtyTerminal pty;
+    auto dev = Open(pty);
+    ASSERT_TRUE(dev);
+    CellGrid g = Filled(' ', 0x07);
+    Put(g, 60, 20, 'z', 0x07);  // the last cell drawn, where curses would leave it
+    struct Case {
+        CursorState cursor;
+        int col, row;
+    };
+    const Case cases[] = {
+        {{5, 6, false, 31, 12}, 31, 12},
+        {{5, 6, false}, 5, 6},
+        {{5, 6, true, 31, 12}, 5, 6},
+        {{5, 6, false, 2, 25}, 2, 25},
+    };
+    for (const Case& c : cases) {
+        dev->show(g, c.cursor);
+        EXPECT_EQ(dev->shownCursor(), std::make_pair(c.col, c.row)) << c.col << "," << c.row;
+    }
+}
+
 TEST(NcursesShow, SmallTerminalAsksForMoreRoomAndRepaintsWhenResized) {
     Utf8Locale utf8;
     PtyTerminal pty(24, 80);

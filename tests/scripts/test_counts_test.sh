@@ -19,7 +19,7 @@ cp "$src/tests/fuzz/run" "$tree/tests/fuzz/"
 touch "$tree/tests/fuzz/one_fuzz.cpp"
 
 fake() { printf '#!/usr/bin/env bash\n%s\n' "$2" >"$fakes/$1"; chmod +x "$fakes/$1"; }
-for tool in g++ clang++ tmux rsvg-convert; do fake "$tool" 'exit 0'; done
+for tool in g++ clang++ tmux rsvg-convert ansible-playbook pkg-config; do fake "$tool" 'exit 0'; done
 fake nproc 'echo 2'
 fake cmake 'while [ $# -gt 0 ]; do [ "$1" = -B ] && mkdir -p "$2"; shift; done'
 # The stand-in fuzz target: libFuzzer's closing counts on stderr; with
