@@ -27,8 +27,8 @@ std::string BenchShifts() {
     std::string csv = "name,start,end,break_minutes,break_earliest,break_latest\n";
     for (int i = 0; i < 16; ++i) {  // 06:00 to 13:30
         const int s = 360 + 30 * i;
-        csv += "Full" + std::to_string(i) + "," + Clock2(s) + "," + Clock2(s + 510) + ",30," + Clock2(s + 180) +
-               "," + Clock2(s + 360) + "\n";
+        csv += "Full" + std::to_string(i) + "," + Clock2(s) + "," + Clock2(s + 510) + ",30," + Clock2(s + 180) + "," +
+               Clock2(s + 360) + "\n";
     }
     for (int i = 0; i < 5; ++i) {  // 08:00 to 16:00
         const int s = 480 + 120 * i;
@@ -74,8 +74,9 @@ VOSK_BENCH(shift_plan_day) {
             ShiftObjective objective;
             std::optional<int> seats;
         };
-        for (const Run& r : {Run{"cost", ShiftObjective::Cost, {}}, Run{"cost, seats = peak need", ShiftObjective::Cost, peak},
-                             Run{"mismatch, 26 seats", ShiftObjective::Mismatch, 26}}) {
+        for (const Run& r :
+             {Run{"cost", ShiftObjective::Cost, {}}, Run{"cost, seats = peak need", ShiftObjective::Cost, peak},
+              Run{"mismatch, 26 seats", ShiftObjective::Mismatch, 26}}) {
             ShiftSettings settings;
             settings.intervalMinutes = interval;
             settings.objective = r.objective;

@@ -2,8 +2,9 @@
 // (350 standard tables, 50 band tables, of random bytes, so every record has
 // odd bytes for its raw line), the size of their texts, and the check of a
 // whole site folder; and the peak memory of the real vosktool (the one beside
-// the benchmarks) dumping and loading 350 and 100,000 tables, which stays
-// flat because both go record by record.
+// the benchmarks) dumping, loading, diffing and checking 350 and 100,000
+// tables, which stays flat because each goes record by record, and of its
+// CSV dump and load.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -63,11 +64,12 @@ VOSK_BENCH(vosktool_dump_load) {
 namespace fs = std::filesystem;
 
 // Runs vosktool with args in dir, its standard output into out (or nowhere),
-// and gives its peak resident memory in KB (-1 when it failed). The kernel
+// and gives its peak resident memory in KB (-1 when it failed, or ended
+// with another status than expected). The kernel
 // counts the pages a forked child shares with this process as its own until
 // it execs, so this process keeps its own memory small: its figure is the
 // floor below which no measure here can go.
-long PeakKilobytes(const fs::path& dir, const std::vector<std::string>& args, const char* out) {
+long PeakKilobytes(const fs::path& dir, const std::vector<std::string>& args, const char* out, int expected = 0) {
     const fs::path tool = fs::read_symlink("/proc/self/exe").parent_path() / "vosktool";
     const pid_t pid = fork();
     if (pid == 0) {
@@ -82,7 +84,9 @@ long PeakKilobytes(const fs::path& dir, const std::vector<std::string>& args, co
     }
     int status = 0;
     rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != expected)
+        return -1;
     return usage.ru_maxrss;
 }
 
@@ -95,8 +99,8 @@ double OwnKilobytes() {
 }
 
 // A file of random bytes written a piece at a time, so that it is never held.
-void WriteRandomFile(const fs::path& path, std::size_t bytes) {
-    std::mt19937 gen(11);
+void WriteRandomFile(const fs::path& path, std::size_t bytes, unsigned seed = 11) {
+    std::mt19937 gen(seed);
     std::ofstream out(path, std::ios::binary);
     std::vector<char> piece(1 << 20);
     for (std::size_t done = 0; done < bytes; done += piece.size()) {
@@ -137,6 +141,32 @@ VOSK_BENCH(vosktool_memory) {
         Report(what + " load: peak memory", static_cast<double>(load), "KB");
         Report(what + " load: time", MillisSince(start), "ms");
         if (!SameFiles(dir / "rates.dat", dir / "rates.orig")) Report(what + " LOAD DIFFERS", 1, "");
+        // Every table differs from its namesake: the most a diff writes.
+        WriteRandomFile(dir / "rates.other", tables * RateTableBytes, 12);
+        start = Clock::now();
+        const long diff = PeakKilobytes(dir, {"--kind", "rates", "diff", "rates.orig", "rates.other"}, nullptr, 1);
+        Report(what + " diff, every table differing: peak memory", static_cast<double>(diff), "KB");
+        Report(what + " diff: time", MillisSince(start), "ms");
+        // A site whose rates.dat holds that many sound tables (all zero).
+        fs::create_directories(dir / "site");
+        fs::resize_file(dir / "rates.other", 0);
+        fs::resize_file(dir / "rates.other", tables * RateTableBytes);
+        fs::rename(dir / "rates.other", dir / "site" / "rates.dat");
+        start = Clock::now();
+        const long check = PeakKilobytes(dir, {"check", "site"}, nullptr, 1);
+        Report(what + " check of its site: peak memory", static_cast<double>(check), "KB");
+        Report(what + " check: time", MillisSince(start), "ms");
+        fs::remove_all(dir / "site");
+        start = Clock::now();
+        const long dumpCsv = PeakKilobytes(dir, {"dump", "--csv", "rates.dat"}, "rates.csv");
+        Report(what + " dump --csv: peak memory", static_cast<double>(dumpCsv), "KB");
+        Report(what + " dump --csv: time", MillisSince(start), "ms");
+        Report(what + " CSV", static_cast<double>(fs::file_size(dir / "rates.csv")) / 1024.0, "KB");
+        start = Clock::now();
+        const long loadCsv = PeakKilobytes(dir, {"load", "--csv", "rates.csv", "rates.dat"}, nullptr);
+        Report(what + " load --csv: peak memory", static_cast<double>(loadCsv), "KB");
+        Report(what + " load --csv: time", MillisSince(start), "ms");
+        if (!SameFiles(dir / "rates.dat", dir / "rates.orig")) Report(what + " CSV LOAD DIFFERS", 1, "");
     }
     fs::remove_all(dir);
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 #include "ccs/ErlangA.h"
 #include "ccs/ErlangB.h"
@@ -552,37 +553,6 @@ std::string GroupReport(const PlanGroup& group, const PlanResult& result) {
 
 // ---- Result rows ----------------------------------------------------------
 
-const std::array<PlanColumnInfo, PlanColumns> PlanColumnTable = {{
-    {"group", false},
-    {"start", false},
-    {"sizing", false},
-    {"count", true},
-    {"duration", false},
-    {"wrap", false},
-    {"lost", true},
-    {"agents", true},
-    {"trunks", true},
-    {"calls", true},
-    {"grade", true},
-    {"service_level", false},
-    {"patience_seconds", true},
-    {"erlang_c_agents", true},
-    {"waiting_percent", true},
-    {"service_level_percent", true},
-    {"asa_seconds", true},
-    {"abandoned_percent", true},
-    {"occupancy_percent", true},
-    {"scheduled_agents", true},
-    {"trunks_with_queue", true},
-    {"agent_hours", true},
-    {"peak_agents", true},
-    {"peak_agents_start", false},
-    {"peak_trunks", true},
-    {"peak_trunks_start", false},
-    {"finding", false},
-    {"error", false},
-}};
-
 namespace {
 
 // A text that parses whole as a finite number.
@@ -608,102 +578,247 @@ std::string CsvField(const std::string& cell) {
 
 std::string Hours(double h) { return Printed("%.2f", h); }
 
+double Number(const std::string& s) { return s.empty() ? 0 : std::strtod(s.c_str(), nullptr); }
+
 }  // namespace
 
-std::vector<PlanRow> GroupRows(const PlanGroup& group, const PlanResult& r, const PlanSettings& settings) {
-    PlanRow base;
-    auto& c = base.cells;
-    const SizingInputs& in = group.inputs;
-    const SizingResult& s = r.sizing;
-    const bool figures = s.outcome == SizingOutcome::Sized || s.outcome == SizingOutcome::BeyondTable;
-    const double perInterval = r.intervalMinutes / 60.0;
-    c[ColSizing] = KindWord(group.kind);
-    c[ColCount] = std::to_string(group.kind == SizingKind::GivenAgents   ? in.agents
-                                 : group.kind == SizingKind::GivenTrunks ? in.trunks
-                                                                         : in.calls);
-    c[ColDuration] = MinSecText(in.durationMinutes, in.durationSeconds);
-    c[ColWrap] = MinSecText(in.wrapMinutes, in.wrapSeconds);
-    c[ColLost] = std::to_string(in.percentLost);
-    if (figures || group.kind == SizingKind::GivenAgents) c[ColAgents] = Whole(s.agents);
-    // The trunks that were sized: a given count beyond the table is sized as
-    // its last entry, and the calls are that many trunks' calls.
-    if ((figures && s.outcome != SizingOutcome::BeyondTable) || group.kind == SizingKind::GivenTrunks)
-        c[ColTrunks] = std::to_string(r.trunksSized);
-    if (figures) c[ColCalls] = Whole(s.calls * perInterval);
-    else if (group.kind == SizingKind::GivenCalls) c[ColCalls] = std::to_string(in.calls);
-    c[ColGrade] = settings.grade ? Printed("%g", *settings.grade) : "table";
-    if (settings.service)
-        c[ColServiceLevel] = Printed("%g", settings.service->percent) + "/" + Printed("%g", settings.service->seconds);
-    if (r.patience) c[ColPatience] = Printed("%g", *r.patience);
-    if (figures) c[ColAgentHours] = Hours(s.agents * perInterval);
-    c[ColFinding] = Trimmed(FindingLine(MakeReportTexts(group.kind, s, r.inputs)));
-    // The finding answers the calls of an hour; an interval's own follow them.
-    if (figures && r.intervalMinutes != 60) {
-        const std::size_t answer = c[ColFinding].find(" to answer ");
-        const std::size_t calls = answer == std::string::npos ? answer : c[ColFinding].find(" calls", answer);
-        if (calls != std::string::npos) c[ColFinding].insert(calls + 6, " (" + c[ColCalls] + " in this interval)");
-    }
+// A day plan's totals for one group, over its intervals in order, and how
+// many of them are not in the sums (refused) or not in full (not fully sized).
+struct DayTotals {
+    std::string group;
+    double calls = 0, hours = 0;
+    long long peakAgents = -1, peakTrunks = -1;
+    std::string peakAgentsStart, peakTrunksStart;
+    int intervals = 0, missing = 0, partial = 0;
 
-    auto withQueue = [&](const QueueRow& q) {
-        PlanRow row = base;
-        auto& k = row.cells;
-        const Staffing& st = q.staffing;
-        k[ColQueueAgents] = std::to_string(st.agents);
-        k[ColWaiting] = Printed("%.2f", st.waitProbability * 100);
-        k[ColLevelReached] = Printed("%.2f", (q.queueClears || r.patience ? st.serviceLevel : 0) * 100);
-        if (q.queueClears || r.patience) k[ColAsa] = Printed("%.1f", st.averageSpeedOfAnswer);
-        if (r.patience) k[ColAbandoned] = Printed("%.2f", st.abandoned * 100);
-        k[ColOccupancy] = Printed("%.2f", st.occupancy * 100);
-        k[ColScheduled] = std::to_string(st.scheduled);
-        if (q.trunksWithQueue) k[ColTrunksWithQueue] = std::to_string(*q.trunksWithQueue);
-        k[ColAgentHours] = Hours(st.scheduled * perInterval);
-        return row;
-    };
-    std::vector<PlanRow> rows;
-    if (!r.given.empty())
-        for (const QueueRow& q : r.given) rows.push_back(withQueue(q));
-    else if (r.staffing) rows.push_back(withQueue(*r.staffing));
-    else rows.push_back(base);
-    return rows;
-}
+    void missed() {
+        ++intervals;
+        ++missing;
+    }
+    void add(const PlanRow& row, bool fullySized) {
+        ++intervals;
+        if (!fullySized) ++partial;
+        calls += Number(row["calls"]);
+        hours += Number(row["agent_hours"]);
+        const std::string& agents = !row["scheduled_agents"].empty() ? row["scheduled_agents"] : row["agents"];
+        const std::string& trunks = !row["trunks_with_queue"].empty() ? row["trunks_with_queue"] : row["trunks"];
+        if (!agents.empty() && std::llround(Number(agents)) > peakAgents) {
+            peakAgents = std::llround(Number(agents));
+            peakAgentsStart = row["start"];
+        }
+        if (!trunks.empty() && std::llround(Number(trunks)) > peakTrunks) {
+            peakTrunks = std::llround(Number(trunks));
+            peakTrunksStart = row["start"];
+        }
+    }
+    // How many intervals the sums leave out or hold short; empty when none.
+    std::string error() const {
+        auto of = [&](int n, const char* one, const char* many) {
+            return std::to_string(n) + " of " + std::to_string(intervals) + " intervals " + (n == 1 ? one : many);
+        };
+        std::string e;
+        if (missing > 0)
+            e = of(missing, "is missing from these sums (it could not be sized)",
+                   "are missing from these sums (they could not be sized)");
+        if (partial > 0)
+            e += (e.empty() ? "" : "; ") +
+                 of(partial, "was not fully sized (see its line)", "were not fully sized (see their lines)");
+        return e;
+    }
+    PlanRow row() const {
+        RowSource source;
+        source.kind = RowKind::Totals;
+        source.group = group;
+        source.start = "total";
+        source.totals = this;
+        return MakeRow(source);
+    }
+};
 
 namespace {
 
-// An interval of a day plan without calls: no agents, no trunks, no hours.
-// The figures of a queue that has no calls (its wait, its service level)
-// have no value.
-PlanRow QuietIntervalRow(const PlanGroup& group, const PlanSettings& settings) {
-    PlanRow row;
-    auto& c = row.cells;
-    const SizingInputs& in = group.inputs;
-    c[ColSizing] = KindWord(group.kind);
-    c[ColCount] = "0";
-    c[ColDuration] = MinSecText(in.durationMinutes, in.durationSeconds);
-    c[ColWrap] = MinSecText(in.wrapMinutes, in.wrapSeconds);
-    c[ColLost] = std::to_string(in.percentLost);
-    c[ColAgents] = c[ColTrunks] = c[ColCalls] = "0";
-    c[ColGrade] = settings.grade ? Printed("%g", *settings.grade) : "table";
-    if (settings.service) {
-        c[ColServiceLevel] = Printed("%g", settings.service->percent) + "/" + Printed("%g", settings.service->seconds);
-        if (settings.patience) c[ColPatience] = Printed("%g", *settings.patience);
-        c[ColQueueAgents] = c[ColScheduled] = c[ColTrunksWithQueue] = "0";
+// Which rows have a value in a column.
+bool Always(const RowSource&) { return true; }
+bool OfAGroup(const RowSource& r) { return r.kind == RowKind::Sized || r.kind == RowKind::NoCalls; }
+bool Inputs(const RowSource& r) { return r.kind != RowKind::Totals; }
+bool WithService(const RowSource& r) { return OfAGroup(r) && r.settings->service; }
+bool WithPatience(const RowSource& r) { return WithService(r) && r.settings->patience; }
+// A group sized in figures: the table held it, or it was sized beyond the table.
+bool Figures(const RowSource& r) {
+    if (r.kind != RowKind::Sized) return false;
+    const SizingOutcome o = r.result->sizing.outcome;
+    return o == SizingOutcome::Sized || o == SizingOutcome::BeyondTable;
+}
+// A sized row of one count of agents, with a service level.
+bool Queue(const RowSource& r) { return r.kind == RowKind::Sized && r.queue; }
+// A queue figure: a row of one count of agents, or 0 for an interval without calls.
+bool QueueCount(const RowSource& r) { return Queue(r) || (r.kind == RowKind::NoCalls && r.settings->service); }
+bool Total(const RowSource& r) { return r.kind == RowKind::Totals; }
+
+double PerInterval(const RowSource& r) { return r.result->intervalMinutes / 60.0; }
+const Staffing& QueueFigures(const RowSource& r) { return r.queue->staffing; }
+
+// An input column: as the sizing read it, or as a refused line gave it.
+template <int Field, std::string (*Read)(const PlanGroup&)>
+std::string Input(const RowSource& r) {
+    return OfAGroup(r) ? Read(*r.plan) : r.asRead[Field];
+}
+std::string SizingWord(const PlanGroup& g) { return KindWord(g.kind); }
+std::string GivenCount(const PlanGroup& g) {
+    const SizingInputs& in = g.inputs;
+    return std::to_string(g.kind == SizingKind::GivenAgents   ? in.agents
+                          : g.kind == SizingKind::GivenTrunks ? in.trunks
+                                                              : in.calls);
+}
+std::string Duration(const PlanGroup& g) { return MinSecText(g.inputs.durationMinutes, g.inputs.durationSeconds); }
+std::string Wrap(const PlanGroup& g) { return MinSecText(g.inputs.wrapMinutes, g.inputs.wrapSeconds); }
+std::string Lost(const PlanGroup& g) { return std::to_string(g.inputs.percentLost); }
+
+// A sized row's counts: 0 for an interval without calls.
+std::string Calls(const RowSource& r) {
+    if (r.kind == RowKind::NoCalls) return "0";
+    if (r.kind == RowKind::Totals) return Whole(r.totals->calls);
+    return Figures(r) ? Whole(r.result->sizing.calls * PerInterval(r)) : std::to_string(r.plan->inputs.calls);
+}
+
+std::string Finding(const RowSource& r) {
+    if (r.kind == RowKind::NoCalls) return "No calls in this interval: it needs no agents and no trunks.";
+    std::string f =
+        std::string(Trimmed(FindingLine(MakeReportTexts(r.plan->kind, r.result->sizing, r.result->inputs))));
+    // The finding answers the calls of an hour; an interval's own follow them.
+    if (Figures(r) && r.result->intervalMinutes != 60) {
+        const std::size_t answer = f.find(" to answer ");
+        const std::size_t calls = answer == std::string::npos ? answer : f.find(" calls", answer);
+        if (calls != std::string::npos) f.insert(calls + 6, " (" + Calls(r) + " in this interval)");
     }
-    c[ColAgentHours] = Hours(0);
-    c[ColFinding] = "No calls in this interval: it needs no agents and no trunks.";
-    return row;
+    return f;
 }
 
 }  // namespace
 
+const std::vector<PlanColumn>& PlanColumns() {
+    using R = const RowSource&;
+    static const std::vector<PlanColumn> columns = {
+        {"group", false, Always, [](R r) { return r.group; }},
+        {"start", false, Always, [](R r) { return r.start; }},
+        {"sizing", false, Inputs, Input<0, SizingWord>},
+        {"count", true, Inputs, [](R r) { return r.kind == RowKind::NoCalls ? "0" : Input<1, GivenCount>(r); }},
+        {"duration", false, Inputs, Input<2, Duration>},
+        {"wrap", false, Inputs, Input<3, Wrap>},
+        {"lost", true, Inputs, Input<4, Lost>},
+        {"agents", true,
+         [](R r) {
+             return r.kind == RowKind::NoCalls || Figures(r) ||
+                    (r.kind == RowKind::Sized && r.plan->kind == SizingKind::GivenAgents);
+         },
+         [](R r) { return r.kind == RowKind::NoCalls ? "0" : Whole(r.result->sizing.agents); }},
+        // The trunks that were sized: a given count beyond the table is
+        // sized as its last entry, and the calls are that many trunks' calls.
+        {"trunks", true,
+         [](R r) {
+             return r.kind == RowKind::NoCalls ||
+                    (Figures(r) && r.result->sizing.outcome != SizingOutcome::BeyondTable) ||
+                    (r.kind == RowKind::Sized && r.plan->kind == SizingKind::GivenTrunks);
+         },
+         [](R r) { return r.kind == RowKind::NoCalls ? "0" : std::to_string(r.result->trunksSized); }},
+        {"calls", true,
+         [](R r) {
+             return r.kind == RowKind::NoCalls || Total(r) || Figures(r) ||
+                    (r.kind == RowKind::Sized && r.plan->kind == SizingKind::GivenCalls);
+         },
+         Calls},
+        {"grade", true, OfAGroup, [](R r) { return r.settings->grade ? Printed("%g", *r.settings->grade) : "table"; }},
+        {"service_level", false, WithService,
+         [](R r) {
+             return Printed("%g", r.settings->service->percent) + "/" + Printed("%g", r.settings->service->seconds);
+         }},
+        {"patience_seconds", true, WithPatience, [](R r) { return Printed("%g", *r.settings->patience); }},
+        // Which queue the agents columns answer by: a caller who hangs up is
+        // Erlang A's.
+        {"model", false, WithService, [](R r) { return std::string(r.settings->patience ? "erlang_a" : "erlang_c"); }},
+        {"erlang_c_agents", true, QueueCount,
+         [](R r) { return Queue(r) ? std::to_string(QueueFigures(r).agents) : "0"; }},
+        {"waiting_percent", true, Queue, [](R r) { return Printed("%.2f", QueueFigures(r).waitProbability * 100); }},
+        {"service_level_percent", true, Queue,
+         [](R r) {
+             return Printed("%.2f",
+                            (r.queue->queueClears || r.result->patience ? QueueFigures(r).serviceLevel : 0) * 100);
+         }},
+        {"asa_seconds", true, [](R r) { return Queue(r) && (r.queue->queueClears || r.result->patience); },
+         [](R r) { return Printed("%.1f", QueueFigures(r).averageSpeedOfAnswer); }},
+        {"abandoned_percent", true, [](R r) { return Queue(r) && r.result->patience; },
+         [](R r) { return Printed("%.2f", QueueFigures(r).abandoned * 100); }},
+        {"occupancy_percent", true, Queue, [](R r) { return Printed("%.2f", QueueFigures(r).occupancy * 100); }},
+        {"scheduled_agents", true, QueueCount,
+         [](R r) { return Queue(r) ? std::to_string(QueueFigures(r).scheduled) : "0"; }},
+        {"trunks_with_queue", true,
+         [](R r) { return (Queue(r) && r.queue->trunksWithQueue) || (QueueCount(r) && !Queue(r)); },
+         [](R r) { return Queue(r) ? std::to_string(*r.queue->trunksWithQueue) : "0"; }},
+        // The agents to schedule, or without a service level the calculator's
+        // agents, for the interval's hours.
+        {"agent_hours", true, [](R r) { return r.kind == RowKind::NoCalls || Total(r) || Figures(r) || Queue(r); },
+         [](R r) {
+             if (r.kind == RowKind::NoCalls) return Hours(0);
+             if (Total(r)) return Hours(r.totals->hours);
+             return Hours((Queue(r) ? QueueFigures(r).scheduled : r.result->sizing.agents) * PerInterval(r));
+         }},
+        {"peak_agents", true, [](R r) { return Total(r) && r.totals->peakAgents >= 0; },
+         [](R r) { return std::to_string(r.totals->peakAgents); }},
+        {"peak_agents_start", false, [](R r) { return Total(r) && r.totals->peakAgents >= 0; },
+         [](R r) { return r.totals->peakAgentsStart; }},
+        {"peak_trunks", true, [](R r) { return Total(r) && r.totals->peakTrunks >= 0; },
+         [](R r) { return std::to_string(r.totals->peakTrunks); }},
+        {"peak_trunks_start", false, [](R r) { return Total(r) && r.totals->peakTrunks >= 0; },
+         [](R r) { return r.totals->peakTrunksStart; }},
+        {"finding", false, OfAGroup, Finding},
+        {"error", false, [](R r) { return r.kind == RowKind::Refused || Total(r); },
+         [](R r) { return Total(r) ? r.totals->error() : r.error; }},
+    };
+    return columns;
+}
+
+std::size_t PlanColumnIndex(std::string_view name) {
+    const std::vector<PlanColumn>& columns = PlanColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (name == columns[i].name) return i;
+    throw std::out_of_range("no result column " + std::string(name));
+}
+
+PlanRow MakeRow(const RowSource& source) {
+    PlanRow row;
+    const std::vector<PlanColumn>& columns = PlanColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].present(source)) row.cells[i] = columns[i].fill(source);
+    return row;
+}
+
+std::vector<PlanRow> GroupRows(const PlanGroup& group, const PlanResult& r, const PlanSettings& settings) {
+    RowSource source;
+    source.kind = RowKind::Sized;
+    source.plan = &group;
+    source.settings = &settings;
+    source.result = &r;
+    std::vector<PlanRow> rows;
+    for (const QueueRow& q : r.given) {
+        source.queue = &q;
+        rows.push_back(MakeRow(source));
+    }
+    if (r.given.empty()) {
+        source.queue = r.staffing ? &*r.staffing : nullptr;
+        rows.push_back(MakeRow(source));
+    }
+    return rows;
+}
+
 std::string CsvResultHeader() {
     std::string h;
-    for (std::size_t i = 0; i < PlanColumns; ++i) h += (i ? "," : "") + std::string(PlanColumnTable[i].name);
+    for (const PlanColumn& c : PlanColumns()) h += (h.empty() ? "" : ",") + std::string(c.name);
     return h + "\n";
 }
 
 std::string CsvLine(const PlanRow& row) {
     std::string l;
-    for (std::size_t i = 0; i < PlanColumns; ++i) l += (i ? "," : "") + CsvField(row.cells[i]);
+    for (std::size_t i = 0; i < row.cells.size(); ++i) l += (i ? "," : "") + CsvField(row.cells[i]);
     return l + "\n";
 }
 
@@ -799,66 +914,6 @@ std::string GroupName(std::string_view s) {
     while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
     return std::string(s);
 }
-
-double Number(const std::string& s) { return s.empty() ? 0 : std::strtod(s.c_str(), nullptr); }
-
-// A day plan's totals for one group, over its intervals in order, and how
-// many of them are not in the sums (refused) or not in full (not fully sized).
-struct DayTotals {
-    std::string group;
-    double calls = 0, hours = 0;
-    long long peakAgents = -1, peakTrunks = -1;
-    std::string peakAgentsStart, peakTrunksStart;
-    int intervals = 0, missing = 0, partial = 0;
-
-    void missed() {
-        ++intervals;
-        ++missing;
-    }
-    void add(const PlanRow& row, bool fullySized) {
-        const auto& c = row.cells;
-        ++intervals;
-        if (!fullySized) ++partial;
-        calls += Number(c[ColCalls]);
-        hours += Number(c[ColAgentHours]);
-        const std::string& agents = !c[ColScheduled].empty() ? c[ColScheduled] : c[ColAgents];
-        const std::string& trunks = !c[ColTrunksWithQueue].empty() ? c[ColTrunksWithQueue] : c[ColTrunks];
-        if (!agents.empty() && std::llround(Number(agents)) > peakAgents) {
-            peakAgents = std::llround(Number(agents));
-            peakAgentsStart = c[ColStart];
-        }
-        if (!trunks.empty() && std::llround(Number(trunks)) > peakTrunks) {
-            peakTrunks = std::llround(Number(trunks));
-            peakTrunksStart = c[ColStart];
-        }
-    }
-    PlanRow row() const {
-        PlanRow r;
-        r.cells[ColGroup] = group;
-        r.cells[ColStart] = "total";
-        r.cells[ColCalls] = Whole(calls);
-        r.cells[ColAgentHours] = Hours(hours);
-        if (peakAgents >= 0) {
-            r.cells[ColPeakAgents] = std::to_string(peakAgents);
-            r.cells[ColPeakAgentsStart] = peakAgentsStart;
-        }
-        if (peakTrunks >= 0) {
-            r.cells[ColPeakTrunks] = std::to_string(peakTrunks);
-            r.cells[ColPeakTrunksStart] = peakTrunksStart;
-        }
-        auto of = [&](int n, const char* one, const char* many) {
-            return std::to_string(n) + " of " + std::to_string(intervals) + " intervals " + (n == 1 ? one : many);
-        };
-        std::string& e = r.cells[ColError];
-        if (missing > 0)
-            e = of(missing, "is missing from these sums (it could not be sized)",
-                   "are missing from these sums (they could not be sized)");
-        if (partial > 0)
-            e += (e.empty() ? "" : "; ") +
-                 of(partial, "was not fully sized (see its line)", "were not fully sized (see their lines)");
-        return r;
-    }
-};
 
 }  // namespace
 
@@ -1012,8 +1067,8 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
     while (next(rec, why)) {
         const bool broken = !why.empty();
         if (!broken && Blank(rec)) continue;
-        PlanRow result;
-        auto& cells = result.cells;
+        // What a refused line shows: its inputs as read, and why.
+        RowSource refused;
         auto field = [&](const char* key) -> std::string {
             auto it = column.find(key);
             return it != column.end() && it->second < fields.size() ? std::string(Trimmed(fields[it->second]))
@@ -1021,11 +1076,11 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
         };
         auto refuse = [&](const std::string& reason) {
             report(recordLine, reason);
-            cells[ColError] = MessageText(reason);
+            refused.error = MessageText(reason);
             // An interval of a day plan that is refused is missing from its
             // group's sums; the rest of a broken file is no interval.
-            if (dayPlan && !broken) totalsOf(cells[ColGroup]).missed();
-            sink.row(result);
+            if (dayPlan && !broken) totalsOf(refused.group).missed();
+            sink.row(MakeRow(refused));
         };
         if (broken) {
             // What follows is the rest of the broken record, never a group.
@@ -1041,13 +1096,10 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
         // The name as given, but for the blanks around it; the inputs as
         // read, shown as a message shows them, for a line that is refused.
         const std::string name = GroupName(column.count("group") ? fields[column["group"]] : std::string());
-        cells[ColGroup] = MessageText(name);
-        cells[ColStart] = MessageText(field("start"));
-        cells[ColSizing] = MessageText(field("sizing"));
-        cells[ColCount] = MessageText(field("count"));
-        cells[ColDuration] = MessageText(field("duration"));
-        cells[ColWrap] = MessageText(field("wrap"));
-        cells[ColLost] = MessageText(field("lost"));
+        refused.group = MessageText(name);
+        refused.start = MessageText(field("start"));
+        refused.asRead = {MessageText(field("sizing")), MessageText(field("count")), MessageText(field("duration")),
+                          MessageText(field("wrap")), MessageText(field("lost"))};
         if (fields.size() != column.size()) {
             refuse(std::to_string(fields.size()) + " fields where the header names " + std::to_string(column.size()));
             continue;
@@ -1063,7 +1115,7 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
             refuse("the group name " + Quoted(name) + " holds the control byte " + HexByte(*bad));
             continue;
         }
-        cells[ColGroup] = name;
+        refused.group = name;
         PlanGroup group;
         why = ReadGroup(field("sizing"), field("count"), field("duration"), field("wrap"),
                         field("lost").empty() ? "0" : field("lost"), group, dayPlan);
@@ -1110,7 +1162,11 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
         std::vector<PlanRow> out;
         bool full = true;
         if (quiet) {
-            out.push_back(QuietIntervalRow(group, row));
+            RowSource quietSource;
+            quietSource.kind = RowKind::NoCalls;
+            quietSource.plan = &group;
+            quietSource.settings = &row;
+            out.push_back(MakeRow(quietSource));
         } else {
             std::string sizeError;
             std::optional<PlanResult> r = SizeGroup(group, row, tables, sizeError);
@@ -1125,9 +1181,9 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
             out = GroupRows(group, *r, row);
         }
         for (PlanRow& o : out) {
-            o.cells[ColGroup] = cells[ColGroup];
-            o.cells[ColStart] = start;
-            if (dayPlan) totalsOf(cells[ColGroup]).add(o, full);
+            o["group"] = name;
+            o["start"] = start;
+            if (dayPlan) totalsOf(name).add(o, full);
             sink.row(o);
         }
     }

@@ -161,50 +161,48 @@ std::string GroupReport(const PlanGroup& group, const PlanResult& result);
 
 // ---- Result rows ----------------------------------------------------------
 
-// The result columns, in their order.
-enum PlanColumn {
-    ColGroup,
-    ColStart,
-    ColSizing,
-    ColCount,
-    ColDuration,
-    ColWrap,
-    ColLost,
-    ColAgents,
-    ColTrunks,
-    ColCalls,
-    ColGrade,
-    ColServiceLevel,
-    ColPatience,
-    ColQueueAgents,
-    ColWaiting,
-    ColLevelReached,
-    ColAsa,
-    ColAbandoned,
-    ColOccupancy,
-    ColScheduled,
-    ColTrunksWithQueue,
-    ColAgentHours,
-    ColPeakAgents,
-    ColPeakAgentsStart,
-    ColPeakTrunks,
-    ColPeakTrunksStart,
-    ColFinding,
-    ColError,
-    PlanColumns
+// What one result row is made of: a group or interval that was sized (with
+// a service level, one count of agents of it), an interval of a day plan
+// without calls, a line of a CSV file that was refused, or a day plan's
+// totals for a group.
+struct DayTotals;
+enum class RowKind { Sized, NoCalls, Refused, Totals };
+struct RowSource {
+    RowKind kind = RowKind::Refused;
+    std::string group, start;
+    const PlanGroup* plan = nullptr;         // Sized, NoCalls
+    const PlanSettings* settings = nullptr;  // Sized, NoCalls: the line's own
+    const PlanResult* result = nullptr;      // Sized
+    const QueueRow* queue = nullptr;         // Sized with a service level
+    const DayTotals* totals = nullptr;       // Totals
+    std::array<std::string, 5> asRead;       // Refused: sizing, count, duration, wrap and lost as read
+    std::string error;                       // Refused
 };
 
-struct PlanColumnInfo {
+// One result column: its name, whether JSON writes it as a number, when a
+// row has a value in it, and that value. The CSV, JSON and picture writers
+// read the columns from this one table, in its order.
+struct PlanColumn {
     const char* name;
-    bool number;  // a figure: JSON writes it as a number
+    bool number;
+    bool (*present)(const RowSource&);
+    std::string (*fill)(const RowSource&);
 };
-extern const std::array<PlanColumnInfo, PlanColumns> PlanColumnTable;
+const std::vector<PlanColumn>& PlanColumns();
+// The place of a column in the table; std::out_of_range for a name it lacks.
+std::size_t PlanColumnIndex(std::string_view name);
 
 // One result row: each column's text, empty where it has none. A day
 // plan's totals row has "total" in its start column.
 struct PlanRow {
-    std::array<std::string, PlanColumns> cells;
+    PlanRow() : cells(PlanColumns().size()) {}
+    std::vector<std::string> cells;  // in the order of PlanColumns()
+    std::string& operator[](std::string_view column) { return cells[PlanColumnIndex(column)]; }
+    const std::string& operator[](std::string_view column) const { return cells[PlanColumnIndex(column)]; }
 };
+
+// The row the table makes of a source.
+PlanRow MakeRow(const RowSource& source);
 
 // The rows of one sized group: one, or one per count of given agents.
 std::vector<PlanRow> GroupRows(const PlanGroup& group, const PlanResult& result, const PlanSettings& settings);

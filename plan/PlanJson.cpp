@@ -80,12 +80,13 @@ std::string JsonString(const std::string& text) {
 
 std::string PlanRowJson(const PlanRow& row) {
     std::string out = "{";
-    for (std::size_t i = 0; i < PlanColumns; ++i) {
+    const std::vector<PlanColumn>& columns = PlanColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
         const std::string& cell = row.cells[i];
         std::string number;
-        out += (i ? ", " : "") + JsonString(PlanColumnTable[i].name) + ": ";
+        out += (i ? ", " : "") + JsonString(columns[i].name) + ": ";
         if (cell.empty()) out += "null";
-        else if (PlanColumnTable[i].number && JsonNumber(cell, number)) out += number;
+        else if (columns[i].number && JsonNumber(cell, number)) out += number;
         else out += JsonString(cell);
     }
     return out + "}";

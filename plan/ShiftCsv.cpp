@@ -207,8 +207,7 @@ std::string AddNeed(std::vector<GroupNeed>& needs, const std::string& group, std
 std::string ReadNeedCsv(const std::string& text, const std::string& name, int intervalMinutes,
                         std::vector<GroupNeed>& needs) {
     Table table;
-    if (std::string why = ReadTable(text, name, {"group", "start", "agents"}, {"start", "agents"}, table);
-        !why.empty())
+    if (std::string why = ReadTable(text, name, {"group", "start", "agents"}, {"start", "agents"}, table); !why.empty())
         return why;
     if (table.records.empty()) return name + ":" + std::to_string(table.headerLine) + ": no intervals after the header";
     needs.clear();
@@ -226,19 +225,18 @@ std::string NeedFromDayPlan(const std::vector<PlanRow>& rows, int intervalMinute
     needs.clear();
     int unsized = 0;
     for (const PlanRow& r : rows) {
-        const auto& c = r.cells;
-        if (c[ColStart].empty() || c[ColStart] == "total") continue;
-        if (!c[ColError].empty() || c[ColScheduled].empty()) {
+        if (r["start"].empty() || r["start"] == "total") continue;
+        if (!r["error"].empty() || r["scheduled_agents"].empty()) {
             ++unsized;
             continue;
         }
-        if (std::string why = AddNeed(needs, c[ColGroup], c[ColStart], c[ColScheduled], intervalMinutes);
+        if (std::string why = AddNeed(needs, r["group"], r["start"], r["scheduled_agents"], intervalMinutes);
             !why.empty())
-            return (c[ColGroup].empty() ? "" : "the group " + Quoted(c[ColGroup]) + ": ") + why;
+            return (r["group"].empty() ? "" : "the group " + Quoted(r["group"]) + ": ") + why;
     }
     if (unsized > 0)
-        return std::to_string(unsized) + (unsized == 1 ? " interval has" : " intervals have") +
-               " no agents to schedule (sized with a service level)";
+        return std::to_string(unsized) + (unsized == 1 ? " interval" : " intervals") +
+               " without agents to schedule (not sized, or sized without a service level)";
     if (needs.empty()) return "no intervals: the need of shifts is a day plan (a CSV with a start column)";
     for (GroupNeed& g : needs) std::replace(g.agents.begin(), g.agents.end(), -1, 0);
     return {};
@@ -247,10 +245,10 @@ std::string NeedFromDayPlan(const std::vector<PlanRow>& rows, int intervalMinute
 std::string ReadShiftsCsv(const std::string& text, const std::string& name, int intervalMinutes,
                           std::vector<ShiftTemplate>& shifts) {
     Table table;
-    if (std::string why = ReadTable(text, name,
-                                    {"name", "start", "end", "cost", "min", "max", "group", "break_minutes",
-                                     "break_earliest", "break_latest"},
-                                    {"name", "start", "end"}, table);
+    if (std::string why = ReadTable(
+            text, name,
+            {"name", "start", "end", "cost", "min", "max", "group", "break_minutes", "break_earliest", "break_latest"},
+            {"name", "start", "end"}, table);
         !why.empty())
         return why;
     if (table.records.empty()) return name + ":" + std::to_string(table.headerLine) + ": no shifts after the header";

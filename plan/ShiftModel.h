@@ -19,8 +19,8 @@ std::string ClockText(int minutes);
 
 struct ShiftTemplate {
     std::string name;
-    int start = 0;   // minutes after midnight
-    int length = 0;  // minutes, 1 to a whole day
+    int start = 0;                       // minutes after midnight
+    int length = 0;                      // minutes, 1 to a whole day
     std::optional<long long> costCents;  // per person, in hundredths; none: the paid hours
     int min = 0;                         // people on the shift, in each group
     std::optional<int> max;
@@ -72,13 +72,13 @@ const char* ShiftStatusWord(ShiftStatus s);
 struct GroupShiftPlan {
     std::string group;
     ShiftStatus status = ShiftStatus::Timeout;
-    std::vector<std::size_t> shifts;        // the templates that apply, in file order
-    std::vector<int> people;                // per applying template
-    std::vector<std::vector<int>> breaks;   // per applying template: people per break start
+    std::vector<std::size_t> shifts;         // the templates that apply, in file order
+    std::vector<int> people;                 // per applying template
+    std::vector<std::vector<int>> breaks;    // per applying template: people per break start
     std::vector<int> need, onDuty, onBreak;  // per interval
-    double gapPercent = 0;                  // how far the plan may be from the best (feasible)
-    std::vector<int> uncovered;             // infeasible: the intervals a plan as near as the caps allow leaves short
-    std::vector<int> overSeats;             // infeasible: ... or puts more people on duty than the seats
+    double gapPercent = 0;                   // how far the plan may be from the best (feasible)
+    std::vector<int> uncovered;              // infeasible: the intervals a plan as near as the caps allow leaves short
+    std::vector<int> overSeats;              // infeasible: ... or puts more people on duty than the seats
 
     bool hasPlan() const { return status == ShiftStatus::Optimal || status == ShiftStatus::Feasible; }
     int totalPeople() const;

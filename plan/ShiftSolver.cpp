@@ -154,8 +154,7 @@ Layout Build(const std::vector<ShiftTemplate>& templates, const std::vector<std:
             l.b.back().push_back(b);
             link.cols.push_back(b);
             link.coefs.push_back(1);
-            for (int k = 0; k < s.breakMinutes / step; ++k)
-                onDuty[(first + at / step + k) % n].emplace_back(b, -1.0);
+            for (int k = 0; k < s.breakMinutes / step; ++k) onDuty[(first + at / step + k) % n].emplace_back(b, -1.0);
         }
         link.lower = link.upper = 0;
         p.rows.push_back(std::move(link));
@@ -342,8 +341,9 @@ GroupShiftPlan PlanGroupShifts(const std::vector<ShiftTemplate>& templates, cons
     Solved d;
     if (nearCols > 0) d = Solve(near.program, slack, {}, nullptr, std::max(SecondsLeft(deadline), 1.0));
     for (std::size_t t = 0; t < plan.need.size(); ++t) {
-        const bool shortHere = nearCols == 0 ? plan.need[t] > 0
-                               : d.hasSolution && near.under[t] >= 0 && std::lround(d.values[near.under[t]]) > 0;
+        const bool shortHere = nearCols == 0
+                                   ? plan.need[t] > 0
+                                   : d.hasSolution && near.under[t] >= 0 && std::lround(d.values[near.under[t]]) > 0;
         if (shortHere) plan.uncovered.push_back(static_cast<int>(t));
         if (d.hasSolution && near.over[t] >= 0 && std::lround(d.values[near.over[t]]) > 0)
             plan.overSeats.push_back(static_cast<int>(t));

@@ -137,7 +137,8 @@ std::string NoPlanText(const GroupShiftPlan& p, int intervalMinutes, double time
     };
     std::string s = who + "no plan covers every interval within the shifts' min, max and the seats";
     if (!p.uncovered.empty()) s += "; the nearest plan leaves short " + list(p.uncovered, true);
-    if (!p.overSeats.empty()) s += "; the shifts' min alone put more on duty than the seats at " + list(p.overSeats, false);
+    if (!p.overSeats.empty())
+        s += "; the shifts' min alone put more on duty than the seats at " + list(p.overSeats, false);
     return s;
 }
 
@@ -181,13 +182,13 @@ std::string ShiftPlanJson(const std::vector<ShiftTemplate>& templates, const std
 std::string ShiftPlanSvg(const std::vector<GroupShiftPlan>& plans, int intervalMinutes, const std::string& title) {
     constexpr double kWidth = 900, kPanel = 280, kLeft = 70, kRight = 870, kTop = 50, kGap = 40;
     const double height = kTop + std::max<std::size_t>(plans.size(), 1) * (kPanel + kGap) + 20;
-    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-                    Num(kWidth) + "\" height=\"" + Num(height) + "\" viewBox=\"0 0 " + Num(kWidth) + " " +
-                    Num(height) + "\" font-family=\"sans-serif\" font-size=\"12\">\n" +
-                    "<rect x=\"0\" y=\"0\" width=\"" + Num(kWidth) + "\" height=\"" + Num(height) +
-                    "\" fill=\"#ffffff\"/>\n<text x=\"" + Num(kWidth / 2) +
-                    "\" y=\"24\" text-anchor=\"middle\" font-size=\"16\">" + XmlText(title) + "</text>\n";
+    std::string s =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+        Num(kWidth) + "\" height=\"" + Num(height) + "\" viewBox=\"0 0 " + Num(kWidth) + " " + Num(height) +
+        "\" font-family=\"sans-serif\" font-size=\"12\">\n" + "<rect x=\"0\" y=\"0\" width=\"" + Num(kWidth) +
+        "\" height=\"" + Num(height) + "\" fill=\"#ffffff\"/>\n<text x=\"" + Num(kWidth / 2) +
+        "\" y=\"24\" text-anchor=\"middle\" font-size=\"16\">" + XmlText(title) + "</text>\n";
     const int n = kMinutesPerDay / intervalMinutes;
     for (std::size_t g = 0; g < plans.size(); ++g) {
         const GroupShiftPlan& p = plans[g];
@@ -216,8 +217,8 @@ std::string ShiftPlanSvg(const std::vector<GroupShiftPlan>& plans, int intervalM
                  (h == 24 ? std::string("24:00") : ClockText(h * 60)) + "</text>\n";
         }
         s += "<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(bottom) + "\" x2=\"" + Num(kRight) + "\" y2=\"" +
-             Num(bottom) + "\" stroke=\"#000000\"/>\n<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(top) +
-             "\" x2=\"" + Num(kLeft) + "\" y2=\"" + Num(bottom) + "\" stroke=\"#000000\"/>\n";
+             Num(bottom) + "\" stroke=\"#000000\"/>\n<line x1=\"" + Num(kLeft) + "\" y1=\"" + Num(top) + "\" x2=\"" +
+             Num(kLeft) + "\" y2=\"" + Num(bottom) + "\" stroke=\"#000000\"/>\n";
         s += "<text x=\"" + Num((kLeft + kRight) / 2) + "\" y=\"" + Num(bottom + 36) +
              "\" text-anchor=\"middle\">Interval start</text>\n<text x=\"18\" y=\"" + Num((top + bottom) / 2) +
              "\" text-anchor=\"middle\" transform=\"rotate(-90 18 " + Num((top + bottom) / 2) +

@@ -73,7 +73,8 @@ const CommandLineSyntax& Syntax() {
             "                           sum of |on duty - need|\n"
             "  --time-limit SECONDS     the longest the solver searches for each group (default: 60)\n"
             "  --coverage FILE.csv      write need, on duty and on break per group and interval\n"
-            "  --day-plan FILE.csv      write the day plan's own lines\n",
+            "  --day-plan FILE.csv      write the day plan's own lines\n"
+            "  --plot FILE.svg          with --shifts: draw the need and those on duty per interval\n",
         .maxOperands = 5,
         .files = [] { return CcsTableLines(); }};
     return syntax;
@@ -132,11 +133,10 @@ Arguments ReadArguments(int argc, char** argv) {
     Arguments a;
     std::vector<const char*> rest{argv[0]};
     bool optionsEnded = false, shrinkageSet = false, occupancySet = false;
-    static const char* const kWithValue[] = {"--table",         "--grade", "--service-level", "--shrinkage",
-                                             "--max-occupancy", "--csv",   "--with-agents",   "--patience",
-                                             "--interval",      "--plot",  "--shifts",        "--need",
-                                             "--seats",         "--objective", "--time-limit", "--coverage",
-                                             "--day-plan"};
+    static const char* const kWithValue[] = {
+        "--table",       "--grade",     "--service-level", "--shrinkage", "--max-occupancy", "--csv",
+        "--with-agents", "--patience",  "--interval",      "--plot",      "--shifts",        "--need",
+        "--seats",       "--objective", "--time-limit",    "--coverage",  "--day-plan"};
     for (int i = 1; i < argc && !a.exitCode; ++i) {
         const std::string arg = argv[i];
         if (arg == "--") optionsEnded = true;
@@ -177,8 +177,10 @@ Arguments ReadArguments(int argc, char** argv) {
             a.plot = value;
             if (value.empty()) why = "'' is not a file name";
         } else if (name == "--shifts" || name == "--need" || name == "--coverage" || name == "--day-plan") {
-            (name == "--shifts" ? a.shifts : name == "--need" ? a.need : name == "--coverage" ? a.coverage : a.dayPlan) =
-                value;
+            (name == "--shifts"     ? a.shifts
+             : name == "--need"     ? a.need
+             : name == "--coverage" ? a.coverage
+                                    : a.dayPlan) = value;
             if (value.empty()) why = "'' is not a file name";
         } else if (name == "--seats" || name == "--objective" || name == "--time-limit") {
             why = ReadShiftOption(name, value, a.shiftSettings);
@@ -215,8 +217,9 @@ Arguments ReadArguments(int argc, char** argv) {
     }
     a.operands = std::move(cl.operands);
     if (!a.shifts && (a.need || a.coverage || a.dayPlan || a.shiftOptions))
-        a.exitCode = Usage("--need, --seats, --objective, --time-limit, --coverage and --day-plan plan shifts: "
-                           "give --shifts FILE as well");
+        a.exitCode = Usage(
+            "--need, --seats, --objective, --time-limit, --coverage and --day-plan plan shifts: "
+            "give --shifts FILE as well");
     else if (!a.table.empty() && a.settings.grade)
         a.exitCode = Usage("--grade sizes the trunks without a table: give --table or --grade, not both");
     else if (a.csv && !a.operands.empty())
@@ -241,8 +244,7 @@ Arguments ReadArguments(int argc, char** argv) {
         a.exitCode = Usage("--shifts with a forecast needs --service-level P/S (the agents to schedule)");
     else if (a.shifts && a.settings.withAgents)
         a.exitCode = Usage("--shifts covers each interval's need: not --with-agents");
-    else if (a.dayPlan && !a.csv)
-        a.exitCode = Usage("--day-plan writes the lines of the day plan given with --csv");
+    else if (a.dayPlan && !a.csv) a.exitCode = Usage("--day-plan writes the lines of the day plan given with --csv");
     else if (a.plot && a.csv && a.settings.withAgents)
         a.exitCode = Usage("--plot draws one group's agents or a day plan: not --with-agents with --csv");
     return a;
@@ -339,20 +341,20 @@ std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& nam
     std::vector<DayPoint> points;
     bool scheduled = false, withQueue = false;
     for (const PlanRow& r : rows) {
-        scheduled = scheduled || !r.cells[ColScheduled].empty();
-        withQueue = withQueue || !r.cells[ColTrunksWithQueue].empty();
+        scheduled = scheduled || !r["scheduled_agents"].empty();
+        withQueue = withQueue || !r["trunks_with_queue"].empty();
     }
     for (const PlanRow& r : rows) {
-        const auto& c = r.cells;
-        if (c[ColStart] == "total" || !c[ColError].empty()) continue;
+        const PlanRow& c = r;
+        if (c["start"] == "total" || !c["error"].empty()) continue;
         // A day plan's intervals along the axis, a line for each group;
         // other groups are the points of one line.
-        const bool interval = !c[ColStart].empty();
-        const std::string& agents = scheduled ? c[ColScheduled] : c[ColAgents];
-        const std::string& trunks = withQueue ? c[ColTrunksWithQueue] : c[ColTrunks];
-        points.push_back({interval ? c[ColStart] : c[ColGroup], std::strtod(agents.c_str(), nullptr),
-                          std::strtod(trunks.c_str(), nullptr), interval ? c[ColGroup] : std::string(),
-                          interval ? StartMinute(c[ColStart]) : static_cast<int>(points.size())});
+        const bool interval = !c["start"].empty();
+        const std::string& agents = scheduled ? c["scheduled_agents"] : c["agents"];
+        const std::string& trunks = withQueue ? c["trunks_with_queue"] : c["trunks"];
+        points.push_back({interval ? c["start"] : c["group"], std::strtod(agents.c_str(), nullptr),
+                          std::strtod(trunks.c_str(), nullptr), interval ? c["group"] : std::string(),
+                          interval ? StartMinute(c["start"]) : static_cast<int>(points.size())});
     }
     return DayPlanSvg(points, "Day plan: " + name, scheduled ? "Agents to schedule" : "Agents",
                       withQueue ? "Trunks with queue time" : "Trunks");
@@ -435,14 +437,19 @@ int RunShifts(const Arguments& a, TableSource& tables) {
                          a.settings, tables, sink);
         if (fd != STDIN_FILENO) ::close(fd);
         if (status == 2) return 2;
-        if (a.dayPlan) {
+        // A day plan that is no need of intervals is refused before any
+        // file is written; one with intervals that could not be sized still
+        // writes its lines, which say why.
+        const std::string bad = NeedFromDayPlan(dayRows, step, needs);
+        const bool refused = !bad.empty() && !dayRows.empty() && status == 0;
+        if (a.dayPlan && !refused) {
             std::string lines = CsvResultHeader();
             for (const PlanRow& r : dayRows) lines += CsvLine(r);
             if (!SavePicture(*a.dayPlan, lines)) return 1;
         }
-        if (std::string bad = NeedFromDayPlan(dayRows, step, needs); !bad.empty()) {
+        if (!bad.empty()) {
             std::fprintf(stderr, "%s: %s: cannot plan shifts: %s\n", kName, name.c_str(), bad.c_str());
-            return dayRows.empty() || status != 0 ? 1 : 2;
+            return refused ? 2 : 1;
         }
     }
 

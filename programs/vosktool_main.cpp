@@ -39,9 +39,6 @@ namespace {
 
 using namespace vosk;
 
-// Far above any site's files: what diff holds of each of its two files.
-constexpr std::size_t MaxFileBytes = 64u * 1024u * 1024u;
-
 struct Run {
     CommandLineSyntax syntax;
     std::optional<FileKind> kind;
@@ -87,32 +84,6 @@ struct Run {
     std::optional<FileKind> kindOf(const std::string& path) const {
         std::optional<FileKind> k = kindByName(path);
         return k ? k : kindBySize(path);
-    }
-
-    // The whole file ("-": standard input), or nothing with the reason in why.
-    static std::optional<FileBytes> read(const std::string& path, std::string& why) {
-        if (path == "-") {
-            FileBytes bytes;
-            char buf[65536];
-            while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0) {
-                bytes.insert(bytes.end(), buf, buf + std::cin.gcount());
-                if (bytes.size() > MaxFileBytes) {
-                    why = "standard input holds more than " + SizeText(MaxFileBytes);
-                    return std::nullopt;
-                }
-            }
-            if (std::cin.bad()) {
-                why = "could not read standard input";
-                return std::nullopt;
-            }
-            return bytes;
-        }
-        const InputFileRead r = ReadInputFile(path, MaxFileBytes);
-        if (!r.ok()) {
-            why = path + " " + r.reason();
-            return std::nullopt;
-        }
-        return FileBytes(r.text.begin(), r.text.end());
     }
 };
 
@@ -284,7 +255,8 @@ struct LoadText {
             if (file) {
                 n = file->read(into);
             } else {
-                const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), input.size - at));
+                const std::size_t want =
+                    static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), input.size - at));
                 n = static_cast<long>(input.readAt(at, std::span(reinterpret_cast<std::uint8_t*>(into.data()), want)));
                 if (n > 0) at += static_cast<std::uint64_t>(n);
             }
@@ -321,7 +293,7 @@ FileSource ExistingSource(const InputFile& file, const std::string& path) {
 // load writes, what load --check compares.
 struct NewBytes {
     Spool bytes;
-    bool same = false;  // byte for byte the file as it is
+    bool same = false;    // byte for byte the file as it is
     std::string trouble;  // the file or the spool could not be read or written
 };
 
@@ -365,36 +337,24 @@ bool BuildNewBytes(const BytesProducer& produce, const std::string& file, const 
     return true;
 }
 
-// What load --check shows: the fields that would change, as diff shows
-// them, file first.
-int ShowChanges(const Run& run, FileKind kind, const std::string& file, const std::string& textPath,
-                const InputFile& existing, const NewBytes& built) {
-    std::string why;
-    FileBytes before;
-    if (existing.ok()) {
-        std::optional<FileBytes> read = Run::read(file, why);
-        if (!read) return run.trouble(why);
-        before = std::move(*read);
-    }
-    if (built.bytes.size > MaxFileBytes)
-        return run.trouble(textPath + " gives more than " + SizeText(MaxFileBytes) + ", more than a check shows");
-    FileBytes after(static_cast<std::size_t>(built.bytes.size));
-    if (built.bytes.readAt(0, after) != static_cast<long long>(after.size()))
-        return run.trouble(std::string("could not read the new bytes back: ") + std::strerror(errno));
-    const std::vector<std::string> lines = DiffFiles(kind, before, after, run.showPasswords);
-    std::cout << "--- " << file << "\n+++ " << textPath << '\n';
-    for (const std::string& l : lines) std::cout << l << '\n';
+// The fields that differ between before (named a) and after (named b),
+// as diff shows them, under its two heading lines: what load --check and
+// make --check show. Exit status 1 (they differ), 2 on trouble.
+int ShowChanges(const Run& run, FileKind kind, const FileSource& before, const std::string& a, const FileSource& after,
+                const std::string& b) {
+    bool headed = false;
+    const DiffOutcome diff = WriteFileDiff(kind, before, after, run.showPasswords, [&](std::string_view piece) {
+        if (!headed) std::cout << "--- " << a << "\n+++ " << b << '\n';
+        headed = true;
+        std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        return static_cast<bool>(std::cout);
+    });
     std::cout.flush();
     if (!std::cout) return run.trouble("could not write the differences to standard output");
+    if (!diff.why.empty()) return run.trouble(diff.why);
     return 1;
 }
 
-// Load builds the file's new bytes from the text under the writer's lock,
-// comparing them with the file as it is: the same bytes leave the file
-// untouched ("unchanged"), others replace it atomically ("written"), and a
-// text refused at any line leaves it as it was. With --check nothing is
-// written; the fields that would change are shown, exit 1 (0 when none
-// would, 2 for a refused text or trouble).
 // The rest of a load once its text has been read up to its records: the
 // new bytes built by produce under file's writer's lock and compared with
 // the file, then, unless they are the same, written in its place; with
@@ -418,7 +378,12 @@ int Replace(const Run& run, FileKind kind, const std::string& file, const std::s
     NewBytes built;
     if (!BuildNewBytes(produce, file, existing, built))
         return built.trouble.empty() ? refused() : fail(built.trouble + notWritten);
-    if (check) return built.same ? 0 : ShowChanges(run, kind, file, textPath, existing, built);
+    if (check) {
+        if (built.same) return 0;
+        const FileSource none = MemorySource({});
+        return ShowChanges(run, kind, existing.ok() ? ExistingSource(existing, file) : none, file,
+                           built.bytes.source(textPath == "-" ? "the new bytes" : textPath), textPath);
+    }
     if (built.same) {
         std::cout << "unchanged\n" << std::flush;
         return std::cout ? 0 : run.fail("could not write to standard output");
@@ -441,7 +406,6 @@ int Replace(const Run& run, FileKind kind, const std::string& file, const std::s
     std::cout << "written\n" << std::flush;
     return std::cout ? 0 : run.fail("could not write to standard output");
 }
-
 
 int Load(const Run& run, const std::string& textPath, const std::string& file) {
     const bool check = run.has("--check");
@@ -476,7 +440,8 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
         if (q.target == base) question = &q;
     if (!question) {
         std::string names;
-        for (const RateFileQuestion& q : RateFileQuestions) names += std::string(names.empty() ? "" : ", ") + std::string(q.target);
+        for (const RateFileQuestion& q : RateFileQuestions)
+            names += std::string(names.empty() ? "" : ", ") + std::string(q.target);
         return run.usage("'" + rateFile + "' is no rate file the recorder prices with (" + names + ")");
     }
     const FileKind kind = question->band ? FileKind::ActiveBand : FileKind::ActiveRate;
@@ -490,33 +455,28 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
     if (named.empty()) return fail("no table named \"" + table + "\" in " + source + "; " + rateFile + " not written");
     if (named.size() > 1)
         return fail(std::to_string(named.size()) + " tables are named \"" + table + "\" in " + source + " (tables " +
-                    std::to_string(named[0]) + " and " + std::to_string(named[1]) + "); " + rateFile +
-                    " not written");
+                    std::to_string(named[0]) + " and " + std::to_string(named[1]) + "); " + rateFile + " not written");
     const RateCopyResult copy =
         CopyRateTable(source, size, named[0], rateFile, check ? RateCopy::CheckOnly : RateCopy::WhenDifferent);
     if (!copy.read.ok()) return fail(copy.read.message + "; " + rateFile + " not written");
     if (!copy.targetUnreadable.empty()) return fail(copy.targetUnreadable + "; nothing written");
     if (check) {
         if (copy.unchanged) return 0;
-        std::string why;
-        FileBytes before;
-        if (InputFile(rateFile).ok()) {
-            std::optional<FileBytes> read = Run::read(rateFile, why);
-            if (!read) return run.trouble(why);
-            before = std::move(*read);
-        }
-        std::cout << "--- " << rateFile << "\n+++ " << source << " table " << named[0] << " (\"" << table << "\")\n";
-        for (const std::string& l : DiffFiles(kind, before, copy.table, run.showPasswords)) std::cout << l << '\n';
-        std::cout.flush();
-        if (!std::cout) return run.trouble("could not write the differences to standard output");
-        return 1;
+        const InputFile before(rateFile);
+        if (!before.ok() && before.status() != InputFileStatus::Missing)
+            return run.trouble(rateFile + " " + before.reason());
+        const FileSource none = MemorySource({});
+        return ShowChanges(run, kind, before.ok() ? ExistingSource(before, rateFile) : none, rateFile,
+                           MemorySource(copy.table),
+                           source + " table " + std::to_string(named[0]) + " (\"" + table + "\")");
     }
     if (copy.unchanged) {
         std::cout << "unchanged\n" << std::flush;
         return std::cout ? 0 : run.fail("could not write to standard output");
     }
     if (!copy.saved.saved()) return run.fail(copy.saved.message);
-    if (copy.saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << copy.saved.message << '\n';
+    if (copy.saved.status == SaveStatus::SavedUnconfirmed)
+        std::cerr << run.syntax.name << ": " << copy.saved.message << '\n';
     std::cout << "written\n" << std::flush;
     return std::cout ? 0 : run.fail("could not write to standard output");
 }
@@ -595,31 +555,50 @@ int Diff(const Run& run, const std::string& a, const std::string& b) {
     if (!run.kind && ka && kb && *ka != *kb)
         return run.usage("'" + a + "' and '" + b + "' are files of different kinds");
     const FileKind kind = ka ? *ka : *kb;
-    std::string why;
-    std::optional<FileBytes> fa = Run::read(a, why);
-    if (!fa) return run.trouble(why);
-    std::optional<FileBytes> fb = Run::read(b, why);
-    if (!fb) return run.trouble(why);
-    const std::vector<std::string> lines = DiffFiles(kind, *fa, *fb, run.showPasswords);
-    if (!lines.empty()) std::cout << "--- " << a << "\n+++ " << b << '\n';
-    for (const std::string& l : lines) std::cout << l << '\n';
+    // Both read a record at a time (standard input kept in a temporary
+    // file first), so files of any size cost two records' memory.
+    DumpInput ia, ib;
+    if (std::string why = ia.open(a); !why.empty()) return run.trouble(why);
+    if (std::string why = ib.open(b); !why.empty()) return run.trouble(why);
+    bool headed = false;
+    const DiffOutcome diff =
+        WriteFileDiff(kind, ia.source(a), ib.source(b), run.showPasswords, [&](std::string_view piece) {
+            if (!headed) std::cout << "--- " << a << "\n+++ " << b << '\n';
+            headed = true;
+            std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            return static_cast<bool>(std::cout);
+        });
     std::cout.flush();
     if (!std::cout) return run.trouble("could not write the differences to standard output");
-    return lines.empty() ? 0 : 1;
+    if (!diff.why.empty()) return run.trouble(diff.why);
+    return diff.differs ? 1 : 0;
 }
 
 // A check whose lines could not be written has not told anyone the site is
 // sound, so it is trouble, not an answer; so is a file it could not read.
-int Check(const Run& run, const std::string& dir) {
-    const SiteCheck check = CheckSite(dir);
-    for (const std::string& f : check.findings) std::cout << f << '\n';
-    for (const std::string& n : check.notes) std::cout << "note: " << n << '\n';
-    for (const std::string& n : check.sound) std::cout << "ok: " << n << '\n';
-    std::cout.flush();
-    for (const std::string& t : check.trouble) run.trouble(t);
+int Check(const Run& run, const std::vector<std::string>& dirs) {
+    // One folder names its files by path, as ever; several name the folder
+    // first on each line and the files within it.
+    const bool several = dirs.size() > 1;
+    const bool json = run.has("--json");
+    std::vector<SiteCheck> checks;
+    int worst = 0;
+    for (const std::string& dir : dirs) {
+        SiteCheck check = CheckSite(dir, several ? CheckNames::InSite : CheckNames::Paths);
+        const std::string site = several ? dir + ": " : "";
+        if (!json) {
+            for (const std::string& f : check.findings) std::cout << site << f << '\n';
+            for (const std::string& n : check.notes) std::cout << "note: " << site << n << '\n';
+            for (const std::string& n : check.sound) std::cout << "ok: " << site << n << '\n';
+            std::cout.flush();
+        }
+        for (const std::string& t : check.trouble) run.trouble(site + t);
+        worst = std::max(worst, !check.trouble.empty() ? 2 : !check.findings.empty() ? 1 : 0);
+        if (json) checks.push_back(std::move(check));
+    }
+    if (json) std::cout << SiteCheckJson(checks) << std::flush;
     if (!std::cout) return run.trouble("could not write the findings to standard output");
-    if (!check.trouble.empty()) return 2;
-    return check.findings.empty() ? 0 : 1;
+    return worst;
 }
 
 // --- the command table ------------------------------------------------------
@@ -677,8 +656,12 @@ const std::vector<CommandRow>& Commands() {
     static const std::vector<CommandRow> rows{
         {"dump",
          {{"--csv", "", "rate tables as CSV: a line a standard table, a line\na band of a band table", {}}},
-         "FILE...", "each record as text, one field a line, as the editors name it", 1, SIZE_MAX,
-         "dump needs a FILE", {OperandFiles::Site},
+         "FILE...",
+         "each record as text, one field a line, as the editors name it",
+         1,
+         SIZE_MAX,
+         "dump needs a FILE",
+         {OperandFiles::Site},
          [](const Run& run, const std::vector<std::string>& files) {
              return run.has("--csv") ? DumpCsv(run, files) : Dump(run, files);
          }},
@@ -692,7 +675,8 @@ const std::vector<CommandRow>& Commands() {
          "says unchanged, leaving FILE as it was, or written",
          2,
          2,
-         "load takes TEXT and FILE", {OperandFiles::Any, OperandFiles::Site},
+         "load takes TEXT and FILE",
+         {OperandFiles::Any, OperandFiles::Site},
          [](const Run& run, const std::vector<std::string>& files) {
              if (files[1] == "-") return run.usage("load writes a file, not standard output");
              if (run.has("--csv")) return LoadCsv(run, files[0], files[1]);
@@ -710,12 +694,29 @@ const std::vector<CommandRow>& Commands() {
          "make takes RATEFILE and TABLE",
          {OperandFiles::RateFile, OperandFiles::None},
          [](const Run& run, const std::vector<std::string>& operands) { return Make(run, operands[0], operands[1]); }},
-        {"diff", {}, "A B", "the fields that differ between two files of one kind", 2, 2, "diff takes two files",
+        {"diff",
+         {},
+         "A B",
+         "the fields that differ between two files of one kind",
+         2,
+         2,
+         "diff takes two files",
          {OperandFiles::Site, OperandFiles::SameKind},
          [](const Run& run, const std::vector<std::string>& files) { return Diff(run, files[0], files[1]); }},
-        {"check", {}, "[DIR]", "one line per finding in the site folder DIR (default: .)", 0, 1,
-         "check takes one folder", {OperandFiles::Folder},
-         [](const Run& run, const std::vector<std::string>& dirs) { return Check(run, dirs.empty() ? "." : dirs[0]); }},
+        {"check",
+         {{"--json",
+           "",
+           "the findings as one JSON array of objects (site, file,\nrecord, field, severity, message)",
+           {}}},
+         "[DIR...]",
+         "one line per finding in each site folder DIR (default: .)",
+         0,
+         SIZE_MAX,
+         "",
+         {OperandFiles::Folder},
+         [](const Run& run, const std::vector<std::string>& dirs) {
+             return Check(run, dirs.empty() ? std::vector<std::string>{"."} : dirs);
+         }},
     };
     return rows;
 }
@@ -849,8 +850,8 @@ int main(int argc, char** argv) {
     if (cl.exitCode) return *cl.exitCode;
     const std::string name = cl.operands[0];
     const std::vector<std::string> rest(cl.operands.begin() + 1, cl.operands.end());
-    const auto command = std::find_if(Commands().begin(), Commands().end(),
-                                      [&](const CommandRow& c) { return c.name == name; });
+    const auto command =
+        std::find_if(Commands().begin(), Commands().end(), [&](const CommandRow& c) { return c.name == name; });
     for (const auto& [option, value] : cl.options) {
         if (option == "--show-passwords") run.showPasswords = true;
         if (option == "--kind") {
@@ -863,7 +864,6 @@ int main(int argc, char** argv) {
         }
     }
     if (command == Commands().end()) return run.usage("unknown command '" + name + "'");
-    if (rest.size() < command->minOperands || rest.size() > command->maxOperands)
-        return run.usage(command->wrongCount);
+    if (rest.size() < command->minOperands || rest.size() > command->maxOperands) return run.usage(command->wrongCount);
     return command->run(run, rest);
 }

@@ -118,12 +118,10 @@ void RateFileMaker::copyTable(Screen& screen, const RateTableList& list, int lin
     if (!saved.saved() && saved.lockRefused) {
         // Nothing was copied and the file is as it was, as after Esc: the
         // user is told, and the next question follows.
-        if (saved.systemError == EBUSY)
-            ShowNotice(screen, RateFileNoticePlace, RateFileBusyNotice(name));
+        if (saved.systemError == EBUSY) ShowNotice(screen, RateFileNoticePlace, RateFileBusyNotice(name));
         else if (saved.systemError == ECANCELED)
             ShowNotice(screen, RateFileNoticePlace, name + " was not made: the program is ending");
-        else
-            ShowRefusalWindow(screen, WarningWindow({saved.message, name + " was not made; it is unchanged."}));
+        else ShowRefusalWindow(screen, WarningWindow({saved.message, name + " was not made; it is unchanged."}));
         return;
     }
     if (!saved.saved())
@@ -159,10 +157,9 @@ RateCopyResult CopyRateTable(const std::string& source, std::size_t recordSize, 
         result.targetUnreadable = target + " " + held.reason();
         return result;
     }
-    result.unchanged = held.ok() && std::equal(held.text.begin(), held.text.end(), result.table.begin(),
-                                               result.table.end(), [](char a, std::uint8_t b) {
-                                                   return static_cast<std::uint8_t>(a) == b;
-                                               });
+    result.unchanged =
+        held.ok() && std::equal(held.text.begin(), held.text.end(), result.table.begin(), result.table.end(),
+                                [](char a, std::uint8_t b) { return static_cast<std::uint8_t>(a) == b; });
     if (result.unchanged || how == RateCopy::CheckOnly) return result;
     result.saved = SaveFileAtomically(target, result.table, NewFileAccess::Shared);
     return result;

@@ -7,7 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <cstdlib>
+#include <limits>
 #include <optional>
+#include <map>
+#include <memory>
 #include <set>
 #include <span>
 
@@ -24,6 +27,7 @@
 #include "files/FilePlaces.h"
 #include "help/HelpFile.h"
 #include "files/InputFile.h"
+#include "text/JsonText.h"
 
 namespace vosk {
 
@@ -42,9 +46,6 @@ std::set<int> FieldTopics() {
     add(BandRateFieldTable());
     return topics;
 }
-
-// Far above any site's rate files (350 standard tables are 93 KB).
-constexpr std::size_t DataFileMaxBytes = 64u * 1024u * 1024u;
 
 std::string Number(double v, const char* format) {
     char buf[64];
@@ -94,9 +95,41 @@ std::string Flags(const std::vector<RecordFinding>& found) {
     return s;
 }
 
+// Area codes a band table holds twice: in two bands (the recorder could
+// price a call by either), or twice in one band (a place wasted, often a
+// slip for another code). Code 0 fills the places left unused.
+std::vector<RecordFinding> AreaCodeFindings(const BandRateTable& t) {
+    constexpr std::size_t Bands = BandRateTable::BandCount, Codes = BandRateTable::CodesPerBand;
+    const auto field = [](std::size_t band, std::size_t position) {
+        const std::size_t first = position <= BandRateTable::CodesPerLine ? 1 : BandRateTable::CodesPerLine + 1;
+        return "Band " + std::to_string(band) + " Area Codes " + std::to_string(first) + "-" +
+               std::to_string(first + BandRateTable::CodesPerLine - 1);
+    };
+    std::vector<RecordFinding> found;
+    std::map<std::uint16_t, std::pair<std::size_t, std::size_t>> first;  // code -> its first band and place
+    for (std::size_t band = 1; band <= Bands; ++band)
+        for (std::size_t q = 1; q <= Codes; ++q) {
+            const std::uint16_t code = t.areaCode(band, q);
+            if (code == 0) continue;
+            const auto [at, added] = first.emplace(code, std::make_pair(band, q));
+            if (added) continue;
+            const auto [firstBand, firstPlace] = at->second;
+            const std::string f = field(band, q);
+            const std::string place = " (places " + std::to_string(firstPlace) + " and " + std::to_string(q) + ")";
+            if (firstBand == band)
+                found.push_back(
+                    {f, f + ": area code " + std::to_string(code) + " twice in band " + std::to_string(band) + place});
+            else
+                found.push_back({f, f + ": area code " + std::to_string(code) + " in band " +
+                                        std::to_string(firstBand) + " (place " + std::to_string(firstPlace) +
+                                        ") and band " + std::to_string(band) + " (place " + std::to_string(q) + ")"});
+        }
+    return found;
+}
+
 class Checker {
 public:
-    explicit Checker(std::string dir) : dir_(std::move(dir)) {}
+    Checker(std::string dir, CheckNames names) : dir_(std::move(dir)), names_(names) { result_.directory = dir_; }
 
     SiteCheck run() {
         // A folder that is not there is said once, not as every file missing.
@@ -104,14 +137,13 @@ public:
         struct stat st;
         if (::stat(folder.c_str(), &st) != 0) {
             const int err = errno;
-            result_.trouble.push_back(folder + ": " +
-                                      (err == ENOENT || err == ENOTDIR
-                                           ? std::string("no such folder")
-                                           : "could not be looked at (" + std::string(std::strerror(err)) + ")"));
+            trouble({}, err == ENOENT || err == ENOTDIR
+                            ? std::string("no such folder")
+                            : "could not be looked at (" + std::string(std::strerror(err)) + ")");
             return std::move(result_);
         }
         if (!S_ISDIR(st.st_mode)) {
-            result_.trouble.push_back(folder + ": not a folder");
+            trouble({}, "not a folder");
             return std::move(result_);
         }
         for (const DataFile& f : DataFiles) checkDataFile(f);
@@ -125,98 +157,180 @@ public:
     }
 
 private:
-    // Data files are named in the folder checked ("sup.dat" for ".").
-    void finding(const std::string& file, const std::string& text) { result_.findings.push_back(file + ": " + text); }
-    void note(const std::string& file, const std::string& text) { result_.notes.push_back(file + ": " + text); }
-    void sound(const std::string& file, const std::string& text) { result_.sound.push_back(file + ": " + text); }
-    void trouble(const std::string& file, const std::string& text) { result_.trouble.push_back(file + ": " + text); }
+    // Where something is: a file of the site (by name) or elsewhere (by
+    // path), or the folder itself (no file); the record where it is one of
+    // several, and whether the line names it.
+    struct Place {
+        std::string file;
+        bool inSite = true;
+        std::optional<std::uint64_t> record;
+        bool recordInLine = false;
+    };
+    static Place site(const std::string& name) { return {name, true, {}, false}; }
+    static Place outside(const std::string& path) { return {path, false, {}, false}; }
+    // A path found in the site folder or beyond it.
+    Place at(const std::string& path) const {
+        const std::string prefix = InDirectory(dir_, "");
+        if (path.starts_with(prefix) && path.find('/', prefix.size()) == std::string::npos)
+            return site(path.substr(prefix.size()));
+        return outside(path);
+    }
 
-    // A record's findings, a line each; a long run of them in one line.
-    void findings(const std::string& where, const std::vector<RecordFinding>& found) {
+    // The place as a line names it: "/site/rates.dat record 2" (by path), or
+    // "rates.dat record 2" after the site's name; the folder by its path, or
+    // nothing after its name.
+    std::string where(const Place& p) const {
+        if (p.file.empty()) return names_ == CheckNames::Paths ? (dir_.empty() ? std::string(".") : dir_) : "";
+        std::string s = p.inSite && names_ == CheckNames::Paths ? InDirectory(dir_, p.file) : p.file;
+        if (p.record && p.recordInLine) s += " record " + std::to_string(*p.record);
+        return s;
+    }
+    std::vector<std::string>& lines(CheckSeverity severity) {
+        switch (severity) {
+            case CheckSeverity::Finding: return result_.findings;
+            case CheckSeverity::Note: return result_.notes;
+            case CheckSeverity::Sound: return result_.sound;
+            case CheckSeverity::Trouble: break;
+        }
+        return result_.trouble;
+    }
+    void line(CheckSeverity severity, const Place& p, const std::string& text) {
+        const std::string w = where(p);
+        lines(severity).push_back(w.empty() ? text : w + ": " + text);
+    }
+    void item(CheckSeverity severity, const Place& p, const std::string& field, const std::string& text) {
+        result_.items.push_back({severity, p.file, p.inSite, p.record, field, text});
+    }
+    void say(CheckSeverity severity, const Place& p, const std::string& text, const std::string& field = "") {
+        line(severity, p, text);
+        item(severity, p, field, text);
+    }
+    void finding(const Place& p, const std::string& text) { say(CheckSeverity::Finding, p, text); }
+    void note(const Place& p, const std::string& text) { say(CheckSeverity::Note, p, text); }
+    void sound(const Place& p, const std::string& text) { say(CheckSeverity::Sound, p, text); }
+    void trouble(const Place& p, const std::string& text) { say(CheckSeverity::Trouble, p, text); }
+
+    // A record's findings, a line each; a long run of them in one line,
+    // while each stays an item of its own.
+    void findings(const Place& p, const std::vector<RecordFinding>& found) {
         if (found.size() <= LongRunOfFindings) {
-            for (const RecordFinding& f : found) finding(where, f.text);
+            for (const RecordFinding& f : found) say(CheckSeverity::Finding, p, f.text, f.field);
             return;
         }
-        finding(where, std::to_string(found.size()) + " findings: " + Flags(found));
+        line(CheckSeverity::Finding, p, std::to_string(found.size()) + " findings: " + Flags(found));
+        for (const RecordFinding& f : found) item(CheckSeverity::Finding, p, f.field, f.text);
     }
     std::string in(const std::string& name) const { return InDirectory(dir_, name); }
 
-    // The file's bytes, or nothing when it cannot be read: a finding when
-    // the site lacks it or holds something else under its name, trouble when
-    // it could not be read.
-    std::optional<FileBytes> read(const std::string& name) {
-        const InputFileRead r = ReadInputFile(in(name), DataFileMaxBytes);
-        switch (r.status) {
-            case InputFileStatus::Read: break;
-            case InputFileStatus::Missing: finding(in(name), "missing"); return std::nullopt;
+    // The file opened for reading, or nothing when it cannot be: a finding
+    // when the site lacks it or holds something else under its name,
+    // trouble when it could not be read.
+    std::unique_ptr<InputFile> open(const std::string& name) {
+        auto opened = std::make_unique<InputFile>(in(name));
+        const InputFile& file = *opened;
+        switch (file.status()) {
+            case InputFileStatus::Read: return opened;
+            case InputFileStatus::Missing: finding(site(name), "missing"); break;
             // What lies under the name is the site's to mend, the recorder's to
             // stumble on: a folder, a FIFO, a link another user planted.
             case InputFileStatus::Directory:
             case InputFileStatus::NotRegular:
-            case InputFileStatus::LinkRefused: finding(in(name), r.reason()); return std::nullopt;
+            case InputFileStatus::LinkRefused: finding(site(name), file.reason()); break;
             case InputFileStatus::TooLarge:
             case InputFileStatus::Unreadable:
-            case InputFileStatus::ReadFailed: trouble(in(name), r.reason()); return std::nullopt;
+            case InputFileStatus::ReadFailed: trouble(site(name), file.reason()); break;
         }
-        return FileBytes(r.text.begin(), r.text.end());
-    }
-
-    void checkDataFile(const DataFile& f) {
-        std::optional<FileBytes> bytes = read(f.name);
-        if (!bytes) return;
-        files_.emplace_back(f.name, *bytes);
-        const std::size_t size = KindRecordSize(f.kind);
-        const std::size_t records = bytes->size() / size, rest = bytes->size() % size;
-        if (KindHoldsOneRecord(f.kind)) {
-            if (bytes->size() != size)
-                finding(in(f.name),
-                        std::to_string(bytes->size()) + " bytes, not one record of " + std::to_string(size));
-        } else if (rest) {
-            finding(in(f.name), std::to_string(bytes->size()) + " bytes, not a whole number of " +
-                                    std::to_string(size) + "-byte records (" + std::to_string(records) + " and " +
-                                    std::to_string(rest) + " bytes)");
-        }
-        const std::size_t checked = WholeRecords(f.kind, bytes->size());
-        for (std::size_t n = 0; n < checked; ++n) {
-            const std::span<const std::uint8_t> record(bytes->data() + n * size, size);
-            const std::string where =
-                KindHoldsOneRecord(f.kind) ? in(f.name) : in(f.name) + " record " + std::to_string(n + 1);
-            findings(where, RecordFindings(f.kind, record));
-        }
-    }
-
-    const FileBytes* bytesOf(const std::string& name) const {
-        for (const auto& [n, b] : files_)
-            if (n == name) return &b;
         return nullptr;
     }
 
-    // An active rate file must be a copy of one table of its source file.
+    // Reads record n (from 0) of a file being checked; false, said as
+    // trouble, when it could not be read whole.
+    bool readRecord(const InputFile& file, const std::string& name, std::uint64_t n, FileBytes& record) {
+        const long long got = file.readAt(n * record.size(), record);
+        if (got == static_cast<long long>(record.size())) return true;
+        trouble(site(name), got < 0 ? "could not be read (" + std::string(std::strerror(errno)) + ")"
+                                    : std::string("became shorter while it was checked"));
+        return false;
+    }
+
+    std::vector<RecordFinding> recordFindings(FileKind kind, const FileBytes& record) {
+        std::vector<RecordFinding> found = RecordFindings(kind, record);
+        if (kind == FileKind::BandRates || kind == FileKind::ActiveBand) {
+            BandRateTable t;
+            std::copy_n(record.begin(), BandRateTable::Size, t.bytes.begin());
+            for (RecordFinding& f : AreaCodeFindings(t)) found.push_back(std::move(f));
+        }
+        return found;
+    }
+
+    // A data file, read a record at a time: its size, each record's
+    // findings. A one-record file's record is kept for checkActive.
+    void checkDataFile(const DataFile& f) {
+        const std::unique_ptr<InputFile> file = open(f.name);
+        if (!file) return;
+        readable_.insert(f.name);
+        const std::uint64_t bytes = file->size();
+        const std::size_t size = KindRecordSize(f.kind);
+        const std::uint64_t records = bytes / size, rest = bytes % size;
+        if (KindHoldsOneRecord(f.kind)) {
+            if (bytes != size)
+                finding(site(f.name), std::to_string(bytes) + " bytes, not one record of " + std::to_string(size));
+        } else if (rest) {
+            finding(site(f.name), std::to_string(bytes) + " bytes, not a whole number of " + std::to_string(size) +
+                                      "-byte records (" + std::to_string(records) + " and " + std::to_string(rest) +
+                                      " bytes)");
+        }
+        const std::uint64_t checked = WholeRecords(
+            f.kind, static_cast<std::size_t>(std::min<std::uint64_t>(bytes, std::numeric_limits<std::size_t>::max())));
+        FileBytes record(size), last;
+        std::vector<RecordFinding> found;
+        for (std::uint64_t n = 0; n < checked; ++n) {
+            if (!readRecord(*file, f.name, n, record)) return;
+            // Runs of equal records (a file grown with zeros) cost a compare.
+            if (n == 0 || record != last) {
+                found = recordFindings(f.kind, record);
+                last = record;
+            }
+            Place p = site(f.name);
+            p.record = n + 1;
+            p.recordInLine = !KindHoldsOneRecord(f.kind);
+            findings(p, found);
+            if (KindHoldsOneRecord(f.kind)) active_[f.name] = record;
+        }
+    }
+
+    // An active rate file must be a copy of one table of its source file,
+    // which is read a table at a time.
     void checkActive(const std::string& active, const std::string& source) {
-        const FileBytes* a = bytesOf(active);
-        const FileBytes* s = bytesOf(source);
-        if (!a) return;
+        const auto a = active_.find(active);
+        if (a == active_.end()) return;  // missing or short: already a finding
         const FileKind kind = *KindFromFileName(source);
         const std::size_t size = KindRecordSize(kind);
-        if (a->size() < size) return;  // already a finding
-        if (s)
-            for (std::size_t n = 0; (n + 1) * size <= s->size(); ++n)
-                if (std::equal(a->begin(), a->begin() + static_cast<std::ptrdiff_t>(size),
-                               s->begin() + static_cast<std::ptrdiff_t>(n * size))) {
-                    std::string name;
-                    if (kind == FileKind::Rates) {
-                        RateTable t;
-                        std::copy_n(a->begin(), size, t.bytes.begin());
-                        name = t.name();
-                    } else {
-                        BandRateTable t;
-                        std::copy_n(a->begin(), size, t.bytes.begin());
-                        name = t.name();
-                    }
-                    sound(in(active), "table " + std::to_string(n + 1) + " of " + source + " (\"" + name + "\")");
-                    return;
+        if (readable_.count(source)) {
+            const InputFile s(in(source));
+            if (!s.ok()) {
+                trouble(site(source), s.reason());
+                return;
+            }
+            FileBytes table(size);
+            for (std::uint64_t n = 0; n < s.size() / size; ++n) {
+                if (!readRecord(s, source, n, table)) return;
+                if (table != a->second) continue;
+                std::string name;
+                if (kind == FileKind::Rates) {
+                    RateTable t;
+                    std::copy_n(table.begin(), size, t.bytes.begin());
+                    name = t.name();
+                } else {
+                    BandRateTable t;
+                    std::copy_n(table.begin(), size, t.bytes.begin());
+                    name = t.name();
                 }
-        finding(in(active), "matches no table of " + source);
+                sound(site(active), "table " + std::to_string(n + 1) + " of " + source + " (\"" + name + "\")");
+                return;
+            }
+        }
+        finding(site(active), "matches no table of " + source);
     }
 
     void checkHelp() {
@@ -229,8 +343,8 @@ private:
             std::optional<std::string> found = FindHelpFileBeyondCurrentFolder(
                 "V.HLP", ProgramDirectory(), pathList ? pathList : "", SharedDataDirectories());
             if (!found) {
-                finding("V.HLP", "missing (not in " + (dir_.empty() ? std::string(".") : dir_) +
-                                     ", nor where voskutil looks for it)");
+                finding(outside("V.HLP"), "missing (not in " + (dir_.empty() ? std::string(".") : dir_) +
+                                              ", nor where voskutil looks for it)");
                 return;
             }
             path = *found;
@@ -243,8 +357,8 @@ private:
             const bool unread = result != HelpResult::NotFound && result != HelpResult::ShortHeader &&
                                 result != HelpResult::BadSignature && result != HelpResult::NotRegular &&
                                 result != HelpResult::TooLarge;
-            if (unread) trouble(path, opened.reason);
-            else finding(path, opened.reason);
+            if (unread) trouble(at(path), opened.reason);
+            else finding(at(path), opened.reason);
             return;
         }
         int refs = 0, bad = 0, topics = 0;
@@ -256,7 +370,7 @@ private:
                 if ((*text)[i] == HelpCode::End) break;
                 if ((*text)[i] != HelpCode::RefStart) continue;
                 if (i + 2 >= text->size()) {
-                    finding(path, "topic " + std::to_string(topic) + " ends inside a cross-reference");
+                    finding(at(path), "topic " + std::to_string(topic) + " ends inside a cross-reference");
                     ++bad;
                     break;
                 }
@@ -264,18 +378,18 @@ private:
                 ++refs;
                 i += 2;
                 if (!help.hasText(target)) {
-                    finding(path, "topic " + std::to_string(topic) + " refers to topic " + std::to_string(target) +
-                                      ", which has no text");
+                    finding(at(path), "topic " + std::to_string(topic) + " refers to topic " + std::to_string(target) +
+                                          ", which has no text");
                     ++bad;
                 }
             }
         }
         for (int topic : FieldTopics())
             if (!help.hasText(topic))
-                finding(path, "no topic " + std::to_string(topic) + ", which F1 shows on the editors' fields");
+                finding(at(path), "no topic " + std::to_string(topic) + ", which F1 shows on the editors' fields");
         if (!bad)
-            sound(path, std::to_string(topics) + (topics == 1 ? " topic, " : " topics, ") + std::to_string(refs) +
-                            " cross-references, all resolving");
+            sound(at(path), std::to_string(topics) + (topics == 1 ? " topic, " : " topics, ") + std::to_string(refs) +
+                                " cross-references, all resolving");
     }
 
     void checkTrafficTable() {
@@ -284,7 +398,7 @@ private:
             if (d != ".") dirs.push_back(d);
         const std::string path = FindCcsFileIn(dirs);
         if (path.empty()) {
-            finding("CCS.DAT", "missing (not in " + dirs.front() + ", nor where ccscalc looks for it)");
+            finding(outside("CCS.DAT"), "missing (not in " + dirs.front() + ", nor where ccscalc looks for it)");
             return;
         }
         const CcsLoadResult load = LoadCcsTableFile(path);
@@ -294,13 +408,13 @@ private:
             const bool unread =
                 load.status == CcsLoadStatus::ReadError ||
                 (load.status == CcsLoadStatus::Unusable && InputFile(path).status() == InputFileStatus::Unreadable);
-            if (unread) trouble(path, load.message);
-            else finding(path, load.message);
+            if (unread) trouble(at(path), load.message);
+            else finding(at(path), load.message);
             return;
         }
         const CcsTable& t = load.table;
         if (load.entriesRead < CcsEntries)
-            finding(path, std::to_string(load.entriesRead) + " entries, not " + std::to_string(CcsEntries));
+            finding(at(path), std::to_string(load.entriesRead) + " entries, not " + std::to_string(CcsEntries));
         std::vector<int> falling, departing;
         double least = 1, most = 0;
         for (int n = 1; n <= load.entriesRead; ++n) {
@@ -314,37 +428,67 @@ private:
         }
         if (falling.size() <= LongRunOfFindings) {
             for (int n : falling)
-                finding(path, "entry " + std::to_string(n) + " (" + Number(t.entry(n), "%g") +
-                                  " CCS) is not above entry " + std::to_string(n - 1) + " (" +
-                                  Number(t.entry(n - 1), "%g") + " CCS)");
+                finding(at(path), "entry " + std::to_string(n) + " (" + Number(t.entry(n), "%g") +
+                                      " CCS) is not above entry " + std::to_string(n - 1) + " (" +
+                                      Number(t.entry(n - 1), "%g") + " CCS)");
         } else {
-            finding(path,
+            finding(at(path),
                     std::to_string(falling.size()) + " entries are not above the entry before them: " + Runs(falling));
         }
         // A table for another grade of service serves the calculator as well.
         const std::string grade = "0.009 to 0.011 (1 in 100 within a tenth)";
         if (departing.size() <= LongRunOfFindings) {
             for (int n : departing)
-                note(path, "entry " + std::to_string(n) + ": " + Number(t.entry(n), "%g") + " CCS on " +
-                               std::to_string(n) + (n == 1 ? " trunk" : " trunks") + " blocks " +
-                               Number(ErlangB(t.entry(n) / CcsPerErlang, n), "%.4f") + " of calls by Erlang B, not " +
-                               grade);
+                note(at(path), "entry " + std::to_string(n) + ": " + Number(t.entry(n), "%g") + " CCS on " +
+                                   std::to_string(n) + (n == 1 ? " trunk" : " trunks") + " blocks " +
+                                   Number(ErlangB(t.entry(n) / CcsPerErlang, n), "%.4f") +
+                                   " of calls by Erlang B, not " + grade);
         } else {
-            note(path, std::to_string(departing.size()) + " entries block " + Number(least, "%.4f") + " to " +
-                           Number(most, "%.4f") + " of calls by Erlang B, not " + grade + ": " + Runs(departing));
+            note(at(path), std::to_string(departing.size()) + " entries block " + Number(least, "%.4f") + " to " +
+                               Number(most, "%.4f") + " of calls by Erlang B, not " + grade + ": " + Runs(departing));
         }
         if (departing.empty() && load.entriesRead)
-            sound(path,
+            sound(at(path),
                   std::to_string(load.entriesRead) + " entries, each blocking 1 in 100 within a tenth by Erlang B");
     }
 
     std::string dir_;
+    CheckNames names_;
     SiteCheck result_;
-    std::vector<std::pair<std::string, FileBytes>> files_;
+    std::set<std::string> readable_;           // data files opened
+    std::map<std::string, FileBytes> active_;  // the record of each whole one-record file
 };
+
+const char* SeverityWord(CheckSeverity s) {
+    switch (s) {
+        case CheckSeverity::Finding: return "finding";
+        case CheckSeverity::Note: return "note";
+        case CheckSeverity::Sound: return "ok";
+        case CheckSeverity::Trouble: break;
+    }
+    return "trouble";
+}
 
 }  // namespace
 
-SiteCheck CheckSite(const std::string& directory) { return Checker(directory).run(); }
+SiteCheck CheckSite(const std::string& directory, CheckNames names) { return Checker(directory, names).run(); }
+
+std::string SiteCheckJson(const std::vector<SiteCheck>& checks) {
+    std::string s = "[";
+    bool first = true;
+    for (const SiteCheck& check : checks)
+        for (const CheckItem& i : check.items) {
+            if (i.severity == CheckSeverity::Sound) continue;
+            s += first ? "\n" : ",\n";
+            first = false;
+            s += "  {\"site\": " + JsonString(check.directory.empty() ? "." : check.directory);
+            s += ", \"file\": " + (i.file.empty() ? std::string("null") : JsonString(i.file));
+            s += ", \"record\": " + (i.record ? std::to_string(*i.record) : std::string("null"));
+            s += ", \"field\": " + (i.field.empty() ? std::string("null") : JsonString(i.field));
+            s += ", \"severity\": " + JsonString(SeverityWord(i.severity));
+            s += ", \"message\": " + JsonString(i.message) + "}";
+        }
+    return s + (first ? "]\n" : "\n]\n");
+}
 
 }  // namespace vosk

@@ -1,8 +1,9 @@
 // vosktool check: a site folder looked over before the recorder starts. One
 // line per finding: a data file missing or not of whole records, a value the
 // editors would not take, an empty password, a record the editors' save
-// check refuses, an active rate file that is no table of its source file,
-// a help file that will not open or whose cross-references lead nowhere, a
+// check refuses, an area code placed twice in a band table (in two bands, or
+// twice in one), an active rate file that is no table of its source file, a
+// help file that will not open or whose cross-references lead nowhere, a
 // traffic table that will not load (as ccscalc would refuse it) or does not
 // rise. More than a few findings in one record (or in the traffic table) are
 // summed up in one line that flags each of them. Notes say what is worth
@@ -10,15 +11,45 @@
 // block 1 call in 100 within a tenth (0.009 to 0.011), as a table made for
 // another grade of service has. What could not be checked at all (a folder
 // that does not exist, a file that could not be read) is trouble.
+//
+// Every line is also an item that says where it is (file, record, field),
+// each finding on its own, for a script (SiteCheckJson). The data files are
+// read a record at a time, so a file of any size costs a record's memory.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vosk {
 
+enum class CheckSeverity { Finding, Note, Sound, Trouble };
+
+// One thing check says, where it is.
+struct CheckItem {
+    CheckSeverity severity = CheckSeverity::Finding;
+    // The file as the site folder names it ("rates.dat"), or where it was
+    // found outside the folder (inSite false: a help file beside the
+    // program); empty for the folder itself.
+    std::string file;
+    bool inSite = true;
+    std::optional<std::uint64_t> record;  // 1-based; none: the file as a whole
+    std::string field;                    // empty: none
+    std::string message;                  // what is found, without where
+    bool operator==(const CheckItem&) const = default;
+};
+
+// How the lines name a file of the site: by its path ("/site/rates.dat"),
+// or by its name alone, for lines that name the site before them.
+enum class CheckNames { Paths, InSite };
+
 struct SiteCheck {
+    std::string directory;
+    // Each finding, note, sound line and trouble on its own, in order.
+    std::vector<CheckItem> items;
+    // The lines, as printed.
     std::vector<std::string> findings;
     // Worth knowing, no fault.
     std::vector<std::string> notes;
@@ -33,7 +64,13 @@ struct SiteCheck {
 
 // Checks the site in directory. The help file and the traffic table are
 // taken from it, or else from where voskutil and ccscalc would find them.
-SiteCheck CheckSite(const std::string& directory);
+SiteCheck CheckSite(const std::string& directory, CheckNames names = CheckNames::Paths);
+
+// The findings, notes and trouble of the checks as one JSON array of
+// objects, one each: {"site", "file", "record", "field", "severity",
+// "message"}, with null for a file, record or field a finding is not about;
+// severity "finding", "note" or "trouble". Ends with a newline.
+std::string SiteCheckJson(const std::vector<SiteCheck>& checks);
 
 // The blocking of a traffic table entry that lies further than this from 1
 // in 100 is noted.

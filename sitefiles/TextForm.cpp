@@ -368,8 +368,12 @@ std::optional<std::string> RuleRefusal(const Field& f, const Value& v) {
     switch (f.kind) {
         case ValueKind::Text:
         case ValueKind::Password:
+            // A refused password is never shown: the message may end up in
+            // a log.
             if (static_cast<long>(v.text.size()) > f.rule.highest)
-                return Quoted(v.text) + " is longer than " + std::to_string(f.rule.highest) + " characters";
+                return (f.kind == ValueKind::Password ? std::to_string(v.text.size()) + " characters"
+                                                      : Quoted(v.text)) +
+                       " is longer than " + std::to_string(f.rule.highest) + " characters";
             return std::nullopt;
         case ValueKind::YesNo: return std::nullopt;
         case ValueKind::Char:

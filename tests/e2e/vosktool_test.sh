@@ -129,7 +129,8 @@ grep -qx 'kind = rates' tables.txt || fail "tables.bin not dumped as rates"
 # Exit codes as diff and cmp give them: 0 equal or clean, 1 differ or a
 # finding (for dump and load: a failure), 2 bad usage or trouble (a file diff
 # or check could not read, a folder that is not there, output not written).
-mkdir -p "$tmp/huge" && cp -r "$tmp/clean/." "$tmp/huge" && truncate -s 65M "$tmp/huge/rates2.dat"
+# A rates2.dat above 64 MB (sparse: its tables all zero) is checked like any other.
+mkdir -p "$tmp/huge" && cp -r "$tmp/clean/." "$tmp/huge" && truncate -s $((61200 * 1115)) "$tmp/huge/rates2.dat"
 while read -r want args; do
   # shellcheck disable=SC2086
   "$tool" $args >/dev/null 2>&1; rc=$?
@@ -142,7 +143,10 @@ done <<CODES
 0 check $tmp/clean
 1 check $site
 2 check $tmp/no-such-site
-2 check $tmp/huge
+0 check $tmp/huge
+0 diff $tmp/huge/rates2.dat $tmp/huge/rates2.dat
+1 check $tmp/clean $site $tmp/clean
+2 check $tmp/clean $tmp/no-such-site $site
 0 dump sup.dat
 1 dump $tmp/none/rates.dat
 0 load shown.txt $tmp/again-sup.dat
@@ -154,7 +158,6 @@ done <<CODES
 2 dump notes.txt
 2 --kind=tables dump sup.dat
 2 --bogus check
-2 check one two
 CODES
 err=$("$tool" check "$tmp/no-such-site" 2>&1)
 [ "$err" = "vosktool: $tmp/no-such-site: no such folder" ] || fail "a missing folder: $err"

@@ -24,7 +24,7 @@ src=$2
 
 # Pages whose examples are not tagged yet: their blocks are skipped, and
 # said to be.
-untagged=(vosktool.1)
+untagged=()
 
 failures=0
 fail() {

@@ -29,6 +29,7 @@ expected_files() {
       echo "755 $p/bin/$prog"
       echo "644 $p/share/bash-completion/completions/$prog"
     done
+    echo "644 $p/share/ansible/plugins/modules/vosk_file.py"
     echo "644 $p/share/vosk/V.HLP"
     echo "644 $p/share/vosk/CCS.DAT"
     for page in "$src"/man/*.[1-8]; do

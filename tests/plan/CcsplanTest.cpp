@@ -299,7 +299,7 @@ TEST_F(Ccsplan, CsvSizesEveryGroupIntoOneLine) {
     // written, and the status says that a group was not fully sized.
     EXPECT_EQ(run("--csv groups.csv"), 1);
     const std::string header =
-        "group,start,sizing,count,duration,wrap,lost,agents,trunks,calls,grade,service_level,patience_seconds,"
+        "group,start,sizing,count,duration,wrap,lost,agents,trunks,calls,grade,service_level,patience_seconds,model,"
         "erlang_c_agents,waiting_percent,service_level_percent,asa_seconds,abandoned_percent,occupancy_percent,"
         "scheduled_agents,trunks_with_queue,agent_hours,peak_agents,peak_agents_start,peak_trunks,peak_trunks_start,"
         "finding,error\n";
@@ -337,6 +337,9 @@ TEST_F(Ccsplan, CsvSizesEveryGroupIntoOneLine) {
               "Bad,calls,100,3:75,0:00,0,,,,,,,,,,,,,,"
               "the average duration '3:75' is out of range (minutes and seconds 0 to 60 each)");
     EXPECT_EQ(Columns(rows[4], sized), "Big,calls,9999,1:00,0:00,0,167,181,9999,0.02,,,,,,,,,167.00,");
+    // The model the agents columns answer by, where there are any.
+    EXPECT_EQ(rows[0]["model"], "");
+    EXPECT_EQ(rows[1]["model"], "erlang_c");
     // The finding is the report's text 5 on one line.
     EXPECT_EQ(rows[2]["finding"],
               "You will need 85 agents to answer 1307 calls with a blockage factor of  1 out of 100 calls. "
@@ -526,6 +529,7 @@ TEST_F(Ccsplan, PatienceSizesByErlangA) {
     double last = 100;
     for (auto& r : rows) {
         EXPECT_EQ(r["patience_seconds"], "120");
+        EXPECT_EQ(r["model"], "erlang_a");
         const double abandoned = std::stod(r["abandoned_percent"]);
         EXPECT_LT(abandoned, last) << r["erlang_c_agents"];
         last = abandoned;
@@ -534,6 +538,14 @@ TEST_F(Ccsplan, PatienceSizesByErlangA) {
               "11,38.28,9.42,74.22");
     ASSERT_EQ(run("--service-level 80/20 --patience 120 calls 200 3:00 0:00 0"), 0);
     EXPECT_NE(out.find(" Agents on the phones    = 12\n"), std::string::npos) << out;
+    // A patience of some lines only: each line says which model sized it,
+    // Erlang A's answer in the same column as Erlang C's.
+    write("g.csv", "sizing,count,duration,wrap,patience\ncalls,200,3:00,0:00,120\ncalls,200,3:00,0:00,\n");
+    ASSERT_EQ(run("--service-level 80/20 --csv g.csv"), 0) << err;
+    rows = CsvRecords(out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(Columns(rows[0], {"model", "patience_seconds", "erlang_c_agents"}), "erlang_a,120,12");
+    EXPECT_EQ(Columns(rows[1], {"model", "patience_seconds", "erlang_c_agents"}), "erlang_c,,14");
     // A patience alone has no service level to size for.
     EXPECT_EQ(run("--patience 120 calls 200 3:00 0:00 0"), 2);
     EXPECT_NE(err.find("--patience gives service level figures"), std::string::npos) << err;
@@ -714,6 +726,7 @@ TEST_F(Ccsplan, JsonHoldsTheCsvFiguresAsNumbers) {
     EXPECT_DOUBLE_EQ(doc.items[0]["service_level_percent"].number, 88.84);
     EXPECT_DOUBLE_EQ(doc.items[1]["trunks"].number, 80) << "the count that was sized";
     EXPECT_EQ(doc.items[0]["grade"].text, "table");
+    EXPECT_EQ(doc.items[0]["model"].text, "erlang_c");
     EXPECT_EQ(doc.items[2]["agents"].kind, Json::Null);
 
     // One group: one object; a range of agents: an array of them.

@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 class ShiftCli : public ::testing::Test {
 protected:
     std::string bin = std::string(VOSK_BINARY_DIR) + "/ccsplan";
-    fs::path dir =
-        fs::path(VOSK_BINARY_DIR) / "tmp-ccsplan-shifts" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::path dir = fs::path(VOSK_BINARY_DIR) / "tmp-ccsplan-shifts" /
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::string out, err;
 
     void SetUp() override {
@@ -88,9 +88,9 @@ TEST_F(ShiftCli, NeedFileGivesThePlanTheCoverageAndAPicture) {
     EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
     EXPECT_NE(svg.find(">Need</text>"), std::string::npos);
     EXPECT_NE(svg.find(">On duty</text>"), std::string::npos);
-    if (std::system(("rsvg-convert '" + (dir / "plan.svg").string() + "' -o '" + (dir / "plan.png").string() +
-                     "' 2>/dev/null")
-                        .c_str()) == 0) {
+    if (std::system(
+            ("rsvg-convert '" + (dir / "plan.svg").string() + "' -o '" + (dir / "plan.png").string() + "' 2>/dev/null")
+                .c_str()) == 0) {
         EXPECT_GT(fs::file_size(dir / "plan.png"), 1000u);
     }
 
@@ -140,9 +140,68 @@ TEST_F(ShiftCli, ADayPlanIsCoveredByItsAgentsToSchedule) {
         EXPECT_GE(std::stoi(r["on_duty"]), std::stoi(r["need"]));
     }
     EXPECT_EQ(seen, 5);
+    // Groups without starts are no day of intervals: refused, nothing written.
+    write("groups.csv", "group,sizing,count,duration,wrap,lost\nSales,calls,40,3:00,0:30,0\n");
+    EXPECT_EQ(run("--interval 30 --service-level 80/20 --csv groups.csv --shifts shifts.csv --day-plan d.csv "
+                  "--coverage c.csv"),
+              2);
+    EXPECT_NE(err.find("groups.csv: cannot plan shifts: no intervals"), std::string::npos) << err;
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(fs::exists(dir / "d.csv"));
+    EXPECT_FALSE(fs::exists(dir / "c.csv"));
     // A forecast is sized for a service level before it can be covered.
     EXPECT_EQ(run("--interval 30 --csv day.csv --shifts shifts.csv"), 2);
     EXPECT_NE(err.find("--shifts with a forecast needs --service-level"), std::string::npos) << err;
+}
+
+TEST_F(ShiftCli, AWholeDayOfQuarterHoursWithQuietNights) {
+    // 96 quarter hours, no calls from 22:00 to 07:00, covered by day shifts
+    // with breaks and a night shift past midnight.
+    std::string day = "start,sizing,count,duration,wrap,lost\n";
+    for (int q = 0; q < 96; ++q) {
+        const int h = q / 4;
+        const int calls = h < 7 || h >= 22 ? 0 : 10 + 3 * (h < 12 ? h - 7 : 22 - h) + q % 3;
+        char line[64];
+        std::snprintf(line, sizeof line, "%02d:%02d,calls,%d,3:00,0:30,10\n", h, q % 4 * 15, calls);
+        day += line;
+    }
+    write("day.csv", day);
+    write("shifts.csv",
+          "name,start,end,break_minutes,break_earliest,break_latest\n"
+          "Early,07:00,15:30,30,10:00,13:00\n"
+          "Mid,09:00,17:30,30,12:00,15:00\n"
+          "Late,13:30,22:00,30,16:00,19:00\n"
+          "Part,10:00,14:00,,,\n"
+          "Night,21:00,07:00,60,00:00,05:00\n");
+    const std::string sizing = "--interval 15 --service-level 80/20 --csv day.csv";
+    ASSERT_EQ(run(sizing), 0) << err;
+    std::map<std::string, std::string> scheduled;
+    for (auto& r : Records(out))
+        if (r["start"] != "total") scheduled[r["start"]] = r["scheduled_agents"];
+    ASSERT_EQ(scheduled.size(), 96u);
+    EXPECT_EQ(scheduled["03:00"], "0");
+
+    ASSERT_EQ(run(sizing + " --shifts shifts.csv --coverage cov.csv --json"), 0) << err;
+    EXPECT_NE(out.find("\"shift\":\"total\",\"start\":null,\"end\":null"), std::string::npos) << out;
+    EXPECT_NE(out.find("\"status\":\"optimal\",\"gap_percent\":0.00"), std::string::npos) << out;
+    // Each shift with a break places everyone's: its breaks add up to its people.
+    for (const char* shift : {"Early", "Mid", "Late", "Night"}) {
+        const std::size_t at = out.find("\"shift\":\"" + std::string(shift) + "\"");
+        ASSERT_NE(at, std::string::npos) << shift;
+        const std::size_t people = out.find("\"people\":", at), breaks = out.find("\"breaks\":[", at);
+        const int n = std::stoi(out.substr(people + 9));
+        int placed = 0;
+        for (std::size_t b = out.find("\"people\":", breaks); b < out.find(']', breaks);
+             b = out.find("\"people\":", b + 1))
+            placed += std::stoi(out.substr(b + 9));
+        EXPECT_EQ(placed, n) << shift;
+    }
+    auto cov = Records(read("cov.csv"));
+    ASSERT_EQ(cov.size(), 96u);
+    for (auto& r : cov) {
+        EXPECT_EQ(r["need"], scheduled[r["start"]]) << r["start"];
+        EXPECT_GE(std::stoi(r["on_duty"]), std::stoi(r["need"])) << r["start"];
+    }
 }
 
 TEST_F(ShiftCli, ExitCodesAndNothingWrittenForABadFile) {

@@ -68,6 +68,7 @@ struct CoverCase {
 };
 
 // Optima by hand. Costs are paid hours unless given, in hundredths.
+// clang-format off
 const CoverCase kCoverCases[] = {
     {"the need 2,3,1 over three hours: Early covers two, Late the last two", 60,
      "name,start,end\nEarly,08:00,10:00\nLate,09:00,11:00\n", "start,agents\n08:00,2\n09:00,3\n10:00,1\n", {},
@@ -107,6 +108,7 @@ const CoverCase kCoverCases[] = {
      "start,agents\n08:00,1\n08:15,1\n08:30,1\n08:45,1\n", {}, ShiftObjective::Cost, ShiftStatus::Optimal, 100, 2, 0,
      ""},
 };
+// clang-format on
 
 TEST(ShiftPlan, CoversTheNeedAtTheCostWorkedOutByHand) {
     for (const CoverCase& c : kCoverCases) {
@@ -174,8 +176,8 @@ TEST(ShiftPlan, ASearchCutShortKeepsItsPlanAndSaysHowFarItMayBe) {
     }
     for (int i = 0; i < 5; ++i) {
         const int s = 480 + 120 * i;
-        csv += "S" + std::to_string(i) + "," + ClockText(s) + "," + ClockText(s + 360) + ",15," +
-               ClockText(s + 120) + "," + ClockText(s + 270) + "\n";
+        csv += "S" + std::to_string(i) + "," + ClockText(s) + "," + ClockText(s + 360) + ",15," + ClockText(s + 120) +
+               "," + ClockText(s + 270) + "\n";
     }
     for (int i = 0; i < 8; ++i)
         csv += "H" + std::to_string(i) + "," + ClockText(600 + 60 * i) + "," + ClockText(840 + 60 * i) + ",,,\n";
@@ -288,8 +290,7 @@ TEST(ShiftPlan, WithBreaksAgreesWithEveryPlanTried) {
         for (ShiftObjective objective : {ShiftObjective::Cost, ShiftObjective::Mismatch}) {
             for (std::optional<int> seats : {std::optional<int>(), std::optional<int>(3)}) {
                 SCOPED_TRACE("round " + std::to_string(round) +
-                             (objective == ShiftObjective::Cost ? " cost" : " mismatch") +
-                             (seats ? " seats 3" : ""));
+                             (objective == ShiftObjective::Cost ? " cost" : " mismatch") + (seats ? " seats 3" : ""));
                 ShiftSettings settings;
                 settings.intervalMinutes = 30;
                 settings.objective = objective;
@@ -303,9 +304,9 @@ TEST(ShiftPlan, WithBreaksAgreesWithEveryPlanTried) {
                 ASSERT_EQ(p.status, ShiftStatus::Optimal);
                 EXPECT_EQ(p.onDuty, OnDutyOf(templates, p, 30));
                 const long long cost = p.totalCostCents(templates);
-                EXPECT_EQ(std::make_tuple(objective == ShiftObjective::Cost ? cost : p.mismatch(), cost,
-                                          p.totalPeople()),
-                          b.score);
+                EXPECT_EQ(
+                    std::make_tuple(objective == ShiftObjective::Cost ? cost : p.mismatch(), cost, p.totalPeople()),
+                    b.score);
                 ++compared;
             }
         }
@@ -322,7 +323,8 @@ TEST(ShiftFiles, BadFilesSayWhereAndWhy) {
         const char* said;
     };
     const Bad cases[] = {
-        {true, "name,start,end,colour\nA,08:00,10:00,red\n", "shifts.csv:1: the header names an unknown column 'colour'"},
+        {true, "name,start,end,colour\nA,08:00,10:00,red\n",
+         "shifts.csv:1: the header names an unknown column 'colour'"},
         {true, "name,start\nA,08:00\n", "shifts.csv:1: the header names no 'end' column"},
         {true, "name,start,end\nA,08:07,10:00\n", "shifts.csv:2: the start '08:07' is off the 15-minute grid"},
         {true, "name,start,end\nA,08:00,25:00\n", "shifts.csv:2: the end '25:00' is not a time of day"},
@@ -376,7 +378,7 @@ TEST(ShiftFiles, ReadsTimesBreaksAndCostsAsMeant) {
     EXPECT_EQ(t[0].length, 480);
     EXPECT_EQ(t[0].end(), 0);
     EXPECT_EQ(t[0].breakStarts(30), (std::vector<int>{120, 150, 180, 210}));  // 18:00 to 19:30
-    EXPECT_EQ(t[0].cost(), 750);                                             // 7.5 paid hours
+    EXPECT_EQ(t[0].cost(), 750);                                              // 7.5 paid hours
     EXPECT_EQ(t[1].length, 480);
     EXPECT_EQ(t[1].breakStarts(30).size(), 15u);  // anywhere in the shift: 22:00 to 05:00
     EXPECT_EQ(t[1].cost(), 10000);

@@ -343,6 +343,8 @@ TEST_P(RefusedText, NamesTheLineAndTheReason) {
                             std::string(c.reason).find("Disabled") != std::string::npos;
     EXPECT_EQ(load.line, LineOf(text, recordWide ? "record 1" : lineStart)) << load.reason;
     EXPECT_NE(load.reason.find(c.reason), std::string::npos) << load.reason;
+    // A refused password is not repeated in the message.
+    EXPECT_EQ(load.reason.find("elevenchars"), std::string::npos) << load.reason;
 }
 
 INSTANTIATE_TEST_SUITE_P(

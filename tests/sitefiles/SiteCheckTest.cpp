@@ -224,10 +224,94 @@ TEST(SiteCheck, WhatCouldNotBeCheckedIsTrouble) {
     WriteBytes(dir.file("plain"), Bytes{1});
     EXPECT_EQ(CheckSite(dir.file("plain")).trouble, std::vector<std::string>{dir.file("plain") + ": not a folder"});
 
+    // A file of any size is read a record at a time: 65 MB of zero tables
+    // (sparse: they cost nothing) are checked, not refused.
     WriteSoundSite(dir);
-    ASSERT_EQ(::truncate(dir.file("rates2.dat").c_str(), 65 * 1024 * 1024), 0);  // sparse: costs nothing
+    ASSERT_EQ(::truncate(dir.file("rates2.dat").c_str(), 65 * 1024 * 1024), 0);
     const SiteCheck check = CheckSite(dir.path());
-    EXPECT_EQ(check.trouble, std::vector<std::string>{dir.file("rates2.dat") + ": is larger than 64 MB"});
+    EXPECT_TRUE(check.trouble.empty()) << ::testing::PrintToString(check.trouble);
+    EXPECT_EQ(check.findings, std::vector<std::string>{dir.file("rates2.dat") +
+                                                       ": 68157440 bytes, not a whole number of 1115-byte records "
+                                                       "(61127 and 835 bytes)"});
+}
+
+// One area code in two bands of a band table, or twice in one band; the
+// places left at 0 are no code.
+TEST(SiteCheck, AnAreaCodeTwiceInABandTableIsAFinding) {
+    TempDir dir;
+    WriteSoundSite(dir);
+    BandRateTable band;
+    band.setName("BANDS");
+    band.setAreaCode(2, 3, 415);
+    band.setAreaCode(5, 22, 415);
+    band.setAreaCode(1, 1, 212);
+    band.setAreaCode(1, 30, 212);
+    band.setAreaCode(12, 40, 907);  // once: no finding
+    Bytes bands = Image(BandRateTable{});
+    const Bytes second = Image(band);
+    bands.insert(bands.end(), second.begin(), second.end());
+    WriteBytes(dir.file("rates2.dat"), bands);
+    WriteBytes(dir.file("Rate5.dat"), second);
+    const SiteCheck check = CheckSite(dir.path());
+    const std::string d = dir.path() + "/";
+    EXPECT_EQ(check.findings,
+              (std::vector<std::string>{
+                  d + "rates2.dat record 2: Band 1 Area Codes 21-40: area code 212 twice in band 1 (places 1 and 30)",
+                  d + "rates2.dat record 2: Band 5 Area Codes 21-40: area code 415 in band 2 (place 3) and "
+                      "band 5 (place 22)",
+                  d + "Rate5.dat: Band 1 Area Codes 21-40: area code 212 twice in band 1 (places 1 and 30)",
+                  d + "Rate5.dat: Band 5 Area Codes 21-40: area code 415 in band 2 (place 3) and band 5 (place 22)",
+              }));
+    // Each is an item a script reads: the file in the site, the record, the field.
+    std::vector<CheckItem> findings;
+    for (const CheckItem& i : check.items)
+        if (i.severity == CheckSeverity::Finding) findings.push_back(i);
+    ASSERT_EQ(findings.size(), 4u);
+    EXPECT_EQ(findings[1],
+              (CheckItem{CheckSeverity::Finding, "rates2.dat", true, 2, "Band 5 Area Codes 21-40",
+                         "Band 5 Area Codes 21-40: area code 415 in band 2 (place 3) and band 5 (place 22)"}));
+    EXPECT_EQ(findings[3].file, "Rate5.dat");
+    EXPECT_EQ(findings[3].record, 1u);
+}
+
+// The items keep every finding of a record that its line sums up, and the
+// JSON gives each with nulls where it is about no record or field.
+TEST(SiteCheck, ItemsHoldEachFindingAndTheJsonNamesWhereItIs) {
+    TempDir dir;
+    WriteSoundSite(dir);
+    RateTable t = Table("LOCAL");
+    for (std::size_t row = 1; row <= 6; ++row) t.setCol3(row, 1000);
+    Bytes rates = Image(t);
+    rates.push_back(0);
+    WriteBytes(dir.file("rates.dat"), rates);
+    const SiteCheck check = CheckSite(dir.path(), CheckNames::InSite);
+    EXPECT_EQ(check.findings[0], "rates.dat: 268 bytes, not a whole number of 267-byte records (1 and 1 bytes)");
+    EXPECT_EQ(check.findings[1],
+              "rates.dat record 1: 6 findings: Col3 Row 1, Col3 Row 2, Col3 Row 3, Col3 Row 4, "
+              "Col3 Row 5, Col3 Row 6");
+    std::size_t inRecord = 0;
+    for (const CheckItem& i : check.items) inRecord += i.file == "rates.dat" && i.record == 1u;
+    EXPECT_EQ(inRecord, 6u);
+
+    const SiteCheck none = CheckSite(dir.file("gone"), CheckNames::InSite);
+    EXPECT_EQ(none.trouble, std::vector<std::string>{"no such folder"});
+    const std::string json = SiteCheckJson({none, check});
+    EXPECT_EQ(json.substr(0, json.find('\n', 2) + 1),
+              "[\n  {\"site\": \"" + dir.file("gone") +
+                  "\", \"file\": null, \"record\": null, \"field\": null, \"severity\": \"trouble\", "
+                  "\"message\": \"no such folder\"},\n");
+    EXPECT_NE(json.find("{\"site\": \"" + dir.path() +
+                        "\", \"file\": \"rates.dat\", \"record\": null, \"field\": null, \"severity\": "
+                        "\"finding\", \"message\": \"268 bytes, not a whole number of 267-byte records (1 and 1 "
+                        "bytes)\"}"),
+              std::string::npos)
+        << json;
+    EXPECT_NE(json.find("\"record\": 1, \"field\": \"Col3 Row 6\", \"severity\": \"finding\", \"message\": "
+                        "\"Col3 Row 6: 1000 is outside 0 to 999\"}"),
+              std::string::npos)
+        << json;
+    EXPECT_EQ(json.find("\"ok\""), std::string::npos) << "sound lines are no findings";
+    EXPECT_EQ(SiteCheckJson({}), "[]\n");
 }
 
 TEST(SiteCheck, AMissingSiteSaysSoForEveryFile) {
