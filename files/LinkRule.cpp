@@ -22,8 +22,9 @@ bool StickyAndWorldWritable(const struct stat& folder) {
 // The most symlinks one name may lead through, as the kernel counts them.
 constexpr int MostLinks = 40;
 
-// A name's parts in order, "." and empty ones (from "//") left out, except a
-// last "." (the folder itself, as "dir/" is asked for).
+// A name's parts in order, "." and empty ones (from "//") left out; a name
+// that ends in "/" or "/." ends in "." (so "dir/" must be a folder), and one
+// with no parts at all stands for its folder (the caller's ".").
 void AddParts(const std::string& text, std::deque<std::string>& parts) {
     std::deque<std::string> added;
     std::size_t at = 0;
@@ -34,6 +35,8 @@ void AddParts(const std::string& text, std::deque<std::string>& parts) {
         if (!part.empty() && part != ".") added.push_back(std::move(part));
         at = slash + 1;
     }
+    const bool endsInFolder = (!text.empty() && text.back() == '/') || (text.size() >= 2 && text.ends_with("/."));
+    if (!added.empty() && endsInFolder) added.push_back(".");
     parts.insert(parts.begin(), added.begin(), added.end());
 }
 

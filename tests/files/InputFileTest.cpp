@@ -152,6 +152,7 @@ TEST_F(InputFiles, PrefixReadStopsAtItsBound) {
         {"empty", InputFileStatus::Read, ""},
         {"none", InputFileStatus::Missing, ""},
         {"long/x", InputFileStatus::Missing, ""},
+        {"long/", InputFileStatus::Missing, ""},  // a file named as a folder
         {"folder", InputFileStatus::Directory, ""},
         {"folder/", InputFileStatus::Directory, ""},
         {"fifo", InputFileStatus::NotRegular, ""},
