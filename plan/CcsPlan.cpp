@@ -275,6 +275,27 @@ int DurationOnly(const SizingInputs& in) { return in.durationMinutes * 60 + in.d
 // The queue's figures of one count of agents, and the trunks its calls hold:
 // every answered call its talk (the wrap holds no trunk), every call its
 // wait, the abandoned ones until they hang up.
+// A trunk side that gives its last answer again for the same traffic.
+class LastTrunks final : public TrunkSide {
+public:
+    explicit LastTrunks(const TrunkSide& side) : side_(side) {}
+    int findTrunks(double trafficCcs) const override {
+        if (!(trafficCcs == lastTraffic_)) {
+            lastTraffic_ = trafficCcs;
+            lastTrunks_ = side_.findTrunks(trafficCcs);
+        }
+        return lastTrunks_;
+    }
+    double capacity(int trunks) const override { return side_.capacity(trunks); }
+    double grade() const override { return side_.grade(); }
+    int tableEnd() const override { return side_.tableEnd(); }
+
+private:
+    const TrunkSide& side_;
+    mutable double lastTraffic_ = NAN;
+    mutable int lastTrunks_ = 0;
+};
+
 QueueRow MakeQueueRow(const Staffing& s, const SizingInputs& in, double callsPerHour, const TrunkSide& side,
                       bool erlangA) {
     QueueRow q;
@@ -391,22 +412,22 @@ std::optional<PlanResult> SizeGroup(const PlanGroup& group, const PlanSettings& 
             auto row = [&](const Staffing& s) { return MakeQueueRow(s, r.inputs, r.callsPerHour, *side, a); };
             r.staffing = row(a ? ErlangAStaffing(r.callsPerHour, handle, *r.patience, r.target)
                                : StaffForServiceLevel(r.callsPerHour, handle, r.target));
-            if (settings.withAgents)
-                for (int n = settings.withAgents->from; n <= settings.withAgents->to; ++n)
-                    r.given.push_back(row(a ? ErlangAWithAgents(r.callsPerHour, handle, *r.patience, n, r.target)
-                                            : StaffingWithAgents(r.callsPerHour, handle, n, r.target)));
+            if (settings.withAgents) {
+                // Far above the traffic the counts queue no one, and row
+                // after row asks for the trunks of the same traffic.
+                const LastTrunks remembered(*side);
+                for (const Staffing& s : StaffingRange(r, settings.withAgents->from, settings.withAgents->to))
+                    r.given.push_back(MakeQueueRow(s, r.inputs, r.callsPerHour, remembered, a));
+            }
         }
     }
     return r;
 }
 
 std::vector<Staffing> StaffingRange(const PlanResult& r, int from, int to) {
-    std::vector<Staffing> out;
     const double handle = HandleSeconds(r.inputs);
-    for (int n = std::max(from, 1); n <= to; ++n)
-        out.push_back(r.patience ? ErlangAWithAgents(r.callsPerHour, handle, *r.patience, n, r.target)
-                                 : StaffingWithAgents(r.callsPerHour, handle, n, r.target));
-    return out;
+    return r.patience ? ErlangAForEachCount(r.callsPerHour, handle, *r.patience, from, to, r.target)
+                      : StaffingForEachCount(r.callsPerHour, handle, from, to, r.target);
 }
 
 namespace {

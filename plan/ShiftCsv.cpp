@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 
+#include "text/ControlBytes.h"
+
 namespace vosk {
 
 namespace {
@@ -166,6 +168,17 @@ std::string ReadPeople(std::string_view text, int& people) {
     return {};
 }
 
+// A name is text: a tab or a line end it may hold (in quotes), no other
+// control byte, which a terminal showing the plan would run. Empty when
+// good, else why.
+std::string NameFault(const char* what, const std::string& name) {
+    for (char c : name)
+        if (IsControlByte(static_cast<unsigned char>(c)) && c != '\t' && c != '\r' && c != '\n')
+            return std::string("the ") + what + " " + Quoted(name) + " holds the control byte " +
+                   HexByte(static_cast<std::uint8_t>(c));
+    return {};
+}
+
 int Offset(int from, int to) { return ((to - from) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay; }
 
 }  // namespace
@@ -187,6 +200,7 @@ std::string ReadGridTime(std::string_view text, int intervalMinutes, bool endOfD
 
 std::string AddNeed(std::vector<GroupNeed>& needs, const std::string& group, std::string_view start,
                     std::string_view agents, int intervalMinutes) {
+    if (std::string why = NameFault("group name", group); !why.empty()) return why;
     int at = 0;
     if (std::string why = ReadGridTime(start, intervalMinutes, false, at); !why.empty()) return "the start " + why;
     long long count = 0;
@@ -260,6 +274,8 @@ std::string ReadShiftsCsv(const std::string& text, const std::string& name, int 
         s.name = get("name");
         s.group = get("group");
         if (s.name.empty()) return at + "the shift has no name";
+        if (std::string why = NameFault("shift name", s.name); !why.empty()) return at + why;
+        if (std::string why = NameFault("group name", s.group); !why.empty()) return at + why;
         for (const ShiftTemplate& o : shifts)
             if (o.name == s.name && (o.group.empty() || s.group.empty() || o.group == s.group))
                 return at + "the shift " + Quoted(s.name) + " comes twice";

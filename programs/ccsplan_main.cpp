@@ -397,14 +397,14 @@ int RunShifts(const Arguments& a, TableSource& tables) {
     std::string why;
     std::optional<std::string> text = ReadWholeFile(*a.shifts, why);
     if (!text) {
-        std::fprintf(stderr, "%s: %s: %s\n", kName, a.shifts->c_str(), why.c_str());
+        Say(*a.shifts + ": " + why);
         return 1;
     }
     const int step = a.settings.intervalMinutes;
     std::vector<ShiftTemplate> templates;
     if (std::string bad = ReadShiftsCsv(*text, *a.shifts == "-" ? "standard input" : *a.shifts, step, templates);
         !bad.empty()) {
-        std::fprintf(stderr, "%s: %s\n", kName, bad.c_str());
+        Say(bad);
         return 2;
     }
     std::vector<GroupNeed> needs;
@@ -413,25 +413,25 @@ int RunShifts(const Arguments& a, TableSource& tables) {
     if (a.need) {
         text = ReadWholeFile(*a.need, why);
         if (!text) {
-            std::fprintf(stderr, "%s: %s: %s\n", kName, a.need->c_str(), why.c_str());
+            Say(*a.need + ": " + why);
             return 1;
         }
         if (std::string bad = ReadNeedCsv(*text, *a.need == "-" ? "standard input" : *a.need, step, needs);
             !bad.empty()) {
-            std::fprintf(stderr, "%s: %s\n", kName, bad.c_str());
+            Say(bad);
             return 2;
         }
     } else {
         int fd = OpenCsv(*a.csv, why);
         if (fd < 0) {
-            std::fprintf(stderr, "%s: %s: %s\n", kName, a.csv->c_str(), why.c_str());
+            Say(*a.csv + ": " + why);
             return 1;
         }
         LineReader reader(fd);
         PlanSink sink;
         sink.begin = [] {};
         sink.row = [&](const PlanRow& row) { dayRows.push_back(row); };
-        sink.error = [&](const std::string& s) { std::fprintf(stderr, "%s: %s\n", kName, s.c_str()); };
+        sink.error = Say;
         const std::string name = *a.csv == "-" ? "standard input" : *a.csv;
         status = PlanCsv([&](std::string& line, std::string& error) { return reader.next(line, error); }, name,
                          a.settings, tables, sink);
@@ -448,7 +448,7 @@ int RunShifts(const Arguments& a, TableSource& tables) {
             if (!SavePicture(*a.dayPlan, lines)) return 1;
         }
         if (!bad.empty()) {
-            std::fprintf(stderr, "%s: %s: cannot plan shifts: %s\n", kName, name.c_str(), bad.c_str());
+            Say(name + ": cannot plan shifts: " + bad);
             return refused ? 2 : 1;
         }
     }
@@ -457,8 +457,7 @@ int RunShifts(const Arguments& a, TableSource& tables) {
     for (const GroupNeed& n : needs) {
         plans.push_back(PlanGroupShifts(templates, n, a.shiftSettings));
         if (!plans.back().hasPlan()) {
-            std::fprintf(stderr, "%s: %s\n", kName,
-                         NoPlanText(plans.back(), step, a.shiftSettings.timeLimitSeconds).c_str());
+            Say(NoPlanText(plans.back(), step, a.shiftSettings.timeLimitSeconds));
             status = 1;
         }
     }
@@ -481,7 +480,7 @@ int main(int argc, char** argv) {
     if (a.shifts) {
         int status = RunShifts(a, tables);
         if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::fprintf(stderr, "%s: cannot write the results: %s\n", kName, std::strerror(errno));
+            Say(std::string("cannot write the results: ") + std::strerror(errno));
             return 1;
         }
         return status;

@@ -1,12 +1,17 @@
 #include "sitefiles/RateCsv.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -37,7 +42,15 @@ struct Where {
 // record ends at LF or CR LF, and at the end of the text.
 class CsvReader {
 public:
-    explicit CsvReader(TextSource source) : source_(std::move(source)), buffer_(64 * 1024) {}
+    // A reader whose first byte stands at line `line` of the text, through
+    // a buffer of bufferBytes.
+    explicit CsvReader(TextSource source, int line = 1, std::size_t bufferBytes = 64 * 1024)
+        : source_(std::move(source)), buffer_(bufferBytes), line_(line) {}
+
+    // The bytes taken so far, and the line the next one stands on: where
+    // the next record begins when next() has just returned one.
+    std::uint64_t offset() const { return taken_; }
+    int line() const { return line_; }
 
     // The next record; false at the end of the text or on a fault (failed()).
     bool next(std::vector<CsvCell>& cells) {
@@ -107,6 +120,7 @@ private:
         const int c = peek();
         if (c < 0) return c;
         ++start_;
+        ++taken_;
         if (c == '\n') {
             ++line_;
             column_ = 1;
@@ -136,6 +150,7 @@ private:
     std::vector<char> buffer_;
     std::size_t start_ = 0, end_ = 0;
     bool atEnd_ = false;
+    std::uint64_t taken_ = 0;
     int line_ = 1, column_ = 1;
     Where at_;
     std::string why_;
@@ -428,6 +443,14 @@ public:
         return true;
     }
 
+    // A table's lines are being read; its first came and its last not yet.
+    bool midTable() const { return pending_.has_value(); }
+    // Forgets the table being read, to read the CSV again from a table's start.
+    void resetTable() {
+        pending_.reset();
+        bandsRead_ = 0;
+    }
+
     // The table being read, once its last line is in.
     std::optional<CsvTable> takeTable() {
         if (!pending_ || (bands_ && bandsRead_ < BandLines)) return std::nullopt;
@@ -617,20 +640,46 @@ std::string DumpRateCsv(FileKind kind, std::span<const std::uint8_t> bytes) {
 
 // --- loading ----------------------------------------------------------------------------
 
+// Where a table of the CSV begins, and its name's hash: the CSV's bytes are
+// kept in a temporary file while it is read and checked, and each table is
+// read again from there when the file is built, so a CSV of any length costs
+// one table's memory and some 32 bytes a table. Names are matched by their
+// hashes and each match is made sure of by the names themselves.
+struct TableRef {
+    std::uint64_t hash = 0;
+    Where nameAt;
+    std::uint64_t offset = 0;  // of its first line in the CSV
+    int line = 0;
+};
+
+// FNV-1a, 64 bits.
+std::uint64_t NameHash(std::string_view name) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+
 struct RateCsvLoader::State {
     FileKind kind;
     CsvLoadMode mode;
-    CsvReader reader;
+    TextSource source;
     std::variant<RateCsv<RateTable>, RateCsv<BandRateTable>> form;
-    std::vector<CsvTable> tables;
+    std::FILE* spool = nullptr;
+    std::uint64_t spooled = 0;
+    std::vector<TableRef> tables;
     Where refusedAt;
     std::string reason;
 
     State(FileKind k, CsvLoadMode m, TextSource csv)
         : kind(k),
           mode(m),
-          reader(std::move(csv)),
+          source(std::move(csv)),
           form(IsBandKind(k) ? decltype(form)(BandForm()) : decltype(form)(StandardForm())) {}
+    ~State() {
+        if (spool) std::fclose(spool);
+    }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
 
     bool refuse(Where at, std::string why) {
         refusedAt = at;
@@ -640,38 +689,86 @@ struct RateCsvLoader::State {
 
     bool readCsv() {
         if (!KindHasCsv(kind)) return refuse({}, KindFileNames(kind) + " has no CSV form");
+        spool = std::tmpfile();
+        if (!spool) return refuse({}, std::string("could not keep the CSV: ") + std::strerror(errno));
         return std::visit([&](auto& f) { return readWith(f); }, form);
+    }
+
+    // The CSV as read, and kept as it comes.
+    TextSource keeping() {
+        return [this](std::span<char> into, std::string& why) -> long {
+            const long n = source(into, why);
+            if (n > 0 &&
+                std::fwrite(into.data(), 1, static_cast<std::size_t>(n), spool) != static_cast<std::size_t>(n)) {
+                why = std::string("could not keep the CSV: ") + std::strerror(errno);
+                return -1;
+            }
+            if (n > 0) spooled += static_cast<std::uint64_t>(n);
+            return n;
+        };
+    }
+    // The kept CSV from offset on.
+    TextSource kept(std::uint64_t offset) {
+        return [this, offset](std::span<char> into, std::string& why) mutable -> long {
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), spooled - offset));
+            for (;;) {
+                const ssize_t n = ::pread(fileno(spool), into.data(), want, static_cast<off_t>(offset));
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) {
+                    why = std::string("could not read the kept CSV: ") + std::strerror(errno);
+                    return -1;
+                }
+                offset += static_cast<std::uint64_t>(n);
+                return static_cast<long>(n);
+            }
+        };
+    }
+
+    // A blank line, or a spreadsheet's row of empty cells, says nothing.
+    static bool Blank(const std::vector<CsvCell>& cells) {
+        return std::all_of(cells.begin(), cells.end(), [](const CsvCell& c) { return c.text.empty() && !c.quoted; });
     }
 
     template <class Rec>
     bool readWith(RateCsv<Rec>& f) {
+        CsvReader reader(keeping());
         std::vector<CsvCell> cells;
         bool header = false;
-        std::map<std::string, Where> names;  // --update: each name once
+        std::unordered_multimap<std::uint64_t, std::size_t> names;  // --update: each name once
         Where at;
         std::string why;
-        while (reader.next(cells)) {
-            // A blank line, or a spreadsheet's row of empty cells, says nothing.
-            if (std::all_of(cells.begin(), cells.end(), [](const CsvCell& c) { return c.text.empty() && !c.quoted; }))
-                continue;
+        TableRef start;
+        for (;;) {
+            const std::uint64_t offset = reader.offset();
+            const int line = reader.line();
+            if (!reader.next(cells)) break;
+            if (Blank(cells)) continue;
             if (!header) {
                 if (!f.readHeader(cells, at, why)) return refuse(at, why);
                 header = true;
                 continue;
             }
+            if (!f.midTable()) start = TableRef{0, {}, offset, line};
             if (!f.readLine(cells, cells.front().line, at, why)) return refuse(at, why);
             if (std::optional<CsvTable> t = f.takeTable()) {
+                start.hash = NameHash(t->name);
+                start.nameAt = t->nameAt;
                 if (mode == CsvLoadMode::Update) {
-                    const auto [first, added] = names.emplace(t->name, t->nameAt);
-                    if (!added)
+                    const auto [from, to] = names.equal_range(start.hash);
+                    for (auto same = from; same != to; ++same) {
+                        const TableRef& first = tables[same->second];
+                        if (std::fflush(spool) != 0 || nameAt(f, first) != t->name) continue;
                         return refuse(t->nameAt, "Name: " + Quote(t->name) + " a second time (first on line " +
-                                                     std::to_string(first->second.line) +
+                                                     std::to_string(first.nameAt.line) +
                                                      "); --update changes each table by its name");
+                    }
+                    names.emplace(start.hash, tables.size());
                 }
-                tables.push_back(std::move(*t));
+                tables.push_back(start);
             }
         }
         if (reader.failed()) return refuse(reader.at(), reader.why());
+        if (std::fflush(spool) != 0) return refuse({}, std::string("could not keep the CSV: ") + std::strerror(errno));
         if (!header) return refuse({}, "the CSV is empty: no header line");
         if (std::optional<std::string> open = f.unfinished()) return refuse({}, *open);
         if (tables.empty()) return refuse({}, "the CSV holds no table; a load never leaves a file without one");
@@ -680,12 +777,42 @@ struct RateCsvLoader::State {
         return true;
     }
 
+    // The next table of the kept CSV that reader stands before.
+    template <class Rec>
+    std::optional<CsvTable> nextTable(RateCsv<Rec>& f, CsvReader& reader) {
+        std::vector<CsvCell> cells;
+        Where at;
+        std::string why;
+        f.resetTable();
+        while (reader.next(cells)) {
+            if (Blank(cells)) continue;
+            if (!f.readLine(cells, cells.front().line, at, why)) break;
+            if (std::optional<CsvTable> t = f.takeTable()) return t;
+        }
+        // The CSV read and checked a moment ago no longer reads the same.
+        refuse(reader.failed() ? reader.at() : at, reader.failed() ? reader.why() : "the kept CSV changed: " + why);
+        return std::nullopt;
+    }
+    // The table that ref names, read again on its own.
+    template <class Rec>
+    std::optional<CsvTable> tableAt(RateCsv<Rec>& f, const TableRef& ref) {
+        CsvReader reader(kept(ref.offset), ref.line, 4096);
+        return nextTable(f, reader);
+    }
+
+    // The name of the table that ref names (empty when it cannot be read).
+    template <class Rec>
+    std::string nameAt(RateCsv<Rec>& f, const TableRef& ref) {
+        const std::optional<CsvTable> t = tableAt(f, ref);
+        return t ? t->name : std::string();
+    }
+
     bool writeFile(const FileSource* existing, const ByteSink& out) {
         return std::visit([&](auto& f) { return writeWith(f, existing, out); }, form);
     }
 
     template <class Rec>
-    bool writeWith(const RateCsv<Rec>& f, const FileSource* existing, const ByteSink& out) {
+    bool writeWith(RateCsv<Rec>& f, const FileSource* existing, const ByteSink& out) {
         const std::uint64_t size = existing ? existing->size : 0;
         const std::uint64_t records = WholeRecords(kind, static_cast<std::size_t>(size));
         const std::string file = KindFileNames(kind);
@@ -693,18 +820,24 @@ struct RateCsvLoader::State {
             const std::string why = existing->read(n * Rec::Size, r.bytes);
             return why.empty() || refuse({}, "the file being replaced: " + why);
         };
-        // Where each name stands in the file, in order.
-        std::map<std::string, std::vector<std::uint64_t>> places;
-        for (std::uint64_t n = 0; n < records; ++n) {
-            Rec r;
-            if (!read(n, r)) return false;
-            places[f.nameOf(r)].push_back(n);
-        }
         if (mode == CsvLoadMode::Whole && tables.size() < records)
             return refuse({}, "the CSV holds " + TablesCounted(tables.size(), "table", "tables") + " where " + file +
                                   " holds " + std::to_string(records) +
                                   "; a load never shortens a file unasked: --drop drops the tables the CSV "
                                   "lacks, --update changes only the tables it names");
+        // Where each name stands in the file, by its hash, in file order.
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> places;
+        places.reserve(static_cast<std::size_t>(records));
+        for (std::uint64_t n = 0; n < records; ++n) {
+            Rec r;
+            if (!read(n, r)) return false;
+            places.emplace_back(NameHash(f.nameOf(r)), n);
+        }
+        std::sort(places.begin(), places.end());
+        auto named = [&](std::uint64_t hash) {
+            return std::equal_range(places.begin(), places.end(), std::make_pair(hash, std::uint64_t{0}),
+                                    [](const auto& x, const auto& y) { return x.first < y.first; });
+        };
         Where at;
         std::string why;
         // The bytes after the last whole table stay unless tables are added.
@@ -720,67 +853,110 @@ struct RateCsvLoader::State {
             }
             return true;
         };
+        // A table built on the file's table of its name; a hash that two
+        // names share would have matched the wrong one, so it is made sure of.
+        auto build = [&](const CsvTable& t, Rec& r, bool byName) {
+            if (byName && f.nameOf(r) != t.name)
+                return refuse(t.nameAt, "Name: " + Quote(t.name) + " and " + Quote(f.nameOf(r)) +
+                                            " share a hash; load this table with --update apart");
+            return f.compose(t, r, at, why) || refuse(at, why);
+        };
         if (mode != CsvLoadMode::Update) {
             adds = tables.size() > records;
-            // Each table is built on the file's table of its name; a renamed
-            // one on the table it stands in place of, where no name claims it.
-            std::vector<std::optional<std::uint64_t>> base(tables.size());
+            // Each table is built on the file's first table of its name that
+            // no table before it took; a renamed one on the table it stands
+            // in place of, where no name claims it.
+            std::vector<std::uint64_t> base(tables.size(), NoTable);
+            std::vector<bool> byName(tables.size(), false);
             std::vector<bool> claimed(static_cast<std::size_t>(records), false);
-            std::map<std::string, std::size_t> used;
             for (std::size_t i = 0; i < tables.size(); ++i) {
-                const auto found = places.find(tables[i].name);
-                const std::size_t k = used[tables[i].name]++;
-                if (found == places.end() || k >= found->second.size()) continue;
-                base[i] = found->second[k];
-                claimed[static_cast<std::size_t>(*base[i])] = true;
+                const auto [from, to] = named(tables[i].hash);
+                for (auto p = from; p != to; ++p)
+                    if (!claimed[static_cast<std::size_t>(p->second)]) {
+                        base[i] = p->second;
+                        byName[i] = claimed[static_cast<std::size_t>(p->second)] = true;
+                        break;
+                    }
             }
             for (std::size_t i = 0; i < tables.size() && i < records; ++i)
-                if (!base[i] && !claimed[i]) base[i] = i;
+                if (base[i] == NoTable && !claimed[i]) base[i] = i;
+            CsvReader reader(kept(tables.front().offset), tables.front().line);
             for (std::size_t i = 0; i < tables.size(); ++i) {
+                const std::optional<CsvTable> t = nextTable(f, reader);
+                if (!t) return false;
                 Rec r{};
-                if (base[i] && !read(*base[i], r)) return false;
-                if (!f.compose(tables[i], r, at, why)) return refuse(at, why);
-                if (!out(r.bytes)) return false;
+                if (base[i] != NoTable && !read(base[i], r)) return false;
+                if (!build(*t, r, byName[i]) || !out(r.bytes)) return false;
             }
             return writeTrailing();
         }
         // --update: the file's tables in order, those the CSV names replaced.
-        std::map<std::uint64_t, const CsvTable*> replaced;
-        std::vector<const CsvTable*> added;
-        for (const CsvTable& t : tables) {
-            const auto found = places.find(t.name);
-            if (found == places.end()) {
-                added.push_back(&t);
+        std::vector<std::pair<std::uint64_t, std::size_t>> replaced;  // record, table
+        std::vector<std::size_t> added;
+        for (std::size_t i = 0; i < tables.size(); ++i) {
+            const TableRef& t = tables[i];
+            const auto [from, to] = named(t.hash);
+            if (from == to) {
+                added.push_back(i);
                 continue;
             }
-            if (found->second.size() > 1) {
-                std::string numbers;
-                for (std::uint64_t n : found->second) numbers += (numbers.empty() ? "" : ", ") + std::to_string(n + 1);
-                return refuse(t.nameAt, "Name: " + file + " holds " + std::to_string(found->second.size()) +
-                                            " tables named " + Quote(t.name) + " (tables " + numbers +
-                                            "); --update cannot tell which to change");
+            if (to - from > 1) {
+                // Which of them bear the name itself.
+                const std::string name = nameAt(f, t);
+                std::vector<std::uint64_t> same;
+                for (auto p = from; p != to; ++p) {
+                    Rec r;
+                    if (!read(p->second, r)) return false;
+                    if (f.nameOf(r) == name) same.push_back(p->second);
+                }
+                if (same.size() > 1) {
+                    std::string numbers;
+                    for (std::uint64_t n : same) numbers += (numbers.empty() ? "" : ", ") + std::to_string(n + 1);
+                    return refuse(t.nameAt, "Name: " + file + " holds " + std::to_string(same.size()) +
+                                                " tables named " + Quote(name) + " (tables " + numbers +
+                                                "); --update cannot tell which to change");
+                }
+                if (same.empty()) {
+                    added.push_back(i);
+                    continue;
+                }
+                replaced.emplace_back(same[0], i);
+                continue;
             }
-            replaced[found->second[0]] = &t;
+            replaced.emplace_back(from->second, i);
         }
-        if (KindHoldsOneRecord(kind) && !added.empty())
-            return refuse(added.front()->nameAt, "Name: " + file + " holds one table, " +
-                                                     (records ? Quote(places.begin()->first) : std::string("none")) +
-                                                     "; --update adds no second");
+        if (KindHoldsOneRecord(kind) && !added.empty()) {
+            std::string held = "none";
+            if (records) {
+                Rec r;
+                if (!read(0, r)) return false;
+                held = Quote(f.nameOf(r));
+            }
+            return refuse(tables[added.front()].nameAt,
+                          "Name: " + file + " holds one table, " + held + "; --update adds no second");
+        }
+        std::sort(replaced.begin(), replaced.end());
         adds = !added.empty();
+        auto next = replaced.begin();
         for (std::uint64_t n = 0; n < records; ++n) {
             Rec r;
             if (!read(n, r)) return false;
-            if (const auto t = replaced.find(n); t != replaced.end() && !f.compose(*t->second, r, at, why))
-                return refuse(at, why);
+            if (next != replaced.end() && next->first == n) {
+                const std::optional<CsvTable> table = tableAt(f, tables[next->second]);
+                if (!table || !build(*table, r, true)) return false;
+                ++next;
+            }
             if (!out(r.bytes)) return false;
         }
-        for (const CsvTable* t : added) {
+        for (std::size_t i : added) {
+            const std::optional<CsvTable> table = tableAt(f, tables[i]);
             Rec r{};
-            if (!f.compose(*t, r, at, why)) return refuse(at, why);
-            if (!out(r.bytes)) return false;
+            if (!table || !build(*table, r, false) || !out(r.bytes)) return false;
         }
         return writeTrailing();
     }
+
+    static constexpr std::uint64_t NoTable = ~std::uint64_t{0};
 };
 
 RateCsvLoader::RateCsvLoader(FileKind kind, CsvLoadMode mode, TextSource csv)

@@ -35,6 +35,8 @@ for p in "${programs[@]}"; do
 done
 echo "${#programs[@]} release programs: ${#checks[@]} hardening checks each"
 
+# The builds below get only the flags each is given.
+unset CPPFLAGS CXXFLAGS LDFLAGS
 # configure DIR [cmake options]: a build configured (not built) in DIR.
 configure() {
   local dir=$1; shift

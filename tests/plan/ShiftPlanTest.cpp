@@ -166,7 +166,7 @@ TEST(ShiftPlan, GroupsArePlannedEachWithItsOwnTemplatesAndCaps) {
 }
 
 TEST(ShiftPlan, ASearchCutShortKeepsItsPlanAndSaysHowFarItMayBe) {
-    // A day of quarter hours on 29 overlapping templates with breaks, far
+    // A day of quarter hours on 30 overlapping templates with breaks, far
     // more than 10 ms of search from its proven best (the benchmark's day).
     std::string csv = "name,start,end,break_minutes,break_earliest,break_latest\n";
     for (int i = 0; i < 16; ++i) {
@@ -181,6 +181,7 @@ TEST(ShiftPlan, ASearchCutShortKeepsItsPlanAndSaysHowFarItMayBe) {
     }
     for (int i = 0; i < 8; ++i)
         csv += "H" + std::to_string(i) + "," + ClockText(600 + 60 * i) + "," + ClockText(840 + 60 * i) + ",,,\n";
+    csv += "Night,22:00,07:00,60,01:00,05:00\n";
     const auto templates = Templates(csv, 15);
     GroupNeed need{"", std::vector<int>(96, 2)};
     for (int q = 28; q < 88; ++q) {
@@ -345,6 +346,9 @@ TEST(ShiftFiles, BadFilesSayWhereAndWhy) {
         {true, "name,start,end\nA,08:00\n", "shifts.csv:2: 2 fields where the header names 3"},
         {true, "name,start,end\n\"A,08:00,12:00\n", "shifts.csv:2: a quoted field is not closed"},
         {true, "name,start,end\n", "shifts.csv:1: no shifts after the header"},
+        {true, "name,start,end\nA\x1b[2J,08:00,12:00\n",
+         "shifts.csv:2: the shift name 'A\x1b[2J' holds the control byte \\x1b"},
+        {false, "group,start,agents\n\"S\x07\",08:00,1\n", "need.csv:2: the group name 'S\x07' holds"},
         {false, "start,agents,skill\n08:00,1,x\n", "need.csv:1: the header names an unknown column 'skill'"},
         {false, "start,agents\n08:10,1\n", "need.csv:2: the start '08:10' is off the 15-minute grid"},
         {false, "start,agents\n08:00,1\n\n08:00,2\n", "need.csv:4: the start 08:00 comes twice"},
