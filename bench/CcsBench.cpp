@@ -131,6 +131,39 @@ VOSK_BENCH(plan_sizing_per_model) {
     }
 }
 
+// A group of 10,000 Erlangs (60,000 calls an hour of 10:00, trunks by Erlang
+// B at 1 in 100) with --with-agents 5000-15000, every count's figures and
+// its trunks with queue time, as ccsplan sizes it; and the picture's range
+// of the same counts alone.
+VOSK_BENCH(plan_with_agents_range) {
+    PlanGroup group;
+    group.kind = SizingKind::GivenCalls;
+    group.inputs.calls = 60000;
+    group.inputs.durationMinutes = 10;
+    for (const bool erlangA : {false, true}) {
+        PlanSettings settings;
+        settings.grade = 0.01;
+        settings.service = StaffingTarget{};
+        settings.withAgents = AgentRange{5000, 15000};
+        if (erlangA) settings.patience = 120;
+        const std::string model = erlangA ? "Erlang A, patience 120 s" : "Erlang C";
+        TableSource tables;
+        std::string error;
+        std::optional<PlanResult> r;
+        auto start = Clock::now();
+        r = SizeGroup(group, settings, tables, error);
+        Report("--with-agents 5000-15000 at 10,000 Erlangs, " + model, MicrosSince(start) / 1000, "ms");
+        if (!r || r->given.size() != 10001) {
+            std::printf("  (unexpected: %s)\n", error.c_str());
+            continue;
+        }
+        start = Clock::now();
+        const std::vector<Staffing> range = StaffingRange(*r, 5000, 15000);
+        Report("  the same counts' figures alone (the picture's range)", MicrosSince(start) / 1000, "ms");
+        gSink = gSink + range.back().serviceLevel;
+    }
+}
+
 VOSK_BENCH(plan_erlang_b_capacity) {
     for (int trunks : {80, 500, 5000}) {
         ErlangBTrunks side(0.01);
@@ -172,12 +205,13 @@ VOSK_BENCH(plan_csv_groups) {
 }
 
 VOSK_BENCH(plan_day_plan) {
-    // 10,000 half-hour intervals (a long run of days) of 20 to 2,000 calls,
-    // with a mean patience of 120 s: Erlang A for each, then the totals.
-    std::vector<std::string> lines{"start,sizing,count,duration,wrap,lost"};
+    // 10,000 half-hour intervals (a long run of days, each day a group of
+    // its own) of 20 to 2,000 calls, with a mean patience of 120 s: Erlang A
+    // for each, then the totals.
+    std::vector<std::string> lines{"group,start,sizing,count,duration,wrap,lost"};
     for (int i = 0; i < 10000; ++i) {
-        char line[96];
-        std::snprintf(line, sizeof line, "%02d:%02d,calls,%d,3:00,0:30,10", (i / 2) % 24, i % 2 ? 30 : 0,
+        char line[112];
+        std::snprintf(line, sizeof line, "day %d,%02d:%02d,calls,%d,3:00,0:30,10", i / 48, (i / 2) % 24, i % 2 ? 30 : 0,
                       20 + (i * 37) % 1981);
         lines.push_back(line);
     }

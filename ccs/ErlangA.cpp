@@ -95,13 +95,11 @@ double RegularizedBeta(double a, double b, double x, double oneLessX, double log
     return 1 - front * BetaFraction(b, a, oneLessX) / b;
 }
 
-}  // namespace
-
-ErlangAFigures ErlangA(double erlangs, int agents, double handleSeconds, double patienceSeconds, double seconds) {
+// The figures of n agents given R(n - 1) = 1 / B(n - 1), Erlang B's
+// reciprocal one agent short, which the callers carry from count to count.
+ErlangAFigures FiguresFrom(double a, int n, double reciprocalBelow, double handleSeconds, double patienceSeconds,
+                           double seconds) {
     ErlangAFigures f;
-    if (!(erlangs > 0) || agents < 1 || !(handleSeconds > 0) || !(patienceSeconds > 0)) return f;
-    const double a = erlangs;
-    const int n = agents;
     const double x = n * patienceSeconds / handleSeconds;  // n mu / theta
     const double y = a * patienceSeconds / handleSeconds;  // lambda / theta
 
@@ -120,7 +118,7 @@ ErlangAFigures ErlangA(double erlangs, int agents, double handleSeconds, double 
                                          : 0;
     const double logWaiting = std::log(t.sum) + logModeTerm;
     // The states below n sum to 1 / B - 1 relative to state n: (1 / B(n-1)) n / A.
-    const double belowN = ErlangBReciprocal(a, n - 1) * n / a;
+    const double belowN = reciprocalBelow * n / a;
     const double ratioBelow = std::isinf(belowN) ? INFINITY : std::exp(std::log(belowN) - logWaiting);
     f.waitProbability = 1 / (1 + ratioBelow);
     f.abandoned = f.waitProbability * (queued / t.sum) / y;
@@ -131,29 +129,77 @@ ErlangAFigures ErlangA(double erlangs, int agents, double handleSeconds, double 
     // chance x / (x+j+1) I(p; j+1, x+1) = (x / y) t(j+1) / t(j) I(...).
     // Summed over j as (x / y) sum over m >= 1 of t(m) I(p; m, x+1), the
     // incomplete beta once by its continued fraction and then from m to
-    // m + 1 by the negative binomial term it loses.
+    // m + 1 by the negative binomial term it loses,
+    // NB(m) = C(m + b - 1, m) p^m q^b, whose ratio p (m + b) / (m + 1) falls
+    // with m. Below a double's range that term is 0 to a double and is only
+    // followed in logarithms, skipping the steps that cannot bring it back;
+    // within the range it is carried by its ratio, with no exp or log a step.
     double answeredInTime = 0;  // of those who wait
-    const double p = -std::expm1(-seconds / patienceSeconds), q = std::exp(-seconds / patienceSeconds);
+    const double logQ = -seconds / patienceSeconds;
+    const double p = -std::expm1(logQ), q = std::exp(logQ);
     if (p > 0) {
         const double b = x + 1;
         const long long m0 = std::max<long long>(1, t.first);
         const long long tLast = t.first + static_cast<long long>(t.v.size()) - 1;
-        double survival = RegularizedBeta(static_cast<double>(m0), b, p, q, -seconds / patienceSeconds);
-        // log of the term lost from m0 to m0 + 1: C(m0 + b - 1, m0) p^m0 q^b.
-        double logTerm = std::lgamma(static_cast<double>(m0) + b) - std::lgamma(static_cast<double>(m0) + 1) -
-                         std::lgamma(b) + static_cast<double>(m0) * std::log(p) - b * seconds / patienceSeconds;
-        const double logP = std::log(p);
+        double survival = RegularizedBeta(static_cast<double>(m0), b, p, q, logQ);
+        const double logP = std::log(p), logGammaB = std::lgamma(b);
+        auto logTermAt = [&](long long m) {
+            const double dm = static_cast<double>(m);
+            return std::lgamma(dm + b) - std::lgamma(dm + 1) - logGammaB + dm * logP + b * logQ;
+        };
+        auto weight = [&](long long m) { return t.v[static_cast<std::size_t>(m - t.first)]; };
+        // Within this many logarithms of the smallest normal double the term
+        // is taken into the range; below it, what it takes from the survival
+        // is lost in the survival's last bits.
+        constexpr double kLogInRange = -700;
+        double logTerm = logTermAt(m0), term = logTerm >= kLogInRange ? std::exp(logTerm) : 0;
+        bool spent = false;  // past its mode and below the range: every later term is 0
         double sum = 0;
         for (long long m = m0; m <= tLast; ++m) {
-            sum += t.v[static_cast<std::size_t>(m - t.first)] * std::clamp(survival, 0.0, 1.0);
-            survival -= std::exp(logTerm);
-            logTerm += logP + std::log((static_cast<double>(m) + b) / (static_cast<double>(m) + 1));
+            const double level = std::clamp(survival, 0.0, 1.0);
+            sum += weight(m) * level;
+            const double dm = static_cast<double>(m);
+            if (term > 0) {
+                survival -= term;
+                term *= p * (dm + b) / (dm + 1);
+                spent = !(term > 0);  // underflow happens only on the way down
+                continue;
+            }
+            if (spent) continue;
+            const double rise = logP + std::log((dm + b) / (dm + 1));  // log NB(m+1) / NB(m)
+            if (!(rise > 0)) {
+                spent = true;
+                continue;
+            }
+            // The rise falls with m: the next steps terms stay below the range.
+            const long long steps = static_cast<long long>(std::ceil((kLogInRange - logTerm) / rise)) - 1;
+            if (steps > 0) {
+                const long long last = std::min(tLast, m + steps);
+                for (long long k = m + 1; k <= last; ++k) sum += weight(k) * level;
+                m = last;
+                if (m < tLast) logTerm = logTermAt(m + 1);
+            } else {
+                logTerm += rise;
+            }
+            if (logTerm >= kLogInRange) term = std::exp(logTerm);
         }
         answeredInTime = (static_cast<double>(n) / a) * sum / t.sum;
     }
     f.serviceLevel = (1 - f.waitProbability) + f.waitProbability * answeredInTime;
     if (f.serviceLevel > 1) f.serviceLevel = 1;
     return f;
+}
+
+bool ValidInputs(double erlangs, double handleSeconds, double patienceSeconds) {
+    return erlangs > 0 && handleSeconds > 0 && patienceSeconds > 0;
+}
+
+}  // namespace
+
+ErlangAFigures ErlangA(double erlangs, int agents, double handleSeconds, double patienceSeconds, double seconds) {
+    if (!ValidInputs(erlangs, handleSeconds, patienceSeconds) || agents < 1) return {};
+    return FiguresFrom(erlangs, agents, ErlangBReciprocal(erlangs, agents - 1), handleSeconds, patienceSeconds,
+                       seconds);
 }
 
 namespace {
@@ -175,6 +221,26 @@ double Erlangs(double callsPerHour, double handleSeconds) {
     return callsPerHour > 0 && handleSeconds > 0 ? callsPerHour * handleSeconds / 3600 : 0;
 }
 
+// Erlang B's reciprocal R(k) for k = 0, 1, 2, ..., carried forward a count
+// at a time and kept, so that no count a search or a range visits costs a
+// recursion of its own.
+class CarriedReciprocal {
+public:
+    explicit CarriedReciprocal(double erlangs) : erlangs_(erlangs), perErlang_(1 / erlangs) { r_.push_back(1); }
+    double at(int k) {
+        if (k <= 0) return 1;
+        if (k >= kMostKept) return ErlangBReciprocal(erlangs_, k);  // no group comes near
+        while (static_cast<int>(r_.size()) <= k)
+            r_.push_back(1 + r_.back() * (static_cast<double>(r_.size()) * perErlang_));
+        return r_[static_cast<std::size_t>(k)];
+    }
+
+private:
+    static constexpr int kMostKept = 1 << 22;
+    double erlangs_, perErlang_;
+    std::vector<double> r_;
+};
+
 }  // namespace
 
 Staffing ErlangAWithAgents(double callsPerHour, double handleSeconds, double patienceSeconds, int agents,
@@ -183,6 +249,41 @@ Staffing ErlangAWithAgents(double callsPerHour, double handleSeconds, double pat
     return FromFigures(a, agents, ErlangA(a, agents, handleSeconds, patienceSeconds, target.seconds), target);
 }
 
+std::vector<Staffing> ErlangAForEachCount(double callsPerHour, double handleSeconds, double patienceSeconds, int from,
+                                          int to, const StaffingTarget& target) {
+    std::vector<Staffing> out;
+    const double a = Erlangs(callsPerHour, handleSeconds);
+    from = std::max(from, 1);
+    if (to < from) return out;
+    out.reserve(static_cast<std::size_t>(to - from) + 1);
+    const bool valid = ValidInputs(a, handleSeconds, patienceSeconds);
+    // R(n - 1) for the first count, then one step a count.
+    double r = valid ? ErlangBReciprocal(a, from - 1) : 1;
+    const double perErlang = valid ? 1 / a : 0;
+    for (int n = from;; ++n) {
+        const ErlangAFigures f =
+            valid ? FiguresFrom(a, n, r, handleSeconds, patienceSeconds, target.seconds) : ErlangAFigures{};
+        out.push_back(FromFigures(a, n, f, target));
+        if (n == to) break;
+        r = 1 + r * (n * perErlang);
+    }
+    return out;
+}
+
+namespace {
+
+// One count's figures in a staffing search: whether they are enough, and
+// how far from the target (the level's margin, or the occupancy's where
+// that is smaller under a cap), a smooth measure of the count to close in by.
+struct Probe {
+    int n = 0;
+    ErlangAFigures f;
+    bool meets = false;
+    double slack = 0;
+};
+
+}  // namespace
+
 Staffing ErlangAStaffing(double callsPerHour, double handleSeconds, double patienceSeconds,
                          const StaffingTarget& target) {
     const double a = Erlangs(callsPerHour, handleSeconds);
@@ -190,32 +291,76 @@ Staffing ErlangAStaffing(double callsPerHour, double handleSeconds, double patie
         Staffing none;
         return none;
     }
+    if (!ValidInputs(a, handleSeconds, patienceSeconds)) return FromFigures(a, 1, ErlangAFigures{}, target);
     const double wanted = target.percent / 100;
     const double cap = target.maxOccupancy > 0 && target.maxOccupancy < 1 ? target.maxOccupancy : 1;
-    auto meets = [&](int n, ErlangAFigures& f) {
-        f = ErlangA(a, n, handleSeconds, patienceSeconds, target.seconds);
+    CarriedReciprocal r(a);
+    auto probe = [&](int n) {
+        Probe p{n, FiguresFrom(a, n, r.at(n - 1), handleSeconds, patienceSeconds, target.seconds), false, 0};
         // At a level the last bits of a double cannot tell from 1, more
         // agents change nothing.
-        return (f.serviceLevel >= wanted || f.waitProbability < 1e-15) && f.occupancy <= cap + 1e-12;
+        const bool level = p.f.serviceLevel >= wanted || p.f.waitProbability < 1e-15;
+        p.meets = level && p.f.occupancy <= cap + 1e-12;
+        p.slack = p.f.waitProbability < 1e-15 ? 1 : p.f.serviceLevel - wanted;
+        if (cap < 1) p.slack = std::min(p.slack, cap - p.f.occupancy);
+        return p;
     };
-    ErlangAFigures f, best;
-    int lo = 0, hi = 1;  // meets(lo) is false (no agents), meets(hi) to be found
-    while (!meets(hi, f)) {
-        lo = hi;
-        if (hi > INT_MAX / 2) return FromFigures(a, INT_MAX, f, target);  // no count holds the group
-        hi *= 2;
-    }
-    best = f;
-    while (hi - lo > 1) {
-        const int mid = lo + (hi - lo) / 2;
-        if (meets(mid, f)) {
-            hi = mid;
-            best = f;
-        } else {
-            lo = mid;
+
+    // The level rises and the occupancy falls with every agent added, so
+    // the answer is the end of a bracket: lo short, hi enough. Erlang C's
+    // answer for the same target starts it: callers who hang up shorten the
+    // queue, so fewer agents usually do, but not always (those who hang up
+    // count as not answered in time).
+    Probe lo, hi = probe(std::max(1, StaffForServiceLevel(callsPerHour, handleSeconds, target).agents));
+    if (hi.meets) {
+        // n agents answer at most n / a of the calls, so fewer than
+        // wanted * a never reach the level: the bracket's short end is the
+        // first count past that bound (where short patience puts the answer).
+        const int bound = std::max(0, static_cast<int>(std::floor(wanted * a)) - 1);
+        if (bound + 1 >= hi.n) return FromFigures(a, hi.n, hi.f, target);  // hi is that count
+        lo = probe(bound + 1);
+        if (lo.meets) return FromFigures(a, lo.n, lo.f, target);
+    } else {
+        for (int step = 1;; step *= 2) {
+            lo = hi;
+            if (lo.n > INT_MAX / 4) return FromFigures(a, INT_MAX, lo.f, target);  // no count holds the group
+            hi = probe(lo.n + step);
+            if (hi.meets) break;
         }
     }
-    return FromFigures(a, hi, best, target);
+    // Within the bracket each probe goes where the line through the two
+    // ends' slack crosses 0 (false position), the slack of an end kept twice
+    // running halved so that the other end moves too (the Illinois rule);
+    // a bracket that has not halved in four probes is halved.
+    double loSlack = lo.slack, hiSlack = hi.slack;
+    int kept = 0;  // the end the last probe left in place: -1 lo, +1 hi
+    int width = hi.n - lo.n, probesSinceHalved = 0;
+    while (hi.n - lo.n > 1) {
+        int mid = lo.n + (hi.n - lo.n) / 2;
+        if (probesSinceHalved < 4 && hiSlack > loSlack) {
+            const double root = lo.n + (hi.n - lo.n) * (-loSlack / (hiSlack - loSlack));
+            if (std::isfinite(root)) mid = static_cast<int>(std::clamp(std::ceil(root), lo.n + 1.0, hi.n - 1.0));
+        }
+        const Probe m = probe(mid);
+        if (m.meets) {
+            hi = m;
+            hiSlack = m.slack;
+            if (kept == -1) loSlack /= 2;
+            kept = -1;
+        } else {
+            lo = m;
+            loSlack = m.slack;
+            if (kept == 1) hiSlack /= 2;
+            kept = 1;
+        }
+        if (2 * (hi.n - lo.n) <= width) {
+            width = hi.n - lo.n;
+            probesSinceHalved = 0;
+        } else {
+            ++probesSinceHalved;
+        }
+    }
+    return FromFigures(a, hi.n, hi.f, target);
 }
 
 }  // namespace vosk

@@ -16,8 +16,9 @@
 // incomplete beta: the wait to an agent is a sum of exponentials at rates
 // n mu + i theta, weighted by the chance of staying that long), found once
 // by its continued fraction and then from j to j + 1 by the one negative
-// binomial term it loses, in logarithms, so neither a long wait nor a short
-// patience makes the work grow.
+// binomial term it loses (carried by its ratio, and followed in logarithms
+// only while it lies below what a double holds), so neither a long wait nor
+// a short patience makes the work grow.
 //
 // The measures: the share of calls that wait (find every agent busy), the
 // share that hang up before an answer, the service level as the share of
@@ -26,6 +27,8 @@
 // (answered or not, a caller who hangs up counted until then: E[queue] /
 // lambda), and the occupancy of the agents (the answered traffic / n).
 #pragma once
+
+#include <vector>
 
 #include "ccs/ErlangC.h"
 
@@ -47,12 +50,19 @@ ErlangAFigures ErlangA(double erlangs, int agents, double handleSeconds, double 
 // As StaffingWithAgents and StaffForServiceLevel (ErlangC.h), by Erlang A:
 // the figures of exactly agents on the phones, and the fewest agents whose
 // service level reaches the target with the occupancy at most its cap (the
-// level rises and the occupancy falls with every agent added, so the search
-// halves a bracket). averageSpeedOfAnswer holds the average wait of all
-// calls offered, abandoned the share that hang up.
+// level rises and the occupancy falls with every agent added, so the answer
+// ends a bracket: the search starts from Erlang C's answer, goes down or up
+// from it, and closes in by interpolation guarded by halving, Erlang B's
+// recursion carried from probe to probe). averageSpeedOfAnswer holds the
+// average wait of all calls offered, abandoned the share that hang up.
 Staffing ErlangAWithAgents(double callsPerHour, double handleSeconds, double patienceSeconds, int agents,
                            const StaffingTarget& target);
 Staffing ErlangAStaffing(double callsPerHour, double handleSeconds, double patienceSeconds,
                          const StaffingTarget& target);
+
+// ErlangAWithAgents for every count from `from` (at least 1) to `to`, in
+// order, Erlang B's recursion carried from count to count.
+std::vector<Staffing> ErlangAForEachCount(double callsPerHour, double handleSeconds, double patienceSeconds, int from,
+                                          int to, const StaffingTarget& target);
 
 }  // namespace vosk

@@ -1,5 +1,6 @@
 #include "ccs/ErlangC.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -83,17 +84,49 @@ Staffing StaffForServiceLevel(double callsPerHour, double handleSeconds, const S
     return s;
 }
 
-Staffing StaffingWithAgents(double callsPerHour, double handleSeconds, int agents, const StaffingTarget& target) {
+namespace {
+
+// The figures of agents agents given R = 1 / B for them.
+Staffing FiguresFrom(double a, int agents, double r, double handleSeconds, const StaffingTarget& target) {
     Staffing s;
-    s.erlangs = callsPerHour > 0 && handleSeconds > 0 ? callsPerHour * handleSeconds / 3600 : 0;
+    s.erlangs = a;
     s.agents = agents;
-    const double a = s.erlangs;
-    s.waitProbability = ErlangC(a, agents);
-    s.serviceLevel = ServiceLevel(a, agents, handleSeconds, target.seconds);
-    s.averageSpeedOfAnswer = AverageSpeedOfAnswer(a, agents, handleSeconds);
+    if (a > 0) {
+        s.waitProbability = WaitFromReciprocal(a, agents, r);
+        s.serviceLevel = SlFromWait(a, agents, s.waitProbability, handleSeconds, target.seconds);
+        s.averageSpeedOfAnswer = agents <= a ? INFINITY : s.waitProbability * handleSeconds / (agents - a);
+    }
     s.occupancy = agents > 0 ? a / agents : INFINITY;
     s.scheduled = ScheduledAgents(agents, target.shrinkage);
     return s;
+}
+
+double Erlangs(double callsPerHour, double handleSeconds) {
+    return callsPerHour > 0 && handleSeconds > 0 ? callsPerHour * handleSeconds / 3600 : 0;
+}
+
+}  // namespace
+
+Staffing StaffingWithAgents(double callsPerHour, double handleSeconds, int agents, const StaffingTarget& target) {
+    const double a = Erlangs(callsPerHour, handleSeconds);
+    return FiguresFrom(a, agents, a > 0 ? ErlangBReciprocal(a, agents) : 1, handleSeconds, target);
+}
+
+std::vector<Staffing> StaffingForEachCount(double callsPerHour, double handleSeconds, int from, int to,
+                                           const StaffingTarget& target) {
+    std::vector<Staffing> out;
+    const double a = Erlangs(callsPerHour, handleSeconds);
+    from = std::max(from, 1);
+    if (to < from) return out;
+    out.reserve(static_cast<std::size_t>(to - from) + 1);
+    double r = a > 0 ? ErlangBReciprocal(a, from) : 1;
+    const double perErlang = a > 0 ? 1 / a : 0;
+    for (int n = from;; ++n) {
+        out.push_back(FiguresFrom(a, n, r, handleSeconds, target));
+        if (n == to) break;
+        r = 1 + r * ((n + 1) * perErlang);
+    }
+    return out;
 }
 
 }  // namespace vosk

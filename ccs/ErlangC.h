@@ -10,6 +10,8 @@
 // service level and the occupancy cap are both met.
 #pragma once
 
+#include <vector>
+
 namespace vosk {
 
 // The chance that a call waits when agents agents answer erlangs of traffic;
@@ -60,5 +62,10 @@ Staffing StaffForServiceLevel(double callsPerHour, double handleSeconds, const S
 // same calls: with no more agents than the traffic (occupancy 100 % or more)
 // the queue never clears, the service level is 0 and the wait infinite.
 Staffing StaffingWithAgents(double callsPerHour, double handleSeconds, int agents, const StaffingTarget& target);
+
+// StaffingWithAgents for every count from `from` (at least 1) to `to`, in
+// order, the recursion carried from count to count.
+std::vector<Staffing> StaffingForEachCount(double callsPerHour, double handleSeconds, int from, int to,
+                                           const StaffingTarget& target);
 
 }  // namespace vosk

@@ -13,6 +13,7 @@
 #include "ccs/ErlangB.h"
 #include "ccs/ReportText.h"
 #include "text/ControlBytes.h"
+#include "text/SpreadsheetCells.h"
 
 namespace vosk {
 
@@ -274,6 +275,27 @@ int DurationOnly(const SizingInputs& in) { return in.durationMinutes * 60 + in.d
 // The queue's figures of one count of agents, and the trunks its calls hold:
 // every answered call its talk (the wrap holds no trunk), every call its
 // wait, the abandoned ones until they hang up.
+// A trunk side that gives its last answer again for the same traffic.
+class LastTrunks final : public TrunkSide {
+public:
+    explicit LastTrunks(const TrunkSide& side) : side_(side) {}
+    int findTrunks(double trafficCcs) const override {
+        if (!(trafficCcs == lastTraffic_)) {
+            lastTraffic_ = trafficCcs;
+            lastTrunks_ = side_.findTrunks(trafficCcs);
+        }
+        return lastTrunks_;
+    }
+    double capacity(int trunks) const override { return side_.capacity(trunks); }
+    double grade() const override { return side_.grade(); }
+    int tableEnd() const override { return side_.tableEnd(); }
+
+private:
+    const TrunkSide& side_;
+    mutable double lastTraffic_ = NAN;
+    mutable int lastTrunks_ = 0;
+};
+
 QueueRow MakeQueueRow(const Staffing& s, const SizingInputs& in, double callsPerHour, const TrunkSide& side,
                       bool erlangA) {
     QueueRow q;
@@ -390,22 +412,22 @@ std::optional<PlanResult> SizeGroup(const PlanGroup& group, const PlanSettings& 
             auto row = [&](const Staffing& s) { return MakeQueueRow(s, r.inputs, r.callsPerHour, *side, a); };
             r.staffing = row(a ? ErlangAStaffing(r.callsPerHour, handle, *r.patience, r.target)
                                : StaffForServiceLevel(r.callsPerHour, handle, r.target));
-            if (settings.withAgents)
-                for (int n = settings.withAgents->from; n <= settings.withAgents->to; ++n)
-                    r.given.push_back(row(a ? ErlangAWithAgents(r.callsPerHour, handle, *r.patience, n, r.target)
-                                            : StaffingWithAgents(r.callsPerHour, handle, n, r.target)));
+            if (settings.withAgents) {
+                // Far above the traffic the counts queue no one, and row
+                // after row asks for the trunks of the same traffic.
+                const LastTrunks remembered(*side);
+                for (const Staffing& s : StaffingRange(r, settings.withAgents->from, settings.withAgents->to))
+                    r.given.push_back(MakeQueueRow(s, r.inputs, r.callsPerHour, remembered, a));
+            }
         }
     }
     return r;
 }
 
 std::vector<Staffing> StaffingRange(const PlanResult& r, int from, int to) {
-    std::vector<Staffing> out;
     const double handle = HandleSeconds(r.inputs);
-    for (int n = std::max(from, 1); n <= to; ++n)
-        out.push_back(r.patience ? ErlangAWithAgents(r.callsPerHour, handle, *r.patience, n, r.target)
-                                 : StaffingWithAgents(r.callsPerHour, handle, n, r.target));
-    return out;
+    return r.patience ? ErlangAForEachCount(r.callsPerHour, handle, *r.patience, from, to, r.target)
+                      : StaffingForEachCount(r.callsPerHour, handle, from, to, r.target);
 }
 
 namespace {
@@ -533,27 +555,6 @@ std::string GroupReport(const PlanGroup& group, const PlanResult& result) {
 // ---- Result rows ----------------------------------------------------------
 
 namespace {
-
-// A text that parses whole as a finite number.
-bool IsNumber(std::string_view s) {
-    double v = 0;
-    if (s.empty()) return false;
-    if (s.front() == '+') return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
-}
-
-std::string CsvField(const std::string& cell) {
-    std::string s = cell;
-    // A spreadsheet runs a cell that starts like a formula (a tab or a CR
-    // before one is dropped on import): a quote first makes it text.
-    if (!s.empty() && std::string_view("=+-@\t\r").find(s[0]) != std::string_view::npos && !IsNumber(s))
-        s.insert(0, "'");
-    if (s.find_first_of(",\"\r\n\t") == std::string::npos) return s;
-    std::string q = "\"";
-    for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
-}
 
 std::string Hours(double h) { return Printed("%.2f", h); }
 
@@ -797,7 +798,7 @@ std::string CsvResultHeader() {
 
 std::string CsvLine(const PlanRow& row) {
     std::string l;
-    for (std::size_t i = 0; i < row.cells.size(); ++i) l += (i ? "," : "") + CsvField(row.cells[i]);
+    for (std::size_t i = 0; i < row.cells.size(); ++i) l += (i ? "," : "") + CsvField(FormulaGuarded(row.cells[i]));
     return l + "\n";
 }
 

@@ -688,8 +688,8 @@ const std::vector<CommandRow>& Commands() {
         {"make",
          {{"--check", "", "write nothing; show the fields that would change", {}}},
          "RATEFILE TABLE",
-         "copy the table named TABLE of rates.dat (of rates2.dat for Rate5.dat)\n"
-         "into the rate file RATEFILE, as voskutil's maker does",
+         "copy table TABLE of rates.dat (rates2.dat for Rate5.dat) into\n"
+         "the rate file RATEFILE, as voskutil's rate file maker does",
          2,
          2,
          "make takes RATEFILE and TABLE",
@@ -707,7 +707,7 @@ const std::vector<CommandRow>& Commands() {
         {"check",
          {{"--json",
            "",
-           "the findings as one JSON array of objects (site, file,\nrecord, field, severity, message)",
+           "the findings as one JSON array of objects\n(site, file, record, field, severity, message)",
            {}}},
          "[DIR...]",
          "one line per finding in each site folder DIR (default: .)",

@@ -212,5 +212,103 @@ TEST(ErlangA, StaffingFindsTheFewestAgentsAndAbandonmentFallsWithEach) {
     EXPECT_EQ(ErlangAStaffing(0, 180, 120, t).agents, 0);
 }
 
+// The search starts from Erlang C's answer and goes down or up from it: it
+// must find the fewest agents that meet the target in both directions.
+// Each answer is checked on fresh figures (the count meets the target, one
+// fewer does not); small groups also by trying every count from 1.
+TEST(ErlangA, StaffingFindsTheFewestAgentsAboveAndBelowErlangC) {
+    struct Case {
+        double calls, handle, patience, percent, seconds, maxOccupancy;
+        int erlangC;  // Erlang C's answer, 0: not written out
+        int erlangA;  // 0: not written out
+    };
+    const Case cases[] = {
+        {120, 30, 5, 95, 120, 1, 2, 3},  // those who hang up count as not answered: A needs more
+        {200, 180, 120, 80, 20, 1, 14, 12},
+        {60000, 10 * 60, 120, 80, 20, 1, 0, 0},  // 10,000 Erlangs
+        {200000, 180, 120, 80, 20, 1, 10013, 8629},
+        {200, 180, 120, 80, 20, 0.6, 0, 0},  // the occupancy cap decides
+        {5000, 240, 30, 90, 10, 0.85, 0, 0},
+        {3, 180, 60, 50, 20, 1, 0, 0},  // a fraction of an Erlang
+        {1000, 300, 600, 99, 5, 1, 0, 0},
+        {36000, 180, 10, 20, 20, 1, 0, 0},  // a low target: far below the traffic
+    };
+    for (const Case& c : cases) {
+        StaffingTarget t;
+        t.percent = c.percent;
+        t.seconds = c.seconds;
+        t.maxOccupancy = c.maxOccupancy;
+        const double a = c.calls * c.handle / 3600;
+        SCOPED_TRACE(testing::Message() << a << " Erlangs, patience " << c.patience << ", " << c.percent << "/"
+                                        << c.seconds << ", occupancy cap " << c.maxOccupancy);
+        const Staffing s = ErlangAStaffing(c.calls, c.handle, c.patience, t);
+        if (c.erlangC) {
+            EXPECT_EQ(StaffForServiceLevel(c.calls, c.handle, t).agents, c.erlangC);
+        }
+        if (c.erlangA) {
+            EXPECT_EQ(s.agents, c.erlangA);
+        }
+        auto meets = [&](int n) {
+            const ErlangAFigures f = ErlangA(a, n, c.handle, c.patience, c.seconds);
+            return (f.serviceLevel >= c.percent / 100 || f.waitProbability < 1e-15) &&
+                   f.occupancy <= c.maxOccupancy + 1e-12;
+        };
+        ASSERT_GE(s.agents, 1);
+        EXPECT_TRUE(meets(s.agents)) << s.agents;
+        if (s.agents > 1) {
+            EXPECT_FALSE(meets(s.agents - 1)) << s.agents;
+        }
+        const ErlangAFigures f = ErlangA(a, s.agents, c.handle, c.patience, c.seconds);
+        EXPECT_NEAR(s.serviceLevel, f.serviceLevel, 1e-12);
+        EXPECT_NEAR(s.abandoned, f.abandoned, 1e-12);
+        if (a < 200) {
+            int first = 1;
+            while (!meets(first)) ++first;
+            EXPECT_EQ(s.agents, first);
+        }
+    }
+}
+
+// A range's figures, the recursion carried from count to count, are each
+// count's own, below, at and above the traffic, in both models.
+TEST(ErlangA, EveryCountOfARangeHasItsOwnFigures) {
+    StaffingTarget t;
+    t.shrinkage = 0.25;
+    struct Range {
+        double calls, handle;
+        int from, to;
+    };
+    for (const Range& r : {Range{400, 180, 1, 40}, Range{200000, 180, 9950, 10090}, Range{7, 3600, 3, 12}}) {
+        SCOPED_TRACE(testing::Message() << r.calls << " calls of " << r.handle << " s, " << r.from << "-" << r.to);
+        const std::vector<Staffing> a = ErlangAForEachCount(r.calls, r.handle, 120, r.from, r.to, t);
+        const std::vector<Staffing> c = StaffingForEachCount(r.calls, r.handle, r.from, r.to, t);
+        ASSERT_EQ(a.size(), static_cast<std::size_t>(r.to - r.from + 1));
+        ASSERT_EQ(c.size(), a.size());
+        for (int n = r.from; n <= r.to; ++n) {
+            const Staffing& ga = a[static_cast<std::size_t>(n - r.from)];
+            const Staffing& gc = c[static_cast<std::size_t>(n - r.from)];
+            const Staffing wa = ErlangAWithAgents(r.calls, r.handle, 120, n, t);
+            const Staffing wc = StaffingWithAgents(r.calls, r.handle, n, t);
+            for (auto [got, want] : {std::pair{&ga, &wa}, {&gc, &wc}}) {
+                EXPECT_EQ(got->agents, n);
+                EXPECT_EQ(got->scheduled, want->scheduled) << n;
+                EXPECT_NEAR(got->waitProbability, want->waitProbability, 1e-12) << n;
+                EXPECT_NEAR(got->serviceLevel, want->serviceLevel, 1e-12) << n;
+                EXPECT_NEAR(got->abandoned, want->abandoned, 1e-12) << n;
+                EXPECT_NEAR(got->occupancy, want->occupancy, 1e-12) << n;
+                if (std::isinf(want->averageSpeedOfAnswer)) {
+                    EXPECT_TRUE(std::isinf(got->averageSpeedOfAnswer)) << n;
+                } else {
+                    EXPECT_NEAR(got->averageSpeedOfAnswer, want->averageSpeedOfAnswer,
+                                1e-9 * std::max(1.0, want->averageSpeedOfAnswer))
+                        << n;
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(ErlangAForEachCount(400, 180, 120, 5, 4, t).empty());
+    EXPECT_EQ(StaffingForEachCount(0, 180, 1, 3, t)[2].waitProbability, 0);
+}
+
 }  // namespace
 }  // namespace vosk
