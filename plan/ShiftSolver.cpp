@@ -105,7 +105,8 @@ Solved Solve(const Program& program, const std::vector<double>& objective, const
         s.objective = 0;
         for (int c = 0; c < nCols; ++c) s.objective += objective[c] * std::round(s.values[c]);
         s.optimal = Cbc_isProvenOptimal(m) != 0;
-        s.bound = s.optimal ? s.objective : Cbc_getBestPossibleObjValue(m);
+        // No objective here is below 0, whatever bound a search cut short has.
+        s.bound = s.optimal ? s.objective : std::max(0.0, Cbc_getBestPossibleObjValue(m));
         // Stopped by the time limit with a plan already at the bound: the
         // objective is whole, so that plan is proven best.
         if (!s.optimal && s.objective - std::ceil(s.bound - 1e-6) < 0.5) s.optimal = true;

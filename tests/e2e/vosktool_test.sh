@@ -106,6 +106,10 @@ done
 # Conventions.
 "$tool" --version | grep -qx 'vosktool [0-9.]*' || fail "--version"
 "$tool" --help | grep -q '^usage: vosktool ' || fail "--help"
+# Between the usage line and the files' paths, --help fits an 80-column
+# terminal.
+wide=$("$tool" --help | sed -e 1d -e '/^Files:/,$d' | awk 'length > 80')
+[ -z "$wide" ] || fail "--help lines wider than 80 columns: $wide"
 "$tool" --kind setup dump sup.before >/dev/null || fail "--kind"
 # Every command of the table is in the usage line, in --help and in the
 # manual page's synopsis.

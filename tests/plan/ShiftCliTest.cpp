@@ -234,6 +234,19 @@ TEST_F(ShiftCli, ExitCodesAndNothingWrittenForABadFile) {
     EXPECT_EQ(r.back()["mismatch"], "2");
     EXPECT_EQ(r.back()["status"], "optimal");
 
+    // A shift's min above the seats leaves no plan for either objective;
+    // this one does not cover 10:00 either.
+    write("least.csv", "name,start,end,min\nEarly,08:00,10:00,3\n");
+    EXPECT_EQ(run("--shifts least.csv --need need.csv --seats 2 --objective mismatch"), 1);
+    EXPECT_NE(err.find("short 10:00 (need 1); the shifts' min alone put more on duty than the seats at 08:00, 09:00\n"),
+              std::string::npos)
+        << err;
+    write("need.csv", "start,agents\n08:00,1\n");
+    EXPECT_EQ(run("--shifts least.csv --need need.csv --seats 2 --objective mismatch"), 1);
+    EXPECT_EQ(err,
+              "ccsplan: no plan keeps within the seats: the shifts' min alone put more on duty than the seats at "
+              "08:00, 09:00\n");
+
     struct Usage {
         const char* args;
         const char* said;
