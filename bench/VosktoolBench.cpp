@@ -84,8 +84,7 @@ long PeakKilobytes(const fs::path& dir, const std::vector<std::string>& args, co
     }
     int status = 0;
     rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != expected)
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != expected)
         return -1;
     return usage.ru_maxrss;
 }
@@ -147,8 +146,20 @@ VOSK_BENCH(vosktool_memory) {
         const long diff = PeakKilobytes(dir, {"--kind", "rates", "diff", "rates.orig", "rates.other"}, nullptr, 1);
         Report(what + " diff, every table differing: peak memory", static_cast<double>(diff), "KB");
         Report(what + " diff: time", MillisSince(start), "ms");
-        // A site whose rates.dat holds that many sound tables (all zero).
+        // A site whose rates.dat holds that many random tables, each with
+        // findings in most of its fields, then one of as many sound tables.
         fs::create_directories(dir / "site");
+        fs::copy_file(dir / "rates.orig", dir / "site" / "rates.dat", fs::copy_options::overwrite_existing);
+        for (const bool json : {false, true}) {
+            const std::string how = json ? "check --json" : "check";
+            start = Clock::now();
+            const long found = PeakKilobytes(
+                dir,
+                json ? std::vector<std::string>{"check", "--json", "site"} : std::vector<std::string>{"check", "site"},
+                nullptr, 1);
+            Report(what + " " + how + " of random tables: peak memory", static_cast<double>(found), "KB");
+            Report(what + " " + how + ": time", MillisSince(start), "ms");
+        }
         fs::resize_file(dir / "rates.other", 0);
         fs::resize_file(dir / "rates.other", tables * RateTableBytes);
         fs::rename(dir / "rates.other", dir / "site" / "rates.dat");

@@ -579,25 +579,38 @@ int Diff(const Run& run, const std::string& a, const std::string& b) {
 // sound, so it is trouble, not an answer; so is a file it could not read.
 int Check(const Run& run, const std::vector<std::string>& dirs) {
     // One folder names its files by path, as ever; several name the folder
-    // first on each line and the files within it.
+    // first on each line and the files within it. Findings are written as
+    // they are found, so a check of any number costs a record's memory; a
+    // folder's few notes and sound lines follow its findings.
     const bool several = dirs.size() > 1;
     const bool json = run.has("--json");
-    std::vector<SiteCheck> checks;
+    bool first = true;
+    if (json) std::cout << '[';
     int worst = 0;
     for (const std::string& dir : dirs) {
-        SiteCheck check = CheckSite(dir, several ? CheckNames::InSite : CheckNames::Paths);
         const std::string site = several ? dir + ": " : "";
-        if (!json) {
-            for (const std::string& f : check.findings) std::cout << site << f << '\n';
-            for (const std::string& n : check.notes) std::cout << "note: " << site << n << '\n';
-            for (const std::string& n : check.sound) std::cout << "ok: " << site << n << '\n';
-            std::cout.flush();
-        }
-        for (const std::string& t : check.trouble) run.trouble(site + t);
-        worst = std::max(worst, !check.trouble.empty() ? 2 : !check.findings.empty() ? 1 : 0);
-        if (json) checks.push_back(std::move(check));
+        std::vector<std::string> notes, sound;
+        CheckOutput out;
+        out.line = [&](CheckSeverity severity, const std::string& line) {
+            if (severity == CheckSeverity::Trouble) run.trouble(site + line);
+            if (json) return;
+            if (severity == CheckSeverity::Finding) std::cout << site << line << '\n';
+            if (severity == CheckSeverity::Note) notes.push_back("note: " + site + line);
+            if (severity == CheckSeverity::Sound) sound.push_back("ok: " + site + line);
+        };
+        if (json)
+            out.item = [&](const CheckItem& item) {
+                if (item.severity == CheckSeverity::Sound) return;
+                std::cout << (first ? "\n  " : ",\n  ") << CheckItemJson(dir, item);
+                first = false;
+            };
+        const CheckCounts counts = CheckSiteInto(dir, several ? CheckNames::InSite : CheckNames::Paths, out);
+        for (const std::string& l : notes) std::cout << l << '\n';
+        for (const std::string& l : sound) std::cout << l << '\n';
+        std::cout.flush();
+        worst = std::max(worst, counts.trouble ? 2 : counts.findings ? 1 : 0);
     }
-    if (json) std::cout << SiteCheckJson(checks) << std::flush;
+    if (json) std::cout << (first ? "]\n" : "\n]\n") << std::flush;
     if (!std::cout) return run.trouble("could not write the findings to standard output");
     return worst;
 }

@@ -129,9 +129,10 @@ std::vector<RecordFinding> AreaCodeFindings(const BandRateTable& t) {
 
 class Checker {
 public:
-    Checker(std::string dir, CheckNames names) : dir_(std::move(dir)), names_(names) { result_.directory = dir_; }
+    Checker(std::string dir, CheckNames names, const CheckOutput& out)
+        : dir_(std::move(dir)), names_(names), out_(out) {}
 
-    SiteCheck run() {
+    CheckCounts run() {
         // A folder that is not there is said once, not as every file missing.
         const std::string folder = dir_.empty() ? std::string(".") : dir_;
         struct stat st;
@@ -140,11 +141,11 @@ public:
             trouble({}, err == ENOENT || err == ENOTDIR
                             ? std::string("no such folder")
                             : "could not be looked at (" + std::string(std::strerror(err)) + ")");
-            return std::move(result_);
+            return counts_;
         }
         if (!S_ISDIR(st.st_mode)) {
             trouble({}, "not a folder");
-            return std::move(result_);
+            return counts_;
         }
         for (const DataFile& f : DataFiles) checkDataFile(f);
         checkActive("Rate1.dat", StandardRatesFileName);
@@ -153,7 +154,7 @@ public:
         checkActive("Rate5.dat", BandRatesFileName);
         checkHelp();
         checkTrafficTable();
-        return std::move(result_);
+        return counts_;
     }
 
 private:
@@ -185,21 +186,14 @@ private:
         if (p.record && p.recordInLine) s += " record " + std::to_string(*p.record);
         return s;
     }
-    std::vector<std::string>& lines(CheckSeverity severity) {
-        switch (severity) {
-            case CheckSeverity::Finding: return result_.findings;
-            case CheckSeverity::Note: return result_.notes;
-            case CheckSeverity::Sound: return result_.sound;
-            case CheckSeverity::Trouble: break;
-        }
-        return result_.trouble;
-    }
     void line(CheckSeverity severity, const Place& p, const std::string& text) {
+        if (severity == CheckSeverity::Finding) ++counts_.findings;
+        if (severity == CheckSeverity::Trouble) ++counts_.trouble;
         const std::string w = where(p);
-        lines(severity).push_back(w.empty() ? text : w + ": " + text);
+        if (out_.line) out_.line(severity, w.empty() ? text : w + ": " + text);
     }
     void item(CheckSeverity severity, const Place& p, const std::string& field, const std::string& text) {
-        result_.items.push_back({severity, p.file, p.inSite, p.record, field, text});
+        if (out_.item) out_.item({severity, p.file, p.inSite, p.record, field, text});
     }
     void say(CheckSeverity severity, const Place& p, const std::string& text, const std::string& field = "") {
         line(severity, p, text);
@@ -454,7 +448,8 @@ private:
 
     std::string dir_;
     CheckNames names_;
-    SiteCheck result_;
+    const CheckOutput& out_;
+    CheckCounts counts_;
     std::set<std::string> readable_;           // data files opened
     std::map<std::string, FileBytes> active_;  // the record of each whole one-record file
 };
@@ -471,7 +466,35 @@ const char* SeverityWord(CheckSeverity s) {
 
 }  // namespace
 
-SiteCheck CheckSite(const std::string& directory, CheckNames names) { return Checker(directory, names).run(); }
+CheckCounts CheckSiteInto(const std::string& directory, CheckNames names, const CheckOutput& out) {
+    return Checker(directory, names, out).run();
+}
+
+SiteCheck CheckSite(const std::string& directory, CheckNames names) {
+    SiteCheck check;
+    check.directory = directory;
+    CheckOutput out;
+    out.line = [&](CheckSeverity severity, const std::string& line) {
+        switch (severity) {
+            case CheckSeverity::Finding: check.findings.push_back(line); break;
+            case CheckSeverity::Note: check.notes.push_back(line); break;
+            case CheckSeverity::Sound: check.sound.push_back(line); break;
+            case CheckSeverity::Trouble: check.trouble.push_back(line); break;
+        }
+    };
+    out.item = [&](const CheckItem& item) { check.items.push_back(item); };
+    CheckSiteInto(directory, names, out);
+    return check;
+}
+
+std::string CheckItemJson(const std::string& site, const CheckItem& i) {
+    std::string s = "{\"site\": " + JsonString(site.empty() ? "." : site);
+    s += ", \"file\": " + (i.file.empty() ? std::string("null") : JsonString(i.file));
+    s += ", \"record\": " + (i.record ? std::to_string(*i.record) : std::string("null"));
+    s += ", \"field\": " + (i.field.empty() ? std::string("null") : JsonString(i.field));
+    s += ", \"severity\": " + JsonString(SeverityWord(i.severity));
+    return s + ", \"message\": " + JsonString(i.message) + "}";
+}
 
 std::string SiteCheckJson(const std::vector<SiteCheck>& checks) {
     std::string s = "[";
@@ -479,14 +502,8 @@ std::string SiteCheckJson(const std::vector<SiteCheck>& checks) {
     for (const SiteCheck& check : checks)
         for (const CheckItem& i : check.items) {
             if (i.severity == CheckSeverity::Sound) continue;
-            s += first ? "\n" : ",\n";
+            s += (first ? "\n  " : ",\n  ") + CheckItemJson(check.directory, i);
             first = false;
-            s += "  {\"site\": " + JsonString(check.directory.empty() ? "." : check.directory);
-            s += ", \"file\": " + (i.file.empty() ? std::string("null") : JsonString(i.file));
-            s += ", \"record\": " + (i.record ? std::to_string(*i.record) : std::string("null"));
-            s += ", \"field\": " + (i.field.empty() ? std::string("null") : JsonString(i.field));
-            s += ", \"severity\": " + JsonString(SeverityWord(i.severity));
-            s += ", \"message\": " + JsonString(i.message) + "}";
         }
     return s + (first ? "]\n" : "\n]\n");
 }

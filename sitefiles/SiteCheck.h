@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,8 +63,25 @@ struct SiteCheck {
     std::vector<std::string> trouble;
 };
 
-// Checks the site in directory. The help file and the traffic table are
-// taken from it, or else from where voskutil and ccscalc would find them.
+// Where a check's lines (with their severity) and items go as they are
+// found, so that a check of files of any size and any number of findings
+// costs a record's memory.
+struct CheckOutput {
+    std::function<void(CheckSeverity, const std::string& line)> line;
+    std::function<void(const CheckItem&)> item;
+};
+
+// How many findings and troubles a check found.
+struct CheckCounts {
+    std::size_t findings = 0, trouble = 0;
+};
+
+// Checks the site in directory, handing on what it finds as it finds it.
+// The help file and the traffic table are taken from the folder, or else
+// from where voskutil and ccscalc would find them.
+CheckCounts CheckSiteInto(const std::string& directory, CheckNames names, const CheckOutput& out);
+
+// The same, gathered.
 SiteCheck CheckSite(const std::string& directory, CheckNames names = CheckNames::Paths);
 
 // The findings, notes and trouble of the checks as one JSON array of
@@ -71,6 +89,8 @@ SiteCheck CheckSite(const std::string& directory, CheckNames names = CheckNames:
 // "message"}, with null for a file, record or field a finding is not about;
 // severity "finding", "note" or "trouble". Ends with a newline.
 std::string SiteCheckJson(const std::vector<SiteCheck>& checks);
+// One of those objects, for an item of the check of site.
+std::string CheckItemJson(const std::string& site, const CheckItem& item);
 
 // The blocking of a traffic table entry that lies further than this from 1
 // in 100 is noted.
