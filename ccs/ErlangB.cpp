@@ -49,9 +49,25 @@ int ErlangBTrunks::findTrunks(double trafficCcs) const {
     constexpr int kMostTrunks = 10'000'000;
     // B < grade exactly when 1 / B > 1 / grade: the reciprocal recursion.
     if (!(trafficCcs > 0)) return 1;
+    const double erlangs = trafficCcs / CcsPerErlang;
     const double perErlang = CcsPerErlang / trafficCcs, enough = 1 / grade_;
-    double r = 1;
-    for (int n = 1; n <= kMostTrunks; ++n) {
+    // A large group need not start from one trunk. Below the traffic A,
+    // R(k) <= A / (A - k) (B(A, k) >= 1 - k / A), so the recursion may start
+    // at s = A - 16 sqrt(A) from that bound: the start's error, never
+    // negative and at most sqrt(A) / 16, is multiplied by k / A at each step
+    // k, by less than e^-96 by A - 8 sqrt(A), and R is exact to a double from
+    // there on (past A, R grows by at least as much as the error). The
+    // search may start there when enough lies beyond what R with that error
+    // can be short of A - 8 sqrt(A) (sqrt(A) / 8 + sqrt(A) / 16).
+    int n = 1;
+    double r = 1;  // R(n - 1)
+    const double root = std::sqrt(erlangs);
+    if (erlangs - 16 * root >= 1 && enough > 0.1875 * root + 1) {
+        const int s = static_cast<int>(std::floor(erlangs - 16 * root));
+        r = erlangs / (erlangs - s);
+        n = s + 1;
+    }
+    for (; n <= kMostTrunks; ++n) {
         r = 1 + r * (n * perErlang);
         if (r > enough) return n;
     }

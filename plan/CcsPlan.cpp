@@ -13,6 +13,7 @@
 #include "ccs/ErlangB.h"
 #include "ccs/ReportText.h"
 #include "text/ControlBytes.h"
+#include "text/SpreadsheetCells.h"
 
 namespace vosk {
 
@@ -555,27 +556,6 @@ std::string GroupReport(const PlanGroup& group, const PlanResult& result) {
 
 namespace {
 
-// A text that parses whole as a finite number.
-bool IsNumber(std::string_view s) {
-    double v = 0;
-    if (s.empty()) return false;
-    if (s.front() == '+') return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
-}
-
-std::string CsvField(const std::string& cell) {
-    std::string s = cell;
-    // A spreadsheet runs a cell that starts like a formula (a tab or a CR
-    // before one is dropped on import): a quote first makes it text.
-    if (!s.empty() && std::string_view("=+-@\t\r").find(s[0]) != std::string_view::npos && !IsNumber(s))
-        s.insert(0, "'");
-    if (s.find_first_of(",\"\r\n\t") == std::string::npos) return s;
-    std::string q = "\"";
-    for (char c : s) q += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return q + "\"";
-}
-
 std::string Hours(double h) { return Printed("%.2f", h); }
 
 double Number(const std::string& s) { return s.empty() ? 0 : std::strtod(s.c_str(), nullptr); }
@@ -818,7 +798,7 @@ std::string CsvResultHeader() {
 
 std::string CsvLine(const PlanRow& row) {
     std::string l;
-    for (std::size_t i = 0; i < row.cells.size(); ++i) l += (i ? "," : "") + CsvField(row.cells[i]);
+    for (std::size_t i = 0; i < row.cells.size(); ++i) l += (i ? "," : "") + CsvField(FormulaGuarded(row.cells[i]));
     return l + "\n";
 }
 

@@ -208,8 +208,8 @@ PlanRow MakeRow(const RowSource& source);
 std::vector<PlanRow> GroupRows(const PlanGroup& group, const PlanResult& result, const PlanSettings& settings);
 
 // The CSV header line and one row as a CSV line, each ended by LF. A text
-// that a spreadsheet would take for a formula (starting with =, +, - or @
-// and not a number) is written after a single quote.
+// that a spreadsheet would take for a formula (starting with =, +, -, @, a
+// tab or a CR, and not a number) is written after a single quote.
 std::string CsvResultHeader();
 std::string CsvLine(const PlanRow& row);
 

@@ -482,8 +482,8 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
 }
 
 // The kind of a CSV's file, or why it has none.
-std::optional<FileKind> CsvKind(const Run& run, const std::string& path, std::string& why) {
-    const std::optional<FileKind> k = path == "-" ? run.kind : run.kindOf(path);
+std::optional<FileKind> CsvKind(const Run& run, const std::string& path, std::string& why, bool bySize = true) {
+    const std::optional<FileKind> k = path == "-" ? run.kind : bySize ? run.kindOf(path) : run.kindByName(path);
     if (!k) why = Unknown(path);
     else if (!KindHasCsv(*k))
         why = path + " is a file of kind " + KindWord(*k) +
@@ -520,8 +520,9 @@ int DumpCsv(const Run& run, const std::vector<std::string>& files) {
 int LoadCsv(const Run& run, const std::string& csvPath, const std::string& file) {
     if (run.has("--drop") && run.has("--update"))
         return run.usage("--drop and --update do not go together: --update drops nothing");
+    // As for a text, the size of the file a CSV replaces is no guide.
     std::string why;
-    const std::optional<FileKind> kind = CsvKind(run, file, why);
+    const std::optional<FileKind> kind = CsvKind(run, file, why, false);
     if (!kind) return run.usage(why);
     const bool check = run.has("--check");
     auto fail = [&](const std::string& w) { return check ? run.trouble(w) : run.fail(w); };

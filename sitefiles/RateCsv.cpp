@@ -337,6 +337,12 @@ public:
             std::string_view name = cells[i].text;
             if (i == 0 && name.starts_with("\xEF\xBB\xBF")) name.remove_prefix(3);  // a spreadsheet's UTF-8 mark
             at = {cells[i].line, cells[i].column};
+            // A column without a name, as a spreadsheet adds after the last,
+            // holds nothing.
+            if (name.empty()) {
+                cellColumn_[i] = NoColumn;
+                continue;
+            }
             const auto found =
                 std::find_if(columns_.begin(), columns_.end(), [&](const Column& c) { return c.name == name; });
             if (found == columns_.end()) {
@@ -366,12 +372,22 @@ public:
     // is complete when done says so. False with why at a refused cell.
     bool readLine(const std::vector<CsvCell>& cells, int line, Where& at, std::string& why) {
         at = {line, 0};
-        if (cells.size() != cellColumn_.size()) {
+        // Cells beyond the header's, or under a column it does not name, are
+        // empty; a line may end before such columns.
+        std::vector<const CsvCell*> byColumn(columns_.size());
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i < cellColumn_.size() && cellColumn_[i] != NoColumn) {
+                byColumn[cellColumn_[i]] = &cells[i];
+            } else if (!cells[i].text.empty()) {
+                at = {cells[i].line, cells[i].column};
+                why = "a cell under no column of the header";
+                return false;
+            }
+        }
+        if (std::find(byColumn.begin(), byColumn.end(), nullptr) != byColumn.end()) {
             why = std::to_string(cells.size()) + " cells where the header has " + std::to_string(cellColumn_.size());
             return false;
         }
-        std::vector<const CsvCell*> byColumn(columns_.size());
-        for (std::size_t i = 0; i < cells.size(); ++i) byColumn[cellColumn_[i]] = &cells[i];
         std::size_t band = 1;
         if (bands_) {
             const CsvCell& c = *byColumn[bandColumn()];
@@ -575,7 +591,8 @@ private:
     std::vector<std::size_t> firstValue_;
     std::size_t valueCount_ = 0;
     std::size_t nameColumn_ = 0;
-    std::vector<std::size_t> cellColumn_;  // header cell -> column
+    static constexpr std::size_t NoColumn = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> cellColumn_;  // header cell -> column, or NoColumn
     std::optional<CsvTable> pending_;
     std::size_t bandsRead_ = 0;
 };

@@ -46,6 +46,25 @@ TEST(ErlangB, RecursionStaysStableForLargeGroupsAndHeavyTraffic) {
     EXPECT_GT(ErlangCapacity(80, 0.99), 80.0);  // terminates for a grade near 1
 }
 
+// A large group's search starts near the traffic, not at one trunk: its
+// answer must still be the first count whose blocking is below the grade
+// by the recursion run from one trunk (here dividing at every step), with
+// grades whose answer lies above the traffic and one (0.3) below it.
+TEST(ErlangB, LargeGroupsGetTheTrunksOfTheRecursionFromOneTrunk) {
+    for (double grade : {0.01, 0.001, 0.05, 0.3}) {
+        ErlangBTrunks side(grade);
+        for (double erlangs = 300; erlangs < 300000; erlangs *= 1.37) {
+            double r = 1;
+            int first = 1;
+            for (;; ++first) {
+                r = 1 + r * first / erlangs;
+                if (r > 1 / grade) break;
+            }
+            EXPECT_EQ(side.findTrunks(erlangs * CcsPerErlang), first) << grade << " " << erlangs;
+        }
+    }
+}
+
 TEST(ErlangB, TrunksByFormulaAnswerEveryGroupSize) {
     // The search gives n exactly when n trunks carry more than the traffic
     // and n - 1 do not, far beyond the table's 80 entries.

@@ -180,14 +180,23 @@ TEST(RateCsv, DumpThenLoadGivesBackEveryByteOfEachKind) {
     }
 }
 
-TEST(RateCsv, LinesMayEndInCrLfAndTheHeaderMayCarryAByteOrderMark) {
+// What spreadsheets add: CR LF line ends, a byte order mark, empty rows,
+// and empty columns after the last.
+TEST(RateCsv, ASpreadsheetsLineEndsMarksAndEmptyCellsAreTaken) {
     const Bytes file = Join({Named(267, "Day", 1), Named(267, "Night", 2)});
-    std::string csv = DumpRateCsv(FileKind::Rates, file), crlf = "\xEF\xBB\xBF";
-    for (char c : csv) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    const CsvLoad load = LoadRateCsv(FileKind::Rates, crlf + ",,,\r\n\r\n", &file, CsvLoadMode::Whole);
+    std::string csv = DumpRateCsv(FileKind::Rates, file), sheet = "\xEF\xBB\xBF";
+    for (char c : csv) sheet += c == '\n' ? std::string(",,\r\n") : std::string(1, c);
+    const CsvLoad load = LoadRateCsv(FileKind::Rates, sheet + ",,,\r\n\r\n", &file, CsvLoadMode::Whole);
     ASSERT_TRUE(load.ok()) << load.line << ":" << load.column << ": " << load.reason;
     EXPECT_EQ(*load.bytes, file);
     EXPECT_EQ(csv.find('\r'), std::string::npos);
+    // A value in an unnamed column is no value of the table's.
+    const std::size_t end = sheet.find(",,\r\n", sheet.find("\r\n") + 2);
+    const std::string stray = sheet.substr(0, end) + ",7" + sheet.substr(end + 1);
+    const CsvLoad refused = LoadRateCsv(FileKind::Rates, stray, &file, CsvLoadMode::Whole);
+    EXPECT_EQ(refused.line, 2);
+    EXPECT_EQ(refused.column, static_cast<int>(end - sheet.find("\r\n") - 2 + 2));
+    EXPECT_EQ(refused.reason, "a cell under no column of the header");
 }
 
 // A spreadsheet round trip: one cell changed, only its field's bytes change.
