@@ -265,13 +265,17 @@ std::string ForbiddenLink(const LinkedName& t, const char* who) {
     if (t.links.empty()) return "";
     const uid_t me = geteuid();
     for (const LinkHop& hop : t.links) {
-        if (hop.owner == me) continue;
+        // Root's links are the administrator's layout (homes moved to
+        // another disk), never a plant: only root can make them, and what
+        // they lead to is still read with the reader's own rights.
+        if (hop.owner == me || hop.owner == 0) continue;
         const std::string user = "another user (" + UserName(hop.owner) + ")";
         const bool sticky = StickyAndWorldWritable(hop.folder) && hop.owner != hop.folder.st_uid;
         if (hop.owner != hop.target.st_uid || sticky) {
-            const std::string why = hop.owner != hop.target.st_uid
-                                        ? std::string(hop.onTheWay ? "to a folder" : "to a file") + " that is not theirs"
-                                        : "in a folder that everyone may write";
+            const std::string why =
+                hop.owner != hop.target.st_uid
+                    ? std::string(hop.onTheWay ? "to a folder" : "to a file") + " that is not theirs"
+                    : "in a folder that everyone may write";
             const std::string made = hop.onTheWay ? "is reached through the symlink " + hop.name + ", made by " + user +
                                                         (sticky && hop.owner == hop.target.st_uid ? " " : ", ")
                                                   : "is a symlink made by " + user + " ";
@@ -284,8 +288,9 @@ std::string ForbiddenLink(const LinkedName& t, const char* who) {
 std::string ForbiddenHardLink(const struct stat& file, int folder, const char* who) {
     if (file.st_nlink <= 1 || S_ISDIR(file.st_mode)) return "";
     struct stat dir;
-    if (fstat(folder, &dir) != 0) return std::string("is a hard link in a folder that could not be looked at; ") + who +
-                                         " does not follow such a link";
+    if (fstat(folder, &dir) != 0)
+        return std::string("is a hard link in a folder that could not be looked at; ") + who +
+               " does not follow such a link";
     if (StickyAndWorldWritable(dir))
         return std::string("is a hard link in a folder that everyone may write; ") + who +
                " does not follow such a link";

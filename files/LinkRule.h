@@ -2,7 +2,7 @@
 // write it, the hard-link rule of every file we read, and the descriptor
 // owner every such open uses.
 //
-// A symlink is followed only when the user made it, or the owner of what it
+// A symlink is followed only when the user or root made it, or the owner of what it
 // leads to did (for a file not made yet: the owner of the folder it would
 // be made in), so a link that someone else planted never turns a read into
 // showing, or a save into replacing, a file its owner did not choose. A link

@@ -324,6 +324,29 @@ TEST_F(InputFiles, EveryLinkOnTheWayIsHeldToTheRule) {
     }
 }
 
+// A link the administrator made is no planted link: homes moved to another
+// disk (/home/alice a link of root's to /data/alice) are read by their own
+// users, on the way and as the last name, as the kernel lets them.
+TEST_F(InputFiles, LinksRootMadeAreFollowedForEveryUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make the links and another user to read through them";
+    fs::create_directories(dir / "data" / "site");
+    fs::create_directory(dir / "home");
+    Write(dir / "data" / "site" / "rates.dat", "their own table");
+    for (const char* p : {"data", "data/site", "data/site/rates.dat", "home"})
+        ASSERT_EQ(::chown((dir / p).c_str(), 65534, 65534), 0);
+    fs::create_symlink(dir / "data", dir / "home" / "moved");
+    fs::create_symlink(dir / "data" / "site" / "rates.dat", dir / "home" / "rates.dat");
+    for (const char* name : {"home/moved/site/rates.dat", "home/rates.dat"}) {
+        SCOPED_TRACE(name);
+        const std::string path = (dir / name).string();
+        EXPECT_EQ(AsAnotherUser([&] {
+                      const InputFileRead r = ReadInputFile(path, 64);
+                      return r.status == InputFileStatus::Read ? r.text : r.reason();
+                  }),
+                  "their own table");
+    }
+}
+
 // A name no walk ends: refused at the kernel's bound of 40 links, saying
 // so, like any file that cannot be read.
 TEST_F(InputFiles, ALoopOfLinksIsRefused) {
