@@ -336,13 +336,14 @@ std::string GroupPicture(const PlanResult& r, const PlanSettings& settings) {
 }
 
 // The picture of a CSV's rows: the agents and trunks of each interval (or
-// group), the totals left out.
-std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& name) {
+// group), the totals left out; a day plan's along an axis of time.
+std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& name, int intervalMinutes) {
     std::vector<DayPoint> points;
-    bool scheduled = false, withQueue = false;
+    bool scheduled = false, withQueue = false, dayPlan = false;
     for (const PlanRow& r : rows) {
         scheduled = scheduled || !r["scheduled_agents"].empty();
         withQueue = withQueue || !r["trunks_with_queue"].empty();
+        dayPlan = dayPlan || !r["start"].empty();
     }
     for (const PlanRow& r : rows) {
         const PlanRow& c = r;
@@ -357,7 +358,7 @@ std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& nam
                           interval ? StartMinute(c["start"]) : static_cast<int>(points.size())});
     }
     return DayPlanSvg(points, "Day plan: " + name, scheduled ? "Agents to schedule" : "Agents",
-                      withQueue ? "Trunks with queue time" : "Trunks");
+                      withQueue ? "Trunks with queue time" : "Trunks", dayPlan ? intervalMinutes : 0);
 }
 
 // Saves a picture or a table atomically; false, said on standard error,
@@ -516,7 +517,7 @@ int main(int argc, char** argv) {
         if (a.json && begun) written = WriteOut("\n]\n") && written;
         if (fd != STDIN_FILENO) ::close(fd);
         if (!written) status = 1;
-        if (a.plot && begun && !SavePicture(*a.plot, RowsPicture(kept, name))) status = 1;
+        if (a.plot && begun && !SavePicture(*a.plot, RowsPicture(kept, name, a.settings.intervalMinutes))) status = 1;
     } else {
         PlanGroup group;
         const auto& o = a.operands;
