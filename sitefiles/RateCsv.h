@@ -51,9 +51,13 @@ enum class CsvLoadMode {
     Update,  // only the tables the CSV names change; new names are added at the end
 };
 
-// A CSV read whole (readCsv, which touches no file), then turned into the
-// file's bytes against the file it replaces (writeFile). A refusal names the
-// CSV's line and column (1-based; 0 for the CSV as a whole) and why.
+// A CSV read whole and checked (readCsv, which touches no site file: the
+// CSV's bytes are kept in an unnamed temporary file, and of each table only
+// where it begins and its name's hash), then turned into the file's bytes
+// against the file it replaces (writeFile, which reads each table again
+// from the kept bytes), so a CSV of any length costs one table's memory and
+// some 56 bytes a table. A refusal names the CSV's line and column (1-based;
+// 0 for the CSV as a whole) and why.
 class RateCsvLoader {
 public:
     RateCsvLoader(FileKind kind, CsvLoadMode mode, TextSource csv);
