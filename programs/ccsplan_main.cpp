@@ -22,6 +22,7 @@
 
 #include "ccs/ReportText.h"
 #include "files/AtomicFile.h"
+#include "files/LinkRule.h"
 #include "process/CommandLine.h"
 #include "text/ControlBytes.h"
 #include "plan/CcsPlan.h"
@@ -298,6 +299,8 @@ private:
 
 // Opens a CSV file without waiting on it (a FIFO with no writer must not
 // hang the open); reading then waits for its data as a pipe's reader does.
+// What it opened is read only under the link rules (files/LinkRule.h): a
+// name another user planted is refused.
 int OpenCsv(const std::string& path, std::string& why) {
     if (path == "-") return STDIN_FILENO;
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -305,9 +308,8 @@ int OpenCsv(const std::string& path, std::string& why) {
         why = std::strerror(errno);
         return -1;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        why = S_ISDIR(st.st_mode) ? "is a directory" : std::strerror(errno);
+    why = ForbiddenOpenedFile(path, fd, "a read");
+    if (!why.empty()) {
         ::close(fd);
         return -1;
     }
