@@ -447,6 +447,17 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
     const FileKind kind = question->band ? FileKind::ActiveBand : FileKind::ActiveRate;
     const std::string source = folder + (question->band ? BandRatesFileName : StandardRatesFileName);
     const std::size_t size = KindRecordSize(kind);
+    // The source's writer's lock, held while its table is found by name and
+    // copied, so that no save of it (an editor's, a load's) falls between
+    // the two and the table copied is the one of that name.
+    std::optional<SaveLock> sourceLock;
+    if (!check) {
+        sourceLock.emplace(LockForSaving(source));
+        if (!sourceLock->ok())
+            return fail((sourceLock->failure.status == Status::Busy ? source + " is being saved by another program"
+                                                                     : sourceLock->failure.message) +
+                        "; " + rateFile + " not written");
+    }
     const NamedTables found = RateTablesNamed(source, size, table);
     const std::vector<std::uint32_t>& named = found.numbers;
     if (found.status == Status::Missing) return fail(source + " is not there; " + rateFile + " not written");
