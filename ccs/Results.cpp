@@ -1,6 +1,7 @@
 #include "ccs/Results.h"
 
-#include "ccs/InputScreens.h"
+#include "ccs/CalculatorSession.h"
+#include "windows/FramedWindow.h"
 #include "windows/PrinterFailure.h"
 
 namespace vosk {

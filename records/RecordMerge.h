@@ -8,9 +8,12 @@
 // keeps the disk's, and every byte no field covers keeps the disk's. A field
 // both changed to different values, or an identity field (a rate table's
 // name: another table now stands at that place) changed on disk, is a
-// conflict: nothing is saved, the editor's record stays as it is, and the
-// disk's record becomes the base, so the next save, once the user has been
-// told, writes the editor's values over it.
+// conflict: nothing is saved, the editor keeps its own values of the fields
+// in conflict and takes the disk's changes of the others (all its own
+// values, when the identity changed: another record is not merged into),
+// and the disk's record becomes the base, so the next save, once the user
+// has been told, writes the editor's values over those it was told of and
+// no others.
 //
 // Invariants: the lock is held from the read of the disk's record until
 // the new file is in place (the save's own lock shares it) and is let go
@@ -45,7 +48,10 @@ enum class MergeStatus {
 template <class Rec>
 struct RecordMerge {
     MergeStatus status = MergeStatus::Unchanged;
-    Rec record{};  // what to save: the editor's record, or the merge; the editor's on Conflict
+    // What to save: the editor's record, or the merge. On Conflict, what the
+    // editor goes on with: the merge with the editor's values where both
+    // changed, or the editor's record when the identity changed on disk.
+    Rec record{};
     // The names of the fields in conflict, in the table's order.
     std::vector<std::string> conflicts;
 };
@@ -87,17 +93,22 @@ RecordMerge<Rec> MergeRecords(const std::vector<RecordField<Rec, Amounts>>& tabl
     out.record = mine;
     if (recordmerge::ImageOf(disk) == recordmerge::ImageOf(base)) return out;
 
+    // On a conflict in fields, the merge keeps the editor's values of the
+    // fields in conflict: the record the editor goes on with, so that the
+    // next save, over the disk's record, drops only the values the user
+    // was told of. Another record at the identity's place is not merged into.
     Rec merged = disk;
+    bool otherRecord = false;
     for (const auto& row : table) {
         bool conflict = false;
         std::visit(
             [&](const auto& a) {
                 for (std::size_t i = 0; i < row.count; ++i) {
                     const auto was = a.get(base, i), now = a.get(mine, i), there = a.get(disk, i);
-                    if (&row == identity && there != was && there != now) conflict = true;
+                    if (&row == identity && there != was && there != now) conflict = otherRecord = true;
                     if (now == was || there == now) continue;
-                    if (there == was) a.set(merged, i, now);
-                    else conflict = true;
+                    if (there != was) conflict = true;
+                    a.set(merged, i, now);
                 }
             },
             row.access);
@@ -105,6 +116,7 @@ RecordMerge<Rec> MergeRecords(const std::vector<RecordField<Rec, Amounts>>& tabl
     }
     if (!out.conflicts.empty()) {
         out.status = MergeStatus::Conflict;
+        if (!otherRecord) out.record = std::move(merged);
         return out;
     }
     out.status = MergeStatus::Merged;
@@ -186,15 +198,15 @@ BaseSave<Refusal> SaveOverBase(const BaseSaveSteps<Refusal>& steps, std::vector<
     if (steps.merge && steps.readDisk && steps.readDisk(disk) && disk != base) {
         ImageMerge m = steps.merge(base, mine, disk);
         base = disk;
+        if (m.status != MergeStatus::Unchanged && !std::equal(m.image.begin(), m.image.end(), mine.begin())) {
+            std::copy(m.image.begin(), m.image.end(), mine.begin());
+            out.merged = true;
+        }
         if (m.status == MergeStatus::Conflict) {
             out.status = BaseSaveStatus::Conflict;
             out.saved.status = SaveStatus::Failed;
             out.conflicts = std::move(m.conflicts);
             return out;
-        }
-        if (m.status == MergeStatus::Merged && !std::equal(m.image.begin(), m.image.end(), mine.begin())) {
-            std::copy(m.image.begin(), m.image.end(), mine.begin());
-            out.merged = true;
         }
     }
     if (steps.check) {
