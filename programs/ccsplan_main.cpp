@@ -363,11 +363,11 @@ std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& nam
 // Saves a picture or a table atomically; false, said on standard error,
 // when it cannot be saved.
 bool SavePicture(const std::string& path, const std::string& svg) {
-    SaveResult r = SaveFileAtomically(
+    Outcome r = SaveFileAtomically(
         path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()),
         NewFileAccess::Shared);
-    if (!r.saved()) Say(r.message);
-    return r.saved();
+    if (!r.ok()) Say(r.message);
+    return r.ok();
 }
 
 // A whole input file (a shifts or need file is a few lines), or nothing

@@ -373,7 +373,7 @@ int Replace(const Run& run, FileKind kind, const std::string& file, const std::s
         if (!lock->ok()) return fail(lock->failure.message);
     }
     const InputFile existing(file);
-    if (!existing.ok() && existing.status() != InputFileStatus::Missing)
+    if (!existing.ok() && existing.status() != Status::Missing)
         return fail(file + " " + existing.reason() + (check ? "" : "; nothing written"));
     NewBytes built;
     if (!BuildNewBytes(produce, file, existing, built))
@@ -388,21 +388,21 @@ int Replace(const Run& run, FileKind kind, const std::string& file, const std::s
         std::cout << "unchanged\n" << std::flush;
         return std::cout ? 0 : run.fail("could not write to standard output");
     }
-    const SaveResult saved = SaveFileAtomically(
+    const Outcome saved = SaveFileAtomically(
         file,
-        [&](SaveSink& sink) -> std::string {
+        [&](SaveSink& sink) {
             FileBytes chunk;
             for (std::uint64_t at = 0; at < built.bytes.size; at += chunk.size()) {
                 chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(64 * 1024, built.bytes.size - at)));
                 if (built.bytes.readAt(at, chunk) != static_cast<long long>(chunk.size()))
-                    return std::string("could not read the new bytes back: ") + std::strerror(errno);
-                if (!sink.write(chunk)) return {};  // a failed write is the sink's to tell
+                    return Outcome::Fail(std::string("could not read the new bytes back: ") + std::strerror(errno));
+                if (!sink.write(chunk)) return Outcome::Done();  // a failed write is the sink's to tell
             }
-            return {};
+            return Outcome::Done();
         },
         NewFileAccessOf(kind));
-    if (!saved.saved()) return run.fail(saved.message);
-    if (saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';
+    if (!saved.ok()) return run.fail(saved.message);
+    if (saved.status == Status::Unconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';
     std::cout << "written\n" << std::flush;
     return std::cout ? 0 : run.fail("could not write to standard output");
 }
@@ -447,10 +447,22 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
     const FileKind kind = question->band ? FileKind::ActiveBand : FileKind::ActiveRate;
     const std::string source = folder + (question->band ? BandRatesFileName : StandardRatesFileName);
     const std::size_t size = KindRecordSize(kind);
+    // The source's writer's lock, held while its table is found by name and
+    // copied, so that no save of it (an editor's, a load's) falls between
+    // the two and the table copied is the one of that name.
+    std::optional<SaveLock> sourceLock;
+    if (!check) {
+        sourceLock.emplace(LockForSaving(source));
+        if (!sourceLock->ok())
+            return fail((sourceLock->failure.systemError == EBUSY
+                             ? source + " is being saved by another program"
+                             : sourceLock->failure.message) +
+                        "; " + rateFile + " not written");
+    }
     std::string unreadable;
     const std::vector<std::uint32_t> named = RateTablesNamed(source, size, table, unreadable);
     if (!unreadable.empty()) return fail(unreadable + "; " + rateFile + " not written");
-    if (named.empty() && InputFile(source).status() == InputFileStatus::Missing)
+    if (named.empty() && InputFile(source).status() == Status::Missing)
         return fail(source + " is not there; " + rateFile + " not written");
     if (named.empty()) return fail("no table named \"" + table + "\" in " + source + "; " + rateFile + " not written");
     if (named.size() > 1)
@@ -463,7 +475,7 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
     if (check) {
         if (copy.unchanged) return 0;
         const InputFile before(rateFile);
-        if (!before.ok() && before.status() != InputFileStatus::Missing)
+        if (!before.ok() && before.status() != Status::Missing)
             return run.trouble(rateFile + " " + before.reason());
         const FileSource none = MemorySource({});
         return ShowChanges(run, kind, before.ok() ? ExistingSource(before, rateFile) : none, rateFile,
@@ -474,8 +486,8 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
         std::cout << "unchanged\n" << std::flush;
         return std::cout ? 0 : run.fail("could not write to standard output");
     }
-    if (!copy.saved.saved()) return run.fail(copy.saved.message);
-    if (copy.saved.status == SaveStatus::SavedUnconfirmed)
+    if (!copy.saved.ok()) return run.fail(copy.saved.message);
+    if (copy.saved.status == Status::Unconfirmed)
         std::cerr << run.syntax.name << ": " << copy.saved.message << '\n';
     std::cout << "written\n" << std::flush;
     return std::cout ? 0 : run.fail("could not write to standard output");

@@ -109,10 +109,10 @@ private:
     // on disk) is shown in a window, as is a record changed on disk in the
     // fields the user changed. True when the record is in the file.
     bool save() {
-        SaveResult result;
+        Outcome result;
         if (unsavedAddition_) {
             const RecordSaveResult appended = file_.append(buffer_);
-            if (appended.saved()) {
+            if (appended.ok()) {
                 recordNumber_ = appended.number;
                 unsavedAddition_ = false;
                 base_.assign(buffer_.begin(), buffer_.end());
@@ -123,7 +123,7 @@ private:
             steps.path = file_.path();
             steps.merge = screens_.merge;
             steps.readDisk = [&](std::span<std::uint8_t> disk) { return file_.read(recordNumber_, disk).ok(); };
-            steps.write = [&]() -> SaveResult { return file_.write(recordNumber_, buffer_); };
+            steps.write = [&]() -> Outcome { return file_.write(recordNumber_, buffer_); };
             const BaseSave<RefusalWindow> saved = SaveOverBase(steps, base_, buffer_);
             if (saved.merged) screens_.draw();
             if (saved.status == BaseSaveStatus::Conflict) {
@@ -134,7 +134,7 @@ private:
         }
         std::optional<RefusalWindow> window = SaveOutcomeWindow(result);
         if (window) ShowRefusalWindow(frame_.screen(), *window);
-        return result.saved() && !window;
+        return result.ok() && !window;
     }
 
     // "Saved rates.dat" on the help band's row, free once editing is over,

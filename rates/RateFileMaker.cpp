@@ -114,21 +114,21 @@ void RateFileMaker::copyTable(Screen& screen, const RateTableList& list, int lin
                             copy.read.status == RecordReadStatus::noFile ? IoError::FileNotFound : IoError::DiskRead,
                             copy.read.message);
     }
-    const SaveResult& saved = copy.saved;
-    if (!saved.saved() && saved.lockRefused) {
+    const Outcome& saved = copy.saved;
+    if (saved.lockRefused()) {
         // Nothing was copied and the file is as it was, as after Esc: the
         // user is told, and the next question follows.
-        if (saved.systemError == EBUSY) ShowNotice(screen, RateFileNoticePlace, RateFileBusyNotice(name));
-        else if (saved.systemError == ECANCELED)
+        if (saved.status == Status::Busy) ShowNotice(screen, RateFileNoticePlace, RateFileBusyNotice(name));
+        else if (saved.status == Status::Ending)
             ShowNotice(screen, RateFileNoticePlace, name + " was not made: the program is ending");
         else ShowRefusalWindow(screen, WarningWindow({saved.message, name + " was not made; it is unchanged."}));
         return;
     }
-    if (!saved.saved())
+    if (!saved.ok())
         EndWithRuntimeError(screen, IoErrorNumber(saved.systemError, IoDirection::Writing), saved.message);
     // Until the next key: "Saved Rate1.dat", or that it is in place but not
     // yet confirmed on disk.
-    ShowNotice(screen, RateFileNoticePlace, saved.status == SaveStatus::Saved ? SavedNotice(name) : saved.message);
+    ShowNotice(screen, RateFileNoticePlace, saved.status == Status::Ok ? SavedNotice(name) : saved.message);
 }
 
 RateCopyResult CopyRateTable(const std::string& source, std::size_t recordSize, std::uint32_t number,
@@ -153,7 +153,7 @@ RateCopyResult CopyRateTable(const std::string& source, std::size_t recordSize, 
     }
     // One byte more than a table, to tell a longer file.
     const InputFileRead held = ReadInputFile(target, recordSize + 1);
-    if (!held.ok() && held.status != InputFileStatus::Missing && held.status != InputFileStatus::TooLarge) {
+    if (!held.ok() && held.status != Status::Missing && held.status != Status::TooLarge) {
         result.targetUnreadable = target + " " + held.reason();
         return result;
     }

@@ -125,7 +125,7 @@ struct RateCopyResult {
     // unreadable); nothing was written.
     RecordReadResult read;
     // The save's outcome, when one was made (a failure: target as it was).
-    SaveResult saved;
+    Outcome saved;
     // target already held exactly the table (WhenDifferent, CheckOnly).
     bool unchanged = false;
     // Why target could not be compared (WhenDifferent, CheckOnly): it is

@@ -65,7 +65,7 @@ std::string Unopened(const std::string& path, const InputFile& file) { return pa
 
 RecordSaveResult SaveFailure(std::string message) {
     RecordSaveResult r;
-    r.status = SaveStatus::Failed;
+    r.status = Status::Failed;
     r.message = std::move(message);
     return r;
 }
@@ -77,7 +77,7 @@ std::uint32_t RecordFile::count(std::string* unreadable) const {
     if (size_ == 0) return 0;
     InputFile file(path_);
     if (!file.ok()) {
-        if (unreadable && file.opened().status != InputFileStatus::Missing) *unreadable = Unopened(path_, file);
+        if (unreadable && file.opened().status != Status::Missing) *unreadable = Unopened(path_, file);
         return 0;
     }
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(file.size() / size_, MaxRecords));
@@ -88,7 +88,7 @@ RecordReadResult RecordFile::read(std::uint32_t number, std::span<std::uint8_t> 
         return {RecordReadStatus::noRecord, "a record of " + path_ + " is " + std::to_string(size_) + " bytes"};
     InputFile file(path_);
     if (!file.ok())
-        return {RecordReadStatus::noFile, Unopened(path_, file), file.opened().status != InputFileStatus::Missing};
+        return {RecordReadStatus::noFile, Unopened(path_, file), file.opened().status != Status::Missing};
     std::uint64_t records = file.size() / size_;
     if (number < 1 || number > records)
         return {RecordReadStatus::noRecord, path_ + " has no record " + std::to_string(number)};
@@ -118,12 +118,12 @@ RecordSaveResult RecordFile::save(std::uint32_t number, bool appending, std::spa
     SaveLock lock = LockForSaving(path_);
     if (!lock.ok()) {
         RecordSaveResult refused;
-        static_cast<SaveResult&>(refused) = lock.failure;
+        static_cast<Outcome&>(refused) = lock.failure;
         return refused;
     }
     InputFile old(path_);
     const bool exists = old.ok();
-    if (!exists && old.opened().status != InputFileStatus::Missing) return SaveFailure(failed + Unopened(path_, old));
+    if (!exists && old.opened().status != Status::Missing) return SaveFailure(failed + Unopened(path_, old));
 
     const std::uint64_t records = old.size() / size_;
     if (appending) {
@@ -139,21 +139,21 @@ RecordSaveResult RecordFile::save(std::uint32_t number, bool appending, std::spa
     // The new file: the old bytes before the record, the record, the old
     // bytes after it (none for an append, whose record covers any fragment),
     // as the file was measured when the save began.
-    auto writer = [&](SaveSink& sink) -> std::string {
+    auto writer = [&](SaveSink& sink) -> Outcome {
         std::string e;
         if (exists) e = CopyRange(old, sink, 0, offset);
-        if (e.empty() && !sink.write(record)) return {};
+        if (e.empty() && !sink.write(record)) return Outcome::Done();
         if (e.empty() && exists && !appending && offset + size_ < oldSize)
             e = CopyRange(old, sink, offset + size_, oldSize);
         if (e.empty() && exists && !StillHolds(old, oldSize)) e = "the file was shortened while it was being saved";
-        return e.empty() ? e : failed + e;
+        return e.empty() ? Outcome::Done() : Outcome::Fail(failed + e);
     };
 
     RecordSaveResult result;
     // Rate tables hold nothing private, and the recorder may read them as
     // another user.
-    static_cast<SaveResult&>(result) = SaveFileAtomically(path_, writer, NewFileAccess::Shared);
-    if (result.saved()) result.number = number;
+    static_cast<Outcome&>(result) = SaveFileAtomically(path_, writer, NewFileAccess::Shared);
+    if (result.ok()) result.number = number;
     return result;
 }
 

@@ -53,7 +53,7 @@ struct RecordReadResult {
 };
 
 // A save's outcome, and for append the number the new record got.
-struct RecordSaveResult : SaveResult {
+struct RecordSaveResult : Outcome {
     std::uint32_t number = 0;
 };
 

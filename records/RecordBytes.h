@@ -98,12 +98,12 @@ struct RecordLoad {
 inline RecordLoad ReadRecordImage(const std::string& path, std::span<std::uint8_t> image) {
     const InputFileRead read = ReadInputPrefix(path, image.size());
     switch (read.status) {
-        case InputFileStatus::Read:
+        case Status::Ok:
             if (read.text.size() < image.size()) return {ReadStatus::Short, {}};
             std::copy(read.text.begin(), read.text.end(), image.begin());
             return {ReadStatus::Complete, {}};
-        case InputFileStatus::Missing: return {ReadStatus::Missing, path + " " + read.reason()};
-        case InputFileStatus::Directory: return {ReadStatus::Directory, path + " " + read.reason()};
+        case Status::Missing: return {ReadStatus::Missing, path + " " + read.reason()};
+        case Status::Directory: return {ReadStatus::Directory, path + " " + read.reason()};
         default: return {ReadStatus::Unreadable, path + " " + read.reason()};
     }
 }

@@ -157,7 +157,7 @@ enum class BaseSaveStatus {
 template <class Refusal>
 struct BaseSave {
     BaseSaveStatus status = BaseSaveStatus::Tried;
-    SaveResult saved;  // Failed, with no message, when the save was not tried
+    Outcome saved;  // Failed, with no message, when the save was not tried
     // The editor's record now holds the other program's changes too: the
     // editor shows it again.
     bool merged = false;
@@ -178,7 +178,7 @@ struct BaseSaveSteps {
     // The check of the record about to be written; may be empty.
     std::function<std::optional<Refusal>()> check;
     // Writes `mine` (files/AtomicFile, which shares the lock).
-    std::function<SaveResult()> write;
+    std::function<Outcome()> write;
 };
 
 // The save of an editor's record under its file's writer's lock (see
@@ -204,7 +204,7 @@ BaseSave<Refusal> SaveOverBase(const BaseSaveSteps<Refusal>& steps, std::vector<
         }
         if (m.status == MergeStatus::Conflict) {
             out.status = BaseSaveStatus::Conflict;
-            out.saved.status = SaveStatus::Failed;
+            out.saved.status = Status::Failed;
             out.conflicts = std::move(m.conflicts);
             return out;
         }
@@ -213,12 +213,12 @@ BaseSave<Refusal> SaveOverBase(const BaseSaveSteps<Refusal>& steps, std::vector<
         out.refusal = steps.check();
         if (out.refusal) {
             out.status = BaseSaveStatus::Refused;
-            out.saved.status = SaveStatus::Failed;
+            out.saved.status = Status::Failed;
             return out;
         }
     }
     out.saved = steps.write();
-    if (out.saved.saved()) base.assign(mine.begin(), mine.end());
+    if (out.saved.ok()) base.assign(mine.begin(), mine.end());
     return out;
 }
 

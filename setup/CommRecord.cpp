@@ -76,7 +76,7 @@ RecordLoad loadComm(CommRecord& record, const std::string& path) {
     return load;
 }
 
-SaveResult saveComm(const CommRecord& record, const std::string& path) {
+Outcome saveComm(const CommRecord& record, const std::string& path) {
     auto image = record.toBytes();
     return SaveFileAtomically(path, image);
 }

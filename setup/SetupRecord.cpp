@@ -203,7 +203,7 @@ RecordLoad loadSetup(SetupRecord& record, SetupAmounts& amounts, std::string_vie
     return load;
 }
 
-SaveResult saveSetup(const SetupRecord& record, const std::string& path) {
+Outcome saveSetup(const SetupRecord& record, const std::string& path) {
     return SaveFileAtomically(path, record.bytes);
 }
 

@@ -76,9 +76,9 @@ void ShowFieldTopic(Screen& screen, const HelpFile& help, HelpViewer& viewer, in
 void OpenHelpOrExit(Screen& screen, HelpFile& help, std::string_view name) {
     HelpFileOpen opened = help.open(name);
     if (opened.ok()) return;
-    screen.writeLine(opened.reason);
+    screen.writeLine(opened.message);
     screen.refresh();
-    ExitProgram(1, opened.reason);
+    ExitProgram(1, opened.message);
 }
 
 EditorFrame::EditorFrame(UtilityContext& ctx, const EditorFrameSettings& settings)

@@ -23,10 +23,10 @@ void ShowRefusalWindow(Screen& screen, const RefusalWindow& window) {
     CloseTopWindow(screen);
 }
 
-std::optional<RefusalWindow> SaveOutcomeWindow(const SaveResult& result) {
-    if (result.status == SaveStatus::Saved) return std::nullopt;
+std::optional<RefusalWindow> SaveOutcomeWindow(const Outcome& result) {
+    if (result.status == Status::Ok) return std::nullopt;
     RefusalWindow w;
-    bool failed = result.status == SaveStatus::Failed;
+    const bool failed = !result.ok();
     std::vector<std::string> reason = WrapText(result.message, OutcomeTextWidth);
     if (reason.size() > 4) reason.resize(4);  // a path that long is cut, the window stays on screen
     w.left = OutcomeLeft;

@@ -155,7 +155,7 @@ struct SaveOverBaseTest : ::testing::Test {
         };
         steps.write = [this] {
             seen.push_back(LockedForOthers(dir, "tiny.dat") ? "write, locked" : "write, free");
-            return SaveResult{};
+            return Outcome{};
         };
     }
 };
@@ -165,7 +165,7 @@ TEST_F(SaveOverBaseTest, HoldsTheLockFromTheReadToTheWriteAndMergesTheDisksChang
     disk = With(Base, {{7, 0}});
     const BaseSave<std::string> s = SaveOverBase(steps, base, mine);
     EXPECT_EQ(s.status, BaseSaveStatus::Tried);
-    EXPECT_TRUE(s.saved.saved());
+    EXPECT_TRUE(s.saved.ok());
     EXPECT_TRUE(s.merged);
     EXPECT_EQ(seen, (std::vector<std::string>{"read, locked", "write, locked"}));
     EXPECT_EQ(mine, With(Base, {{5, 0x20}, {7, 0}}));
@@ -178,7 +178,7 @@ TEST_F(SaveOverBaseTest, AConflictWritesNothingAndTakesTheDisksRecordAsTheBase) 
     disk = With(Base, {{5, 0x30}});
     const BaseSave<std::string> s = SaveOverBase(steps, base, mine);
     EXPECT_EQ(s.status, BaseSaveStatus::Conflict);
-    EXPECT_FALSE(s.saved.saved());
+    EXPECT_FALSE(s.saved.ok());
     EXPECT_EQ(s.conflicts, std::vector<std::string>{"Count"});
     EXPECT_EQ(seen, std::vector<std::string>{"read, locked"});
     EXPECT_EQ(mine, With(Base, {{5, 0x20}}));

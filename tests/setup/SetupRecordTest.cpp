@@ -414,8 +414,8 @@ TEST_F(SetupFile, AFailedSaveKeepsTheOldFileByteForByte) {
         if (!testing::RemountReadOnly(mnt)) return 2;
         SetupRecord edited = old;
         edited.setSystemPassword("changed");
-        SaveResult r = saveSetup(edited, target);
-        if (r.saved() || r.message.find("Read-only file system") == std::string::npos) return 1;
+        Outcome r = saveSetup(edited, target);
+        if (r.ok() || r.message.find("Read-only file system") == std::string::npos) return 1;
         return ReadBytes(target) == Bytes(old.bytes.begin(), old.bytes.end()) ? 0 : 3;
     });
     if (code == -1) GTEST_SKIP() << "no mount namespace here";
