@@ -22,6 +22,7 @@
 
 #include "ccs/ReportText.h"
 #include "files/AtomicFile.h"
+#include "files/LinkRule.h"
 #include "process/CommandLine.h"
 #include "text/ControlBytes.h"
 #include "plan/CcsPlan.h"
@@ -298,6 +299,8 @@ private:
 
 // Opens a CSV file without waiting on it (a FIFO with no writer must not
 // hang the open); reading then waits for its data as a pipe's reader does.
+// What it opened is read only under the link rules (files/LinkRule.h): a
+// name another user planted is refused.
 int OpenCsv(const std::string& path, std::string& why) {
     if (path == "-") return STDIN_FILENO;
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -305,9 +308,8 @@ int OpenCsv(const std::string& path, std::string& why) {
         why = std::strerror(errno);
         return -1;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        why = S_ISDIR(st.st_mode) ? "is a directory" : std::strerror(errno);
+    why = ForbiddenOpenedFile(path, fd, "a read");
+    if (!why.empty()) {
         ::close(fd);
         return -1;
     }
@@ -336,13 +338,14 @@ std::string GroupPicture(const PlanResult& r, const PlanSettings& settings) {
 }
 
 // The picture of a CSV's rows: the agents and trunks of each interval (or
-// group), the totals left out.
-std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& name) {
+// group), the totals left out; a day plan's along an axis of time.
+std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& name, int intervalMinutes) {
     std::vector<DayPoint> points;
-    bool scheduled = false, withQueue = false;
+    bool scheduled = false, withQueue = false, dayPlan = false;
     for (const PlanRow& r : rows) {
         scheduled = scheduled || !r["scheduled_agents"].empty();
         withQueue = withQueue || !r["trunks_with_queue"].empty();
+        dayPlan = dayPlan || !r["start"].empty();
     }
     for (const PlanRow& r : rows) {
         const PlanRow& c = r;
@@ -357,7 +360,7 @@ std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& nam
                           interval ? StartMinute(c["start"]) : static_cast<int>(points.size())});
     }
     return DayPlanSvg(points, "Day plan: " + name, scheduled ? "Agents to schedule" : "Agents",
-                      withQueue ? "Trunks with queue time" : "Trunks");
+                      withQueue ? "Trunks with queue time" : "Trunks", dayPlan ? intervalMinutes : 0);
 }
 
 // Saves a picture or a table atomically; false, said on standard error,
@@ -516,7 +519,7 @@ int main(int argc, char** argv) {
         if (a.json && begun) written = WriteOut("\n]\n") && written;
         if (fd != STDIN_FILENO) ::close(fd);
         if (!written) status = 1;
-        if (a.plot && begun && !SavePicture(*a.plot, RowsPicture(kept, name))) status = 1;
+        if (a.plot && begun && !SavePicture(*a.plot, RowsPicture(kept, name, a.settings.intervalMinutes))) status = 1;
     } else {
         PlanGroup group;
         const auto& o = a.operands;
