@@ -274,6 +274,9 @@ std::string ReadShiftsCsv(const std::string& text, const std::string& name, int 
         s.name = get("name");
         s.group = get("group");
         if (s.name.empty()) return at + "the shift has no name";
+        // The plan's totals lines are the lines whose shift is "total".
+        if (ColumnKey(s.name) == "total")
+            return at + "the shift name " + Quoted(s.name) + " is the word of the totals lines: name it otherwise";
         if (std::string why = NameFault("shift name", s.name); !why.empty()) return at + why;
         if (std::string why = NameFault("group name", s.group); !why.empty()) return at + why;
         for (const ShiftTemplate& o : shifts)

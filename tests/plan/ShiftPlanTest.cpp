@@ -346,6 +346,8 @@ TEST(ShiftFiles, BadFilesSayWhereAndWhy) {
         {true, "name,start,end\nA,08:00\n", "shifts.csv:2: 2 fields where the header names 3"},
         {true, "name,start,end\n\"A,08:00,12:00\n", "shifts.csv:2: a quoted field is not closed"},
         {true, "name,start,end\n", "shifts.csv:1: no shifts after the header"},
+        {true, "name,start,end\nTotal,08:00,12:00\n",
+         "shifts.csv:2: the shift name 'Total' is the word of the totals lines"},
         {true, "name,start,end\nA\x1b[2J,08:00,12:00\n",
          "shifts.csv:2: the shift name 'A\x1b[2J' holds the control byte \\x1b"},
         {false, "group,start,agents\n\"S\x07\",08:00,1\n", "need.csv:2: the group name 'S\x07' holds"},
