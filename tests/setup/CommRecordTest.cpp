@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 
 #include "setup/CommRecord.h"
+#include "tests/setup/BadRecordFiles.h"
 #include "tests/setup/TestFiles.h"
 
 namespace vosk {
 namespace {
 
 using testing::Bytes;
-using testing::Listing;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -116,27 +116,13 @@ protected:
 };
 
 TEST_F(CommFile, MissingShortOrUnreadableFilesGiveANewRecordAndCreateNothing) {
-    struct Case {
-        const char* what;
-        std::function<void()> make;
-        ReadStatus status;
-    } cases[] = {
-        {"missing", [] {}, ReadStatus::Missing},
-        {"empty", [&] { WriteBytes(path, {}); }, ReadStatus::Short},
-        {"47 bytes", [&] { WriteBytes(path, Bytes(47, 0xFF)); }, ReadStatus::Short},
-        {"a directory", [&] { mkdir(path.c_str(), 0755); }, ReadStatus::Directory},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string cleanup = "rm -rf '" + path + "'";
-        ASSERT_EQ(std::system(cleanup.c_str()), 0);
-        c.make();
-        auto before = Listing(dir.path());
-        record.ports[2].setInBufferSize(1);
-        EXPECT_EQ(loadComm(record, path).status, c.status);
-        EXPECT_EQ(ImageOf(record), ImageOf(newComm()));
-        EXPECT_EQ(Listing(dir.path()), before);
-    }
+    testing::ExpectEveryBadFileGivesANewRecord(
+        dir, path, CommRecord::Size,
+        [&] {
+            record.ports[2].setInBufferSize(1);
+            return loadComm(record, path).status;
+        },
+        [&] { EXPECT_EQ(ImageOf(record), ImageOf(newComm())); });
 }
 
 TEST_F(CommFile, ASixtyByteFileIsReadFromItsFirst48AndSavedAs48) {

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "setup/SetupRecord.h"
+#include "tests/setup/BadRecordFiles.h"
 #include "tests/setup/TestFiles.h"
 
 namespace vosk {
@@ -309,32 +310,17 @@ protected:
 
 TEST_F(SetupFile, MissingUnreadableOrShortFilesGiveANewRecordAndCreateNothing) {
     const SetupRecord fresh = newSetup("quindort", "Tin Marvel");
-    struct Case {
-        const char* what;
-        std::function<void()> make;
-        ReadStatus status;
-        // clang-format off
-    } cases[] = {
-        {"missing", [] {}, ReadStatus::Missing},
-        {"empty", [&] { WriteBytes(path, {}); }, ReadStatus::Short},
-        {"108 bytes", [&] { WriteBytes(path, Bytes(108, 0x11)); }, ReadStatus::Short},
-        {"a directory", [&] { mkdir(path.c_str(), 0755); }, ReadStatus::Directory},
-        {"a fifo", [&] { mkfifo(path.c_str(), 0644); }, ReadStatus::Unreadable},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string cleanup = "rm -rf '" + path + "'";
-        ASSERT_EQ(std::system(cleanup.c_str()), 0);
-        c.make();
-        auto before = testing::Listing(dir.path());
-        record.bytes.fill(0x99);
-        EXPECT_EQ(load(), c.status);
-        EXPECT_EQ(record.bytes, fresh.bytes);
-        EXPECT_DOUBLE_EQ(amounts.operatorSurcharge, 1.23);
-        EXPECT_DOUBLE_EQ(amounts.exchange1TrapCost, 0.90);
-        EXPECT_EQ(testing::Listing(dir.path()), before);
-    }
+    testing::ExpectEveryBadFileGivesANewRecord(
+        dir, path, SetupRecord::Size,
+        [&] {
+            record.bytes.fill(0x99);
+            return load();
+        },
+        [&] {
+            EXPECT_EQ(record.bytes, fresh.bytes);
+            EXPECT_DOUBLE_EQ(amounts.operatorSurcharge, 1.23);
+            EXPECT_DOUBLE_EQ(amounts.exchange1TrapCost, 0.90);
+        });
 }
 
 TEST_F(SetupFile, ALongerFileIsReadFromItsFirst109BytesAndSavedAs109) {
