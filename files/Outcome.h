@@ -32,12 +32,17 @@ enum class Status {
     Unreadable,   // it exists but could not be opened
     ReadFailed,   // opened, but a read failed
     Malformed,    // read, but not what a file of its kind holds (too short, a foreign signature)
+    NoRecord,     // the file holds no such record (past its end), or it could not be read whole
 
     // Why a save was not even tried: the file's writer's lock was not had,
     // so the failure says nothing about the file itself.
     Busy,        // another program held the lock for the whole wait
     Ending,      // the program was asked to end while it waited
     LockFailed,  // anything else in the way of the lock (its lock file is no plain file, ...)
+
+    // Why an editor's save of a record was not made.
+    Conflict,  // another program changed the same field meanwhile
+    Refused,   // the editor's check refused the record
 };
 
 struct [[nodiscard]] Outcome {

@@ -454,16 +454,14 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
     if (!check) {
         sourceLock.emplace(LockForSaving(source));
         if (!sourceLock->ok())
-            return fail((sourceLock->failure.systemError == EBUSY
-                             ? source + " is being saved by another program"
-                             : sourceLock->failure.message) +
+            return fail((sourceLock->failure.status == Status::Busy ? source + " is being saved by another program"
+                                                                     : sourceLock->failure.message) +
                         "; " + rateFile + " not written");
     }
-    std::string unreadable;
-    const std::vector<std::uint32_t> named = RateTablesNamed(source, size, table, unreadable);
-    if (!unreadable.empty()) return fail(unreadable + "; " + rateFile + " not written");
-    if (named.empty() && InputFile(source).status() == Status::Missing)
-        return fail(source + " is not there; " + rateFile + " not written");
+    const NamedTables found = RateTablesNamed(source, size, table);
+    const std::vector<std::uint32_t>& named = found.numbers;
+    if (found.status == Status::Missing) return fail(source + " is not there; " + rateFile + " not written");
+    if (!found.ok()) return fail(found.message + "; " + rateFile + " not written");
     if (named.empty()) return fail("no table named \"" + table + "\" in " + source + "; " + rateFile + " not written");
     if (named.size() > 1)
         return fail(std::to_string(named.size()) + " tables are named \"" + table + "\" in " + source + " (tables " +
@@ -471,7 +469,7 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
     const RateCopyResult copy =
         CopyRateTable(source, size, named[0], rateFile, check ? RateCopy::CheckOnly : RateCopy::WhenDifferent);
     if (!copy.read.ok()) return fail(copy.read.message + "; " + rateFile + " not written");
-    if (!copy.targetUnreadable.empty()) return fail(copy.targetUnreadable + "; nothing written");
+    if (!copy.compared.ok()) return fail(copy.compared.message + "; nothing written");
     if (check) {
         if (copy.unchanged) return 0;
         const InputFile before(rateFile);

@@ -28,10 +28,10 @@ public:
         clear();
         base_.assign(buffer_.begin(), buffer_.end());
         const RecordReadResult first = file_.read(recordNumber_, buffer_);
-        applyLoadingRule(first.status);
+        applyLoadingRule(first);
         // A file that is there but cannot be read starts on a new record, as
         // a missing one does, but not without a word: its save is refused.
-        if (first.status == RecordReadStatus::noFile && first.refused) unreadWarning_ = first.message;
+        if (NoFile(first) && first.status != Status::Missing) unreadWarning_ = first.message;
     }
 
     // Once the first screen is up: why the file on disk is not shown.
@@ -52,7 +52,7 @@ public:
             if (saved) showSaved();
         };
         auto next = [&] {
-            if (load(recordNumber_ + 1) == RecordReadStatus::ok) ++recordNumber_;
+            if (load(recordNumber_ + 1)) ++recordNumber_;
             screens_.draw();
         };
         auto previous = [&] {
@@ -92,16 +92,20 @@ private:
     // The loading rule: ok fills the buffer with the record, a file that
     // cannot be opened gives a new record, a record that is not there beeps
     // and leaves the buffer as it was.
-    RecordReadStatus load(std::uint32_t number) { return applyLoadingRule(file_.read(number, buffer_).status); }
+    // True when the record was read.
+    bool load(std::uint32_t number) {
+        const RecordReadResult read = file_.read(number, buffer_);
+        applyLoadingRule(read);
+        return read.ok();
+    }
 
-    RecordReadStatus applyLoadingRule(RecordReadStatus status) {
-        if (status == RecordReadStatus::noFile) clear();
-        if (status == RecordReadStatus::noRecord) frame_.screen().beep();
-        if (status != RecordReadStatus::noRecord) {
+    void applyLoadingRule(const RecordReadResult& read) {
+        if (NoFile(read)) clear();
+        if (read.status == Status::NoRecord) frame_.screen().beep();
+        if (read.status != Status::NoRecord) {
             unsavedAddition_ = false;
             base_.assign(buffer_.begin(), buffer_.end());
         }
-        return status;
     }
 
     // Writes the buffer back as record recordNumber over its base, or
@@ -126,11 +130,11 @@ private:
             steps.write = [&]() -> Outcome { return file_.write(recordNumber_, buffer_); };
             const BaseSave<RefusalWindow> saved = SaveOverBase(steps, base_, buffer_);
             if (saved.merged) screens_.draw();
-            if (saved.status == BaseSaveStatus::Conflict) {
+            if (saved.status == Status::Conflict) {
                 ShowRefusalWindow(frame_.screen(), ChangedRecordWindow(saved.conflicts, true));
                 return false;
             }
-            result = saved.saved;
+            result = saved;
         }
         std::optional<RefusalWindow> window = SaveOutcomeWindow(result);
         if (window) ShowRefusalWindow(frame_.screen(), *window);

@@ -147,22 +147,21 @@ ImageMerger MergerOf(const std::vector<RecordField<Rec, Amounts>>& table,
     };
 }
 
-// How a save over the base ended.
-enum class BaseSaveStatus {
-    Tried,     // the record was written, or the save failed: `saved` says
-    Conflict,  // not saved: `conflicts` names the fields; the disk's record is the base
-    Refused,   // not saved: the editor's check refused the record (merged, when `merged`)
-};
-
+// How a save over the base ended: the save's own outcome when it was
+// tried (saved, or failed saying why), else Conflict (not saved: `conflicts`
+// names the fields; the disk's record is the base) or Refused (not saved:
+// the editor's check refused the record, merged when `merged`), both with no
+// message: the editor says it in its window.
 template <class Refusal>
-struct BaseSave {
-    BaseSaveStatus status = BaseSaveStatus::Tried;
-    Outcome saved;  // Failed, with no message, when the save was not tried
+struct BaseSave : Outcome {
     // The editor's record now holds the other program's changes too: the
     // editor shows it again.
     bool merged = false;
     std::vector<std::string> conflicts;
     std::optional<Refusal> refusal;
+
+    // The record was written, or its save failed.
+    bool tried() const { return status != Status::Conflict && status != Status::Refused; }
 };
 
 // What a save over the base is given. The record being edited is `mine`,
@@ -191,7 +190,7 @@ BaseSave<Refusal> SaveOverBase(const BaseSaveSteps<Refusal>& steps, std::vector<
     BaseSave<Refusal> out;
     SaveLock lock = LockForSaving(steps.path);
     if (!lock.ok()) {
-        out.saved = lock.failure;
+        static_cast<Outcome&>(out) = lock.failure;
         return out;
     }
     std::vector<std::uint8_t> disk(mine.size());
@@ -203,8 +202,7 @@ BaseSave<Refusal> SaveOverBase(const BaseSaveSteps<Refusal>& steps, std::vector<
             out.merged = true;
         }
         if (m.status == MergeStatus::Conflict) {
-            out.status = BaseSaveStatus::Conflict;
-            out.saved.status = Status::Failed;
+            out.status = Status::Conflict;
             out.conflicts = std::move(m.conflicts);
             return out;
         }
@@ -212,13 +210,12 @@ BaseSave<Refusal> SaveOverBase(const BaseSaveSteps<Refusal>& steps, std::vector<
     if (steps.check) {
         out.refusal = steps.check();
         if (out.refusal) {
-            out.status = BaseSaveStatus::Refused;
-            out.saved.status = Status::Failed;
+            out.status = Status::Refused;
             return out;
         }
     }
-    out.saved = steps.write();
-    if (out.saved.ok()) base.assign(mine.begin(), mine.end());
+    static_cast<Outcome&>(out) = steps.write();
+    if (out.ok()) base.assign(mine.begin(), mine.end());
     return out;
 }
 

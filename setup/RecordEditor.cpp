@@ -24,10 +24,10 @@ void RunRecordEditor(UtilityContext& ctx, const RecordEditorSteps& steps) {
     hooks.buildFields = steps.buildFields;
     hooks.acceptEdit = [&](Screen& screen) {
         const BaseSave<RefusalWindow> save = steps.save();
-        if (save.status == BaseSaveStatus::Conflict)
+        if (save.status == Status::Conflict)
             ShowRefusalWindow(screen, ChangedRecordWindow(save.conflicts, !steps.reloadAfterEdit));
-        else if (save.status == BaseSaveStatus::Refused) ShowRefusalWindow(screen, *save.refusal);
-        else if (std::optional<RefusalWindow> outcome = SaveOutcomeWindow(save.saved))
+        else if (save.status == Status::Refused) ShowRefusalWindow(screen, *save.refusal);
+        else if (std::optional<RefusalWindow> outcome = SaveOutcomeWindow(save))
             ShowRefusalWindow(screen, *outcome);
         else ShowNotice(screen, settings.notice, SavedNotice(steps.fileName));
     };

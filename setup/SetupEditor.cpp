@@ -55,7 +55,7 @@ void runSetupEditor(UtilityContext& ctx) {
         save.write = [&] { return saveSetup(mine); };
         BaseSave<RefusalWindow> saved = SaveOverBase(save, base, mine.bytes);
         if (saved.merged) amounts = amountsFromRecord(mine);
-        if (saved.merged || saved.status == BaseSaveStatus::Tried) record = mine;
+        if (saved.merged || saved.tried()) record = mine;
         return saved;
     };
     steps.list = [&](const ListLineSink& sink) { printSetupList(record, sink); };

@@ -58,7 +58,10 @@ public:
         int c = peek();
         if (c < 0) return false;
         const int recordLine = line_;
-        std::size_t bytes = 0;
+        // Every byte of the line counts, commas and quotes too: a line of
+        // empty cells would otherwise cost memory by the cell, unbounded.
+        const std::uint64_t from = taken_;
+        auto tooMany = [&] { return taken_ - from > MaxTextLineBytes; };
         for (;;) {
             CsvCell& cell = cells.emplace_back();
             cell.line = line_;
@@ -74,7 +77,7 @@ public:
                         take();
                     }
                     cell.text += static_cast<char>(c);
-                    if (++bytes > MaxTextLineBytes) return tooLong(recordLine);
+                    if (tooMany()) return tooLong(recordLine);
                 }
                 c = peek();
                 if (c >= 0 && c != ',' && c != '\n' && c != '\r')
@@ -86,12 +89,15 @@ public:
                     if (c == '"')
                         return fault(line_, column_, "a double quote inside a cell that does not begin with one");
                     cell.text += static_cast<char>(take());
-                    if (++bytes > MaxTextLineBytes) return tooLong(recordLine);
+                    if (tooMany()) return tooLong(recordLine);
                 }
             }
             if (c < 0) return !failed();
             take();
-            if (c == ',') continue;
+            if (c == ',') {
+                if (tooMany()) return tooLong(recordLine);
+                continue;
+            }
             if (c == '\r' && take() != '\n')
                 return fault(line_, column_ - 1, "a carriage return that no line feed follows");
             return true;

@@ -102,7 +102,7 @@ void CheckRecordFile(const std::uint8_t* data, std::size_t size) {
                     Check(r.ok());
                     Check(std::equal(buffer.begin(), buffer.end(), model.begin() + (n - 1) * recordSize));
                 } else {
-                    Check(r.status == (exists ? RecordReadStatus::noRecord : RecordReadStatus::noFile));
+                    Check(exists ? r.status == Status::NoRecord : NoFile(r));
                     Check(buffer == record && !r.message.empty());
                 }
                 break;

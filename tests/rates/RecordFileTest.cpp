@@ -88,14 +88,14 @@ TEST(RecordFile, TellsNoFileFromNoRecordAndLeavesTheBuffer) {
     const struct {
         std::string name;
         std::uint32_t number;
-        RecordReadStatus status;
+        Status status;
         std::string message;  // a part of it
     } cases[] = {
-        {"missing", 1, RecordReadStatus::noFile, "missing could not be found"},
-        {"dir", 1, RecordReadStatus::noFile, "is a directory"},
-        {"empty", 1, RecordReadStatus::noRecord, "no record 1"},
-        {"600", 3, RecordReadStatus::noRecord, "no record 3"},  // the fragment is no record
-        {"600", 0, RecordReadStatus::noRecord, "no record 0"},
+        {"missing", 1, Status::Missing, "missing could not be found"},
+        {"dir", 1, Status::Directory, "is a directory"},
+        {"empty", 1, Status::NoRecord, "no record 1"},
+        {"600", 3, Status::NoRecord, "no record 3"},  // the fragment is no record
+        {"600", 0, Status::NoRecord, "no record 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + " record " + std::to_string(c.number));
@@ -213,7 +213,7 @@ TEST(RecordFile, SpecialFilesNeverBlock) {
         EXPECT_EQ(f.count(), 0u);
         Bytes buffer(267, 0xEE);
         RecordReadResult r = f.read(1, buffer);
-        EXPECT_EQ(r.status, RecordReadStatus::noFile);
+        EXPECT_EQ(r.status, Status::NotRegular);
         EXPECT_NE(r.message.find("is not a regular file"), std::string::npos) << r.message;
         EXPECT_FALSE(f.append(Record(267, 1)).ok());
         EXPECT_EQ(buffer, Bytes(267, 0xEE));
@@ -351,7 +351,7 @@ TEST(RecordFile, AHugeSparseFileStepsAndSavesWithoutFillingTheDisk) {
     Bytes buffer(267, 0xEE);
     ASSERT_TRUE(rates.read(count, buffer).ok());
     EXPECT_EQ(buffer, Bytes(267, 0));
-    EXPECT_EQ(rates.read(count + 1, buffer).status, RecordReadStatus::noRecord);
+    EXPECT_EQ(rates.read(count + 1, buffer).status, Status::NoRecord);
 
     RecordSaveResult r = rates.write(count / 2, Record(267, 0x5A));
     if (!r.ok() && r.message.find("File too large") != std::string::npos) GTEST_SKIP() << r.message;

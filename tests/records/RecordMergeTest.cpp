@@ -164,8 +164,8 @@ TEST_F(SaveOverBaseTest, HoldsTheLockFromTheReadToTheWriteAndMergesTheDisksChang
     Bytes base = Base, mine = With(Base, {{5, 0x20}});
     disk = With(Base, {{7, 0}});
     const BaseSave<std::string> s = SaveOverBase(steps, base, mine);
-    EXPECT_EQ(s.status, BaseSaveStatus::Tried);
-    EXPECT_TRUE(s.saved.ok());
+    EXPECT_EQ(s.status, Status::Ok);
+    EXPECT_TRUE(s.ok());
     EXPECT_TRUE(s.merged);
     EXPECT_EQ(seen, (std::vector<std::string>{"read, locked", "write, locked"}));
     EXPECT_EQ(mine, With(Base, {{5, 0x20}, {7, 0}}));
@@ -177,8 +177,8 @@ TEST_F(SaveOverBaseTest, AConflictWritesNothingAndTakesTheDisksRecordAsTheBase) 
     Bytes base = Base, mine = With(Base, {{5, 0x20}});
     disk = With(Base, {{5, 0x30}});
     const BaseSave<std::string> s = SaveOverBase(steps, base, mine);
-    EXPECT_EQ(s.status, BaseSaveStatus::Conflict);
-    EXPECT_FALSE(s.saved.ok());
+    EXPECT_EQ(s.status, Status::Conflict);
+    EXPECT_FALSE(s.ok());
     EXPECT_EQ(s.conflicts, std::vector<std::string>{"Count"});
     EXPECT_EQ(seen, std::vector<std::string>{"read, locked"});
     EXPECT_EQ(mine, With(Base, {{5, 0x20}}));
@@ -188,7 +188,7 @@ TEST_F(SaveOverBaseTest, AConflictWritesNothingAndTakesTheDisksRecordAsTheBase) 
     // The next save finds the disk as its base and writes the editor's values.
     seen.clear();
     const BaseSave<std::string> again = SaveOverBase(steps, base, mine);
-    EXPECT_EQ(again.status, BaseSaveStatus::Tried);
+    EXPECT_EQ(again.status, Status::Ok);
     EXPECT_FALSE(again.merged);
     EXPECT_EQ(seen, (std::vector<std::string>{"read, locked", "write, locked"}));
     EXPECT_EQ(mine, With(Base, {{5, 0x20}}));
@@ -204,7 +204,7 @@ TEST_F(SaveOverBaseTest, TheCheckJudgesTheMergedRecord) {
         return std::nullopt;
     };
     const BaseSave<std::string> s = SaveOverBase(steps, base, mine);
-    EXPECT_EQ(s.status, BaseSaveStatus::Refused);
+    EXPECT_EQ(s.status, Status::Refused);
     EXPECT_EQ(s.refusal, "off with no count");
     EXPECT_TRUE(s.merged);
     EXPECT_EQ(mine, With(Base, {{5, 0}, {6, 0}, {7, 0}}));
