@@ -64,6 +64,7 @@ public:
     const InputFileRead& opened() const { return opened_; }
     bool ok() const { return opened_.ok(); }
     Status status() const { return opened_.status; }
+    int error() const { return opened_.systemError; }
     const std::string& reason() const { return opened_.message; }
     // Its size when it was opened.
     std::uint64_t size() const { return size_; }
