@@ -68,7 +68,13 @@ void ShowTitleScreen(Screen& screen) {
 void ShowClosingScreen(Screen& screen) {
     while (screen.windowCount() > 0) CloseTopWindow(screen);
     screen.clear(screen.textAttr());
-    OpenFramedWindow(screen, CcsWindows, 10, 9, 65, 20, Colour::LightGrey, Colour::Blue, "");
+    OpenFramedWindow(screen, {.settings = CcsWindows,
+                              .left = 10,
+                              .top = 9,
+                              .right = 65,
+                              .bottom = 20,
+                              .fg = Colour::LightGrey,
+                              .bg = Colour::Blue});
     const std::uint8_t yellowOnBlue = MakeAttr(Colour::Yellow, Colour::Blue);
     screen.writeAt(11, 10, "  Thank you for using The ZUP RAD Iravivavad ", yellowOnBlue);
     screen.writeAt(11, 12, "  For further information on our growing product line ", yellowOnBlue);

@@ -97,7 +97,13 @@ void DrawCalcScreen(Screen& screen, std::optional<SizingKind> kind) {
                "Type The Escape Key To Exit to Main Menu.                                 ");
     // Only the calls screen shades rows 23 to 25; its help lines cover 24 and 25.
     screen.fillRect(1, 8, ScreenCols, *kind == SizingKind::GivenCalls ? 25 : 22, ShadeChar, CcsAttr::Shade);
-    OpenFramedWindow(screen, CcsWindows, 16, 9, 65, 20, Colour::LightGrey, Colour::Blue, "");
+    OpenFramedWindow(screen, {.settings = CcsWindows,
+                              .left = 16,
+                              .top = 9,
+                              .right = 65,
+                              .bottom = 20,
+                              .fg = Colour::LightGrey,
+                              .bg = Colour::Blue});
     screen.writeAt(1, 22, t.legend, CcsAttr::Legend);
 }
 

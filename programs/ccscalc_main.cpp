@@ -14,11 +14,10 @@ int main(int argc, char** argv) {
         argc, argv,
         {.syntax = {.name = "ccscalc",
                     .operands = "",
-                    .description =
-                        "Sizes a call-centre group (agents, trunks, busy-hour calls) at a grade of\n"
-                        "service of 1 blocked call in 100, from the traffic table CCS.DAT, and prints\n"
-                        "the result. It runs full screen in an 80 x 25 terminal and takes no other\n"
-                        "arguments.\n",
+                    .description = "Sizes a call-centre group (agents, trunks, busy-hour calls) at a grade of\n"
+                                   "service of 1 blocked call in 100, from the traffic table CCS.DAT, and prints\n"
+                                   "the result. It runs full screen in an 80 x 25 terminal and takes no other\n"
+                                   "arguments.\n",
                     .files =
                         [] {
                             std::vector<std::string> lines = SettingsFileLines();

@@ -19,12 +19,11 @@ int main(int argc, char** argv) {
         argc, argv,
         {.syntax = {.name = "voskutil",
                     .operands = "",
-                    .description =
-                        "Creates and edits the call-accounting recorder's configuration files in the\n"
-                        "current folder (sup.dat, vcomm.dat, the rate tables rates.dat and rates2.dat),\n"
-                        "puts chosen tables into service in Rate1.dat, Rate2.dat, Rate3.dat and\n"
-                        "Rate5.dat, and prints the setup and comm files as lists. It runs full screen\n"
-                        "in an 80 x 25 terminal and takes no other arguments.\n",
+                    .description = "Creates and edits the call-accounting recorder's configuration files in the\n"
+                                   "current folder (sup.dat, vcomm.dat, the rate tables rates.dat and rates2.dat),\n"
+                                   "puts chosen tables into service in Rate1.dat, Rate2.dat, Rate3.dat and\n"
+                                   "Rate5.dat, and prints the setup and comm files as lists. It runs full screen\n"
+                                   "in an 80 x 25 terminal and takes no other arguments.\n",
                     .files =
                         [] {
                             std::vector<std::string> lines = SettingsFileLines();

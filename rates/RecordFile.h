@@ -55,7 +55,6 @@ public:
     RecordFile(std::string path, std::size_t recordSize) : path_(std::move(path)), size_(recordSize) {}
 
     const std::string& path() const { return path_; }
-    std::size_t recordSize() const { return size_; }
 
     // The number of whole records; 0 when the file cannot be opened. Then
     // opened, when given, says why not (its message e.g. "rates.dat is a

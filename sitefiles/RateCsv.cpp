@@ -988,7 +988,6 @@ RateCsvLoader::~RateCsvLoader() = default;
 
 bool RateCsvLoader::readCsv() { return s_->readCsv(); }
 bool RateCsvLoader::writeFile(const FileSource* existing, const ByteSink& out) { return s_->writeFile(existing, out); }
-std::size_t RateCsvLoader::tables() const { return s_->tables.size(); }
 int RateCsvLoader::line() const { return s_->refusedAt.line; }
 int RateCsvLoader::column() const { return s_->refusedAt.column; }
 const std::string& RateCsvLoader::reason() const { return s_->reason; }

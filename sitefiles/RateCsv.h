@@ -73,7 +73,6 @@ public:
     // it or out said stop (no reason).
     bool writeFile(const FileSource* existing, const ByteSink& out);
 
-    std::size_t tables() const;
     int line() const;
     int column() const;
     const std::string& reason() const;

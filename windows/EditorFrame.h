@@ -81,7 +81,6 @@ public:
     EditorFrame& operator=(const EditorFrame&) = delete;
 
     Screen& screen() const { return ctx_.screen; }
-    UtilityContext& context() const { return ctx_; }
     const EditorFrameSettings& settings() const { return settings_; }
 
     // Gives an entry screen the frame's routines and the entry colours:

@@ -15,8 +15,14 @@ constexpr int OutcomeTextWidth = OutcomeRight - OutcomeLeft - 3;
 }  // namespace
 
 void ShowRefusalWindow(Screen& screen, const RefusalWindow& window) {
-    OpenFramedWindow(screen, EditorWindows, window.left, window.top, window.right, window.bottom, window.frameFg,
-                     window.frameBg, window.header);
+    OpenFramedWindow(screen, {.settings = EditorWindows,
+                              .left = window.left,
+                              .top = window.top,
+                              .right = window.right,
+                              .bottom = window.bottom,
+                              .fg = window.frameFg,
+                              .bg = window.frameBg,
+                              .header = window.header});
     for (const WindowLine& line : window.lines)
         screen.writeAt(line.col, line.row, line.text, window.textFg, window.textBg);
     screen.waitKey();
