@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     std::ostringstream text;
     text << in.rdbuf();
     vosk::HelpCompileResult r = vosk::CompileHelp(text.str());
-    if (!r.ok) {
+    if (!r.ok()) {
         std::fprintf(stderr, "%s:%s\n", vosk::MessageText(argv[1]).c_str(), vosk::MessageText(r.message).c_str());
         return 1;
     }

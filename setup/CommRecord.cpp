@@ -72,7 +72,7 @@ std::uint32_t bufferTotal(const CommRecord& record) {
 RecordLoad loadComm(CommRecord& record, const std::string& path) {
     std::array<std::uint8_t, CommRecord::Size> image{};
     RecordLoad load = ReadRecordImage(path, image);
-    record = load.status == ReadStatus::Complete ? CommRecord::fromBytes(image) : newComm();
+    record = load.ok() ? CommRecord::fromBytes(image) : newComm();
     return load;
 }
 

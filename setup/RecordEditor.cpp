@@ -16,7 +16,7 @@ void RunRecordEditor(UtilityContext& ctx, const RecordEditorSteps& steps) {
     bool entering = true;  // the load on entry says when the file could not be read; the one on leaving not
     hooks.load = [&] {
         const RecordLoad load = steps.load();
-        if (entering && load.existsUnread())
+        if (entering && ExistsUnread(load))
             ShowRefusalWindow(ctx.screen, UnreadFileWindow(steps.fileName, load.message));
         if (entering && steps.entered) steps.entered(load);
         entering = false;
@@ -33,7 +33,7 @@ void RunRecordEditor(UtilityContext& ctx, const RecordEditorSteps& steps) {
     };
     if (steps.reloadAfterEdit)
         hooks.afterEdit = [&](EntryScreen& e) {
-            steps.load();
+            (void)steps.load();  // a file that cannot be read was said on entry
             e.draw();
         };
     hooks.listBody = [&](ListPrinter& lists) { steps.list(ListPrinterSink(lists)); };

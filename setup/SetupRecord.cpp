@@ -198,7 +198,7 @@ void amountsToRecord(const SetupAmounts& amounts, SetupRecord& record) {
 RecordLoad loadSetup(SetupRecord& record, SetupAmounts& amounts, std::string_view initialSystemPassword,
                      std::string_view initialSwitchPassword, const std::string& path) {
     RecordLoad load = ReadRecordImage(path, record.bytes);
-    if (load.status != ReadStatus::Complete) record = newSetup(initialSystemPassword, initialSwitchPassword);
+    if (!load.ok()) record = newSetup(initialSystemPassword, initialSwitchPassword);
     amounts = amountsFromRecord(record);
     return load;
 }

@@ -56,7 +56,7 @@ void Measure(const Bytes& t, std::vector<int>& lineWidths, std::vector<int>& pag
 
 TEST(HelpCompiler, TheUtilitysHelpTextReadsBackWhole) {
     HelpCompileResult r = CompileHelp(ReadText(fs::path(VOSK_SOURCE_DIR) / "data" / "vhelp.txt"));
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message;
     HelpFile h;
     ASSERT_EQ(h.load(r.bytes).status, Status::Ok);
     const int rateLines = HelpLinesPerPage(RateHelpWindow);
@@ -104,7 +104,7 @@ TEST(HelpCompiler, TheUtilitysHelpTextReadsBackWhole) {
 // rate tables), six where PgDn turns the page (band type rate tables).
 TEST(HelpCompiler, EachEditorsBarHasATopicOfItsOwnFromTheFirstPage) {
     HelpCompileResult r = CompileHelp(ReadText(fs::path(VOSK_SOURCE_DIR) / "data" / "vhelp.txt"));
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message;
     HelpFile h;
     ASSERT_EQ(h.load(r.bytes).status, Status::Ok);
     const int setupLines = HelpLinesPerPage(SetupHelpWindow);
@@ -142,7 +142,7 @@ TEST(HelpCompiler, EachEditorsBarHasATopicOfItsOwnFromTheFirstPage) {
 // highlight marks and the reference numbers take no room.
 TEST(HelpCompiler, TheUtilitysHelpTablesLineUpOnScreen) {
     HelpCompileResult r = CompileHelp(ReadText(fs::path(VOSK_SOURCE_DIR) / "data" / "vhelp.txt"));
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message;
     HelpFile h;
     ASSERT_EQ(h.load(r.bytes).status, Status::Ok);
     int tables = 0;
@@ -187,7 +187,7 @@ TEST(HelpCompiler, LayoutOfASmallSource) {
         "e\n"
         "@topic 1 One\n"
         "x\n");
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message;
     const Bytes& b = r.bytes;
     ASSERT_GE(b.size(), 28u + 3 * 6 + 3 * 6 + 3 * 2);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "TPH2");
@@ -227,7 +227,7 @@ TEST(HelpCompiler, ATopicPackedLargerThanTheBufferSizeShowsWhole) {
     for (int i = 0; i < 5; ++i) source += "N" + std::to_string(i) + " 9XK-7QZ/4JW=8VB;2YU:\n";
     source += "LAST LINE 0123456789\n";
     HelpCompileResult r = CompileHelp(source);
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message;
     HelpFile h;
     ASSERT_EQ(h.load(r.bytes).status, Status::Ok);
     const Bytes& b = r.bytes;
@@ -285,7 +285,7 @@ TEST(HelpCompiler, RefusesBadSources) {
     };
     for (const Case& c : cases) {
         HelpCompileResult r = CompileHelp(c.source);
-        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_FALSE(r.ok()) << c.what;
         EXPECT_TRUE(r.bytes.empty()) << c.what;
         EXPECT_NE(r.message.find(c.says), std::string::npos) << c.what << ": " << r.message;
     }

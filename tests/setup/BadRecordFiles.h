@@ -21,23 +21,23 @@ namespace vosk::testing {
 struct BadRecordFile {
     const char* what;
     std::function<void(const std::string& path, std::size_t recordSize)> make;
-    ReadStatus status;
+    Status status;
 };
 
 inline const BadRecordFile BadRecordFiles[] = {
-    {"missing", [](const std::string&, std::size_t) {}, ReadStatus::Missing},
-    {"empty", [](const std::string& path, std::size_t) { WriteBytes(path, {}); }, ReadStatus::Short},
+    {"missing", [](const std::string&, std::size_t) {}, Status::Missing},
+    {"empty", [](const std::string& path, std::size_t) { WriteBytes(path, {}); }, Status::NoRecord},
     {"a byte short", [](const std::string& path, std::size_t size) { WriteBytes(path, Bytes(size - 1, 0xFF)); },
-     ReadStatus::Short},
-    {"a directory", [](const std::string& path, std::size_t) { mkdir(path.c_str(), 0755); }, ReadStatus::Directory},
-    {"a fifo", [](const std::string& path, std::size_t) { mkfifo(path.c_str(), 0644); }, ReadStatus::Unreadable},
+     Status::NoRecord},
+    {"a directory", [](const std::string& path, std::size_t) { mkdir(path.c_str(), 0755); }, Status::Directory},
+    {"a fifo", [](const std::string& path, std::size_t) { mkfifo(path.c_str(), 0644); }, Status::NotRegular},
 };
 
 // Makes each bad file in turn at path (in dir) and calls load, which spoils
 // the record in memory and loads it again; then expectNew checks that the
 // record is a new one.
 inline void ExpectEveryBadFileGivesANewRecord(const TempDir& dir, const std::string& path, std::size_t recordSize,
-                                              const std::function<ReadStatus()>& load,
+                                              const std::function<Status()>& load,
                                               const std::function<void()>& expectNew) {
     for (const BadRecordFile& bad : BadRecordFiles) {
         SCOPED_TRACE(bad.what);

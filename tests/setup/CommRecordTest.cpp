@@ -129,7 +129,7 @@ TEST_F(CommFile, ASixtyByteFileIsReadFromItsFirst48AndSavedAs48) {
     Bytes file(60);
     for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(0xFF - i * 3);
     WriteBytes(path, file);
-    ASSERT_EQ(loadComm(record, path).status, ReadStatus::Complete);
+    ASSERT_EQ(loadComm(record, path).status, Status::Ok);
     Bytes first48(file.begin(), file.begin() + 48);
     EXPECT_EQ(ImageOf(record), first48);
     // COM3's block is the file's bytes 24 to 35, whatever order a screen shows.
@@ -142,7 +142,7 @@ TEST_F(CommFile, AnEditedSaveChangesOnlyTheEditedBytes) {
     Bytes file(48);
     for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 11 + 1);
     WriteBytes(path, file);
-    ASSERT_EQ(loadComm(record, path).status, ReadStatus::Complete);
+    ASSERT_EQ(loadComm(record, path).status, Status::Ok);
     record.ports[3].setOutBufferSize(5000);  // COM4 output at 36 + 10
     ASSERT_TRUE(saveComm(record, path));
     Bytes want = file;

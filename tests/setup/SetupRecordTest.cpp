@@ -305,7 +305,7 @@ protected:
     SetupRecord record;
     SetupAmounts amounts;
 
-    ReadStatus load() { return loadSetup(record, amounts, "quindort", "Tin Marvel", path).status; }
+    Status load() { return loadSetup(record, amounts, "quindort", "Tin Marvel", path).status; }
 };
 
 TEST_F(SetupFile, MissingUnreadableOrShortFilesGiveANewRecordAndCreateNothing) {
@@ -327,7 +327,7 @@ TEST_F(SetupFile, ALongerFileIsReadFromItsFirst109BytesAndSavedAs109) {
     Bytes file(200);
     for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 7 + 3);
     WriteBytes(path, file);
-    EXPECT_EQ(load(), ReadStatus::Complete);
+    EXPECT_EQ(load(), Status::Ok);
     EXPECT_EQ(Bytes(record.bytes.begin(), record.bytes.end()), Bytes(file.begin(), file.begin() + 109));
     ASSERT_TRUE(saveSetup(record, path));
     EXPECT_EQ(ReadBytes(path), Bytes(file.begin(), file.begin() + 109));
@@ -343,7 +343,7 @@ TEST_F(SetupFile, ArbitraryBytesComeBackAsTheyWereAfterAnUnchangedEdit) {
         file[39] = 'Z';  // a trace flag outside C, N and P
         file[46] = 3;    // a boolean that is neither 0 nor 1
         WriteBytes(path, file);
-        ASSERT_EQ(load(), ReadStatus::Complete);
+        ASSERT_EQ(load(), Status::Ok);
         SetupRecord& r = record;
         r.setSystemPassword(r.systemPassword());
         r.setSwitchPassword(r.switchPassword());
@@ -372,7 +372,7 @@ TEST_F(SetupFile, FieldsTheUtilityDoesNotEditSurviveAnEditedSave) {
     file[2] = 3;  // a 3-letter password with old bytes after it
     for (int i = 3; i < 13; ++i) file[i] = static_cast<std::uint8_t>('a' + i);
     WriteBytes(path, file);
-    ASSERT_EQ(load(), ReadStatus::Complete);
+    ASSERT_EQ(load(), Status::Ok);
 
     // Change everything the entry screen can change.
     record.setSystemPassword("new");
