@@ -20,37 +20,40 @@ struct ScreenTexts {
 };
 
 const ScreenTexts& TextsOf(SizingKind kind) {
-    static const ScreenTexts agents{"                      Given Agents, Compute Trunks and Calls  ",
-                                    {"Enter information needed to compute the optimum number of trunks for your ",
-                                     "system and the maximum number of calls your system can handle given that  ",
-                                     "you know the number of agents.                                            "},
-                                    "     ESC: Abort      F9: Process     F5: Clear field       F6: Clear EOF        ",
-                                    " Number of Agents         ",
-                                    "99",
-                                    99,
-                                    0,
-                                    {" The number of agents required to answer all calls.", "(1-99)"}};
-    static const ScreenTexts trunks{"                      Given Trunks, Compute Agents and Calls  ",
-                                    {"Enter information needed to compute the number of agents needed to handle ",
-                                     "all calls and the maximum number of calls which can be handled given that ",
-                                     "you know the number of trunks.                                            "},
-                                    "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
-                                    " Number of Trunks         ",
-                                    "99",
-                                    99,
-                                    1,
-                                    {" The optimum number of trunks needed to handle the calls with 1 of 100",
-                                     " calls blocked in busy hour.   (1-99)"}};
-    static const ScreenTexts calls{"                      Given Calls, Compute Trunks and Agents ",
-                                   {"Enter information needed to compute the optimum number of trunks for your ",
-                                    "system and the number of agents required to answer all calls given that   ",
-                                    "you know the number of calls which can be handled.                        "},
-                                   "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
-                                   " Number of Calls          ",
-                                   "9999",
-                                   9999,
-                                   1,
-                                   {" The maximum number of calls which can be handled.", ""}};
+    static const ScreenTexts agents{
+        .title = "                      Given Agents, Compute Trunks and Calls  ",
+        .explanation = {"Enter information needed to compute the optimum number of trunks for your ",
+                        "system and the maximum number of calls your system can handle given that  ",
+                        "you know the number of agents.                                            "},
+        .legend = "     ESC: Abort      F9: Process     F5: Clear field       F6: Clear EOF        ",
+        .countPrompt = " Number of Agents         ",
+        .countPicture = "99",
+        .countHighest = 99,
+        .durationLowest = 0,
+        .countHelp = {.line1 = " The number of agents required to answer all calls.", .line2 = "(1-99)"}};
+    static const ScreenTexts trunks{
+        .title = "                      Given Trunks, Compute Agents and Calls  ",
+        .explanation = {"Enter information needed to compute the number of agents needed to handle ",
+                        "all calls and the maximum number of calls which can be handled given that ",
+                        "you know the number of trunks.                                            "},
+        .legend = "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
+        .countPrompt = " Number of Trunks         ",
+        .countPicture = "99",
+        .countHighest = 99,
+        .durationLowest = 1,
+        .countHelp = {.line1 = " The optimum number of trunks needed to handle the calls with 1 of 100",
+                      .line2 = " calls blocked in busy hour.   (1-99)"}};
+    static const ScreenTexts calls{
+        .title = "                      Given Calls, Compute Trunks and Agents ",
+        .explanation = {"Enter information needed to compute the optimum number of trunks for your ",
+                        "system and the number of agents required to answer all calls given that   ",
+                        "you know the number of calls which can be handled.                        "},
+        .legend = "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
+        .countPrompt = " Number of Calls          ",
+        .countPicture = "9999",
+        .countHighest = 9999,
+        .durationLowest = 1,
+        .countHelp = {.line1 = " The maximum number of calls which can be handled.", .line2 = ""}};
     switch (kind) {
         case SizingKind::GivenTrunks: return trunks;
         case SizingKind::GivenCalls: return calls;

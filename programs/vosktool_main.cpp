@@ -632,9 +632,9 @@ int Check(const Run& run, const std::vector<std::string>& dirs) {
 // it), and the values a completion offers for it (none: any file).
 struct OptionRow {
     std::string name;
-    std::string value;
-    std::string help;
-    std::vector<std::string> values;
+    std::string value{};
+    std::string help{};
+    std::vector<std::string> values{};
 };
 
 // The options every command takes.
@@ -643,12 +643,13 @@ const std::vector<OptionRow>& CommonOptions() {
         std::vector<std::string> kinds;
         for (FileKind k : AllKinds()) kinds.push_back(KindWord(k));
         return std::vector<OptionRow>{
-            {"--kind", "KIND",
-             "what the files hold, instead of their names (or the one\n"
-             "kind a file's size fits): setup, comm, rates, rates2,\n"
-             "rate (Rate1-3.dat), rate5",
-             kinds},
-            {"--show-passwords", "", "dump and diff the passwords instead of **********", {}},
+            {.name = "--kind",
+             .value = "KIND",
+             .help = "what the files hold, instead of their names (or the one\n"
+                     "kind a file's size fits): setup, comm, rates, rates2,\n"
+                     "rate (Rate1-3.dat), rate5",
+             .values = kinds},
+            {.name = "--show-passwords", .help = "dump and diff the passwords instead of **********"},
         };
     }();
     return rows;
@@ -667,80 +668,83 @@ enum class OperandFiles { Site, Any, SameKind, Folder, RateFile, None };
 // runs it.
 struct CommandRow {
     std::string name;
-    std::vector<OptionRow> options;
-    std::string operands;
-    std::string help;
+    std::vector<OptionRow> options{};
+    std::string operands{};
+    std::string help{};
     std::size_t minOperands = 0, maxOperands = 0;
-    std::string wrongCount;
-    std::vector<OperandFiles> completes;
-    std::function<int(const Run&, const std::vector<std::string>&)> run;
+    std::string wrongCount{};
+    std::vector<OperandFiles> completes{};
+    std::function<int(const Run&, const std::vector<std::string>&)> run{};
 };
 
 const std::vector<CommandRow>& Commands() {
     static const std::vector<CommandRow> rows{
-        {"dump",
-         {{"--csv", "", "rate tables as CSV: a line a standard table, a line\na band of a band table", {}}},
-         "FILE...",
-         "each record as text, one field a line, as the editors name it",
-         1,
-         SIZE_MAX,
-         "dump needs a FILE",
-         {OperandFiles::Site},
-         [](const Run& run, const std::vector<std::string>& files) {
-             return run.has("--csv") ? DumpCsv(run, files) : Dump(run, files);
-         }},
-        {"load",
-         {{"--check", "", "write nothing; show the fields that would change", {}},
-          {"--csv", "", "TEXT is a CSV of rate tables, as dump --csv gives", {}},
-          {"--drop", "", "with --csv: drop the file's tables beyond the CSV's", {}},
-          {"--update", "", "with --csv: change only the tables the CSV names\n(by name), add new ones at the end", {}}},
-         "TEXT FILE",
-         "write FILE from a dump's text (checked as the editors check);\n"
-         "says unchanged, leaving FILE as it was, or written",
-         2,
-         2,
-         "load takes TEXT and FILE",
-         {OperandFiles::Any, OperandFiles::Site},
-         [](const Run& run, const std::vector<std::string>& files) {
-             if (files[1] == "-") return run.usage("load writes a file, not standard output");
-             if (run.has("--csv")) return LoadCsv(run, files[0], files[1]);
-             if (run.has("--drop") || run.has("--update"))
-                 return run.usage(std::string(run.has("--drop") ? "--drop" : "--update") + " goes with --csv");
-             return Load(run, files[0], files[1]);
-         }},
-        {"make",
-         {{"--check", "", "write nothing; show the fields that would change", {}}},
-         "RATEFILE TABLE",
-         "copy table TABLE of rates.dat (rates2.dat for Rate5.dat) into\n"
-         "the rate file RATEFILE, as voskutil's rate file maker does",
-         2,
-         2,
-         "make takes RATEFILE and TABLE",
-         {OperandFiles::RateFile, OperandFiles::None},
-         [](const Run& run, const std::vector<std::string>& operands) { return Make(run, operands[0], operands[1]); }},
-        {"diff",
-         {},
-         "A B",
-         "the fields that differ between two files of one kind",
-         2,
-         2,
-         "diff takes two files",
-         {OperandFiles::Site, OperandFiles::SameKind},
-         [](const Run& run, const std::vector<std::string>& files) { return Diff(run, files[0], files[1]); }},
-        {"check",
-         {{"--json",
-           "",
-           "the findings as one JSON array of objects\n(site, file, record, field, severity, message)",
-           {}}},
-         "[DIR...]",
-         "one line per finding in each site folder DIR (default: .)",
-         0,
-         SIZE_MAX,
-         "",
-         {OperandFiles::Folder},
-         [](const Run& run, const std::vector<std::string>& dirs) {
-             return Check(run, dirs.empty() ? std::vector<std::string>{"."} : dirs);
-         }},
+        {.name = "dump",
+         .options = {{.name = "--csv",
+                      .help = "rate tables as CSV: a line a standard table, a line\na band of a band table"}},
+         .operands = "FILE...",
+         .help = "each record as text, one field a line, as the editors name it",
+         .minOperands = 1,
+         .maxOperands = SIZE_MAX,
+         .wrongCount = "dump needs a FILE",
+         .completes = {OperandFiles::Site},
+         .run =
+             [](const Run& run, const std::vector<std::string>& files) {
+                 return run.has("--csv") ? DumpCsv(run, files) : Dump(run, files);
+             }},
+        {.name = "load",
+         .options = {{.name = "--check", .help = "write nothing; show the fields that would change"},
+                     {.name = "--csv", .help = "TEXT is a CSV of rate tables, as dump --csv gives"},
+                     {.name = "--drop", .help = "with --csv: drop the file's tables beyond the CSV's"},
+                     {.name = "--update",
+                      .help = "with --csv: change only the tables the CSV names\n(by name), add new ones at the end"}},
+         .operands = "TEXT FILE",
+         .help = "write FILE from a dump's text (checked as the editors check);\n"
+                 "says unchanged, leaving FILE as it was, or written",
+         .minOperands = 2,
+         .maxOperands = 2,
+         .wrongCount = "load takes TEXT and FILE",
+         .completes = {OperandFiles::Any, OperandFiles::Site},
+         .run =
+             [](const Run& run, const std::vector<std::string>& files) {
+                 if (files[1] == "-") return run.usage("load writes a file, not standard output");
+                 if (run.has("--csv")) return LoadCsv(run, files[0], files[1]);
+                 if (run.has("--drop") || run.has("--update"))
+                     return run.usage(std::string(run.has("--drop") ? "--drop" : "--update") + " goes with --csv");
+                 return Load(run, files[0], files[1]);
+             }},
+        {.name = "make",
+         .options = {{.name = "--check", .help = "write nothing; show the fields that would change"}},
+         .operands = "RATEFILE TABLE",
+         .help = "copy table TABLE of rates.dat (rates2.dat for Rate5.dat) into\n"
+                 "the rate file RATEFILE, as voskutil's rate file maker does",
+         .minOperands = 2,
+         .maxOperands = 2,
+         .wrongCount = "make takes RATEFILE and TABLE",
+         .completes = {OperandFiles::RateFile, OperandFiles::None},
+         .run = [](const Run& run,
+                   const std::vector<std::string>& operands) { return Make(run, operands[0], operands[1]); }},
+        {.name = "diff",
+         .operands = "A B",
+         .help = "the fields that differ between two files of one kind",
+         .minOperands = 2,
+         .maxOperands = 2,
+         .wrongCount = "diff takes two files",
+         .completes = {OperandFiles::Site, OperandFiles::SameKind},
+         .run = [](const Run& run, const std::vector<std::string>& files) { return Diff(run, files[0], files[1]); }},
+        {.name = "check",
+         .options = {{.name = "--json",
+                      .help =
+                          "the findings as one JSON array of objects\n(site, file, record, field, severity, message)"}},
+         .operands = "[DIR...]",
+         .help = "one line per finding in each site folder DIR (default: .)",
+         .minOperands = 0,
+         .maxOperands = SIZE_MAX,
+         .completes = {OperandFiles::Folder},
+         .run =
+             [](const Run& run, const std::vector<std::string>& dirs) {
+                 return Check(run, dirs.empty() ? std::vector<std::string>{"."} : dirs);
+             }},
     };
     return rows;
 }

@@ -82,7 +82,12 @@ public:
         std::function<void()> beforeBar;
         if (screens_.drawBeforeBar) beforeBar = screens_.draw;
         RunChoiceLoop(frame_.screen(), frame_.settings().bar, 24,
-                      {{'V', view}, {'E', edit}, {'N', next}, {'P', previous}, {'Q', nullptr, true}, {'A', add}},
+                      {{.letter = 'V', .run = view},
+                       {.letter = 'E', .run = edit},
+                       {.letter = 'N', .run = next},
+                       {.letter = 'P', .run = previous},
+                       {.letter = 'Q', .ends = true},
+                       {.letter = 'A', .run = add}},
                       beforeBar);
     }
 

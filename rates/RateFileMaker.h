@@ -57,10 +57,10 @@ struct RateFileQuestion {
 };
 
 inline constexpr std::array<RateFileQuestion, 4> RateFileQuestions = {{
-    {"For Intra Lata, Intra State  Rate1: ", "Rate1.dat", false},
-    {"For Inter Lata, Intra State  Rate2: ", "Rate2.dat", false},
-    {"For Inter Lata, Inter State  Rate3: ", "Rate3.dat", false},
-    {"Occ rate table RATE5:", "Rate5.dat", true},
+    {.header = "For Intra Lata, Intra State  Rate1: ", .target = "Rate1.dat", .band = false},
+    {.header = "For Inter Lata, Intra State  Rate2: ", .target = "Rate2.dat", .band = false},
+    {.header = "For Inter Lata, Inter State  Rate3: ", .target = "Rate3.dat", .band = false},
+    {.header = "Occ rate table RATE5:", .target = "Rate5.dat", .band = true},
 }};
 
 // Where "Saved Rate1.dat" shows until the next key: row 4, free between the

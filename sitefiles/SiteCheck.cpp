@@ -59,10 +59,10 @@ struct DataFile {
 };
 
 constexpr DataFile DataFiles[] = {
-    {SetupFileName, FileKind::Setup},         {CommFileName, FileKind::Comm},
-    {StandardRatesFileName, FileKind::Rates}, {BandRatesFileName, FileKind::BandRates},
-    {"Rate1.dat", FileKind::ActiveRate},      {"Rate2.dat", FileKind::ActiveRate},
-    {"Rate3.dat", FileKind::ActiveRate},      {"Rate5.dat", FileKind::ActiveBand},
+    {.name = SetupFileName, .kind = FileKind::Setup},         {.name = CommFileName, .kind = FileKind::Comm},
+    {.name = StandardRatesFileName, .kind = FileKind::Rates}, {.name = BandRatesFileName, .kind = FileKind::BandRates},
+    {.name = "Rate1.dat", .kind = FileKind::ActiveRate},      {.name = "Rate2.dat", .kind = FileKind::ActiveRate},
+    {.name = "Rate3.dat", .kind = FileKind::ActiveRate},      {.name = "Rate5.dat", .kind = FileKind::ActiveBand},
 };
 
 // Numbers as runs: "2-80", "3, 7, 10-12".

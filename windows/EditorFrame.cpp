@@ -210,7 +210,11 @@ void RunEditorFrame(UtilityContext& ctx, const EditorFrameSettings& settings, co
         if (ReportPrinterResult(screen, settings.windows, ctx.lists.FinishList()))
             ShowNotice(screen, settings.notice, ctx.printer.deliveryNotice());
     };
-    RunChoiceLoop(screen, bar, 24, {{'V', view}, {'E', edit}, {'L', list}, {'Q', nullptr, true}});
+    RunChoiceLoop(screen, bar, 24,
+                  {{.letter = 'V', .run = view},
+                   {.letter = 'E', .run = edit},
+                   {.letter = 'L', .run = list},
+                   {.letter = 'Q', .ends = true}});
 
     // Shut down; the record is read again, dropping what was not saved.
     entry.releaseFields();
