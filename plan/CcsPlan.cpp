@@ -250,10 +250,11 @@ const CcsTable* TableSource::table() {
             const std::vector<std::string> places = CcsSearchDirectories();
             path = FindCcsFileIn(places);
             if (path.empty()) {
-                error_ = "no traffic table CCS.DAT in the current folder";
+                std::string why = "no traffic table CCS.DAT in the current folder";
                 for (std::size_t i = 1; i < places.size(); ++i)
-                    error_ += (i + 1 == places.size() ? " or " : ", ") + places[i];
-                error_ += ": name one with --table FILE, or size the trunks by formula with --grade P";
+                    why += (i + 1 == places.size() ? " or " : ", ") + places[i];
+                why += ": name one with --table FILE, or size the trunks by formula with --grade P";
+                loaded_ = Outcome::With(Status::Missing, std::move(why));
                 return nullptr;
             }
         }
@@ -262,7 +263,7 @@ const CcsTable* TableSource::table() {
             table_ = r.table;
         } else {
             const bool fileFault = r.status == CcsLoadStatus::Missing || r.status == CcsLoadStatus::Unusable;
-            error_ = path + ": " + (fileFault ? r.reason : r.message);
+            loaded_ = Outcome::Fail(path + ": " + (fileFault ? r.reason : r.message));
         }
     }
     return table_ ? &*table_ : nullptr;
@@ -371,16 +372,18 @@ std::string IntervalCallsOutOfRange(const PlanGroup& group, int intervalMinutes)
            " minutes are " + std::to_string(hourly) + " calls an hour, more than 65535";
 }
 
-std::optional<PlanResult> SizeGroup(const PlanGroup& group, const PlanSettings& settings, TableSource& tables,
-                                    std::string& error) {
-    PlanResult r;
+SizedGroup SizeGroup(const PlanGroup& group, const PlanSettings& settings, TableSource& tables) {
+    SizedGroup sized;
+    PlanResult& r = sized.result;
     r.kind = group.kind;
     r.inputs = group.inputs;
     r.intervalMinutes = settings.intervalMinutes;
     const int perHour = settings.intervalMinutes > 0 ? 60 / settings.intervalMinutes : 1;
     if (group.kind == SizingKind::GivenCalls && perHour > 1) {
-        error = IntervalCallsOutOfRange(group, settings.intervalMinutes);
-        if (!error.empty()) return std::nullopt;
+        if (std::string why = IntervalCallsOutOfRange(group, settings.intervalMinutes); !why.empty()) {
+            static_cast<Outcome&>(sized) = Outcome::Fail(std::move(why));
+            return sized;
+        }
         r.inputs.calls = static_cast<std::uint16_t>(group.inputs.calls * perHour);
     }
     std::unique_ptr<TrunkSide> side;
@@ -389,8 +392,8 @@ std::optional<PlanResult> SizeGroup(const PlanGroup& group, const PlanSettings& 
     } else {
         const CcsTable* table = tables.table();
         if (!table) {
-            error = tables.error();
-            return std::nullopt;
+            static_cast<Outcome&>(sized) = tables.loaded();
+            return sized;
         }
         side = std::make_unique<TableTrunks>(*table);
     }
@@ -421,7 +424,7 @@ std::optional<PlanResult> SizeGroup(const PlanGroup& group, const PlanSettings& 
             }
         }
     }
-    return r;
+    return sized;
 }
 
 std::vector<Staffing> StaffingRange(const PlanResult& r, int from, int to) {
@@ -1200,17 +1203,16 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
             quietSource.settings = &row;
             out.push_back(MakeRow(quietSource));
         } else {
-            std::string sizeError;
-            std::optional<PlanResult> r = SizeGroup(group, row, tables, sizeError);
-            if (!r) {
-                refuse(sizeError);
+            const SizedGroup sized = SizeGroup(group, row, tables);
+            if (!sized.ok()) {
+                refuse(sized.message);
                 continue;
             }
-            if (std::string missing = r->notSizedInFull(); !missing.empty()) {
+            if (std::string missing = sized.result.notSizedInFull(); !missing.empty()) {
                 report(recordLine, "not fully sized: " + missing);
                 full = false;
             }
-            out = GroupRows(group, *r, row);
+            out = GroupRows(group, sized.result, row);
         }
         for (PlanRow& o : out) {
             o["group"] = name;

@@ -20,15 +20,17 @@ namespace {
 
 std::vector<ShiftTemplate> Templates(const std::string& csv, int interval) {
     std::vector<ShiftTemplate> t;
-    std::string why = ReadShiftsCsv(csv, "shifts.csv", interval, t);
-    EXPECT_EQ(why, "");
+    const Outcome read = ReadShiftsCsv(csv, "shifts.csv", interval, t);
+    EXPECT_EQ(read.message, "");
+    EXPECT_TRUE(read.ok());
     return t;
 }
 
 std::vector<GroupNeed> Needs(const std::string& csv, int interval) {
     std::vector<GroupNeed> n;
-    std::string why = ReadNeedCsv(csv, "need.csv", interval, n);
-    EXPECT_EQ(why, "");
+    const Outcome read = ReadNeedCsv(csv, "need.csv", interval, n);
+    EXPECT_EQ(read.message, "");
+    EXPECT_TRUE(read.ok());
     return n;
 }
 
@@ -362,10 +364,10 @@ TEST(ShiftFiles, BadFilesSayWhereAndWhy) {
         std::string why;
         if (b.shifts) {
             std::vector<ShiftTemplate> t;
-            why = ReadShiftsCsv(b.text, "shifts.csv", 15, t);
+            why = ReadShiftsCsv(b.text, "shifts.csv", 15, t).message;
         } else {
             std::vector<GroupNeed> n;
-            why = ReadNeedCsv(b.text, "need.csv", 15, n);
+            why = ReadNeedCsv(b.text, "need.csv", 15, n).message;
         }
         EXPECT_EQ(why.rfind(b.said, 0), 0u) << why;
     }
