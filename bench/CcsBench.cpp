@@ -148,15 +148,14 @@ VOSK_BENCH(plan_with_agents_range) {
         if (erlangA) settings.patience = 120;
         const std::string model = erlangA ? "Erlang A, patience 120 s" : "Erlang C";
         TableSource tables;
-        std::string error;
-        std::optional<PlanResult> r;
         auto start = Clock::now();
-        r = SizeGroup(group, settings, tables, error);
+        const SizedGroup sized = SizeGroup(group, settings, tables);
         Report("--with-agents 5000-15000 at 10,000 Erlangs, " + model, MicrosSince(start) / 1000, "ms");
-        if (!r || r->given.size() != 10001) {
-            std::printf("  (unexpected: %s)\n", error.c_str());
+        if (!sized.ok() || sized.result.given.size() != 10001) {
+            std::printf("  (unexpected: %s)\n", sized.message.c_str());
             continue;
         }
+        const PlanResult* r = &sized.result;
         start = Clock::now();
         const std::vector<Staffing> range = StaffingRange(*r, 5000, 15000);
         Report("  the same counts' figures alone (the picture's range)", MicrosSince(start) / 1000, "ms");

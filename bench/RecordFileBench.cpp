@@ -71,10 +71,10 @@ void BenchSave(std::uint32_t records) {
     double bestWrite = 1e300, bestAppend = 1e300;
     for (int repeat = 0; repeat < 10; ++repeat) {
         auto t0 = Clock::now();
-        if (!rates.write(records / 2, table.bytes).saved()) std::abort();
+        if (!rates.write(records / 2, table.bytes).ok()) std::abort();
         bestWrite = std::min(bestWrite, Ms(t0, Clock::now()));
         t0 = Clock::now();
-        if (!rates.append(table.bytes).saved()) std::abort();
+        if (!rates.append(table.bytes).ok()) std::abort();
         bestAppend = std::min(bestAppend, Ms(t0, Clock::now()));
     }
     std::string size =

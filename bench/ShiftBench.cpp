@@ -63,7 +63,7 @@ VOSK_BENCH(shift_plan_day) {
     constexpr int interval = 15;
     for (bool jumpy : {false, true}) {
         std::vector<ShiftTemplate> templates;
-        if (std::string why = ReadShiftsCsv(BenchShifts(), "bench", interval, templates); !why.empty()) {
+        if (std::string why = ReadShiftsCsv(BenchShifts(), "bench", interval, templates).message; !why.empty()) {
             std::printf("  (unexpected: %s)\n", why.c_str());
             return;
         }

@@ -90,7 +90,6 @@ public:
         close(master_);
         reader_.join();
     }
-    bool running() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }
 
     void send(const std::string& bytes) { (void)!write(master_, bytes.data(), bytes.size()); }

@@ -76,7 +76,7 @@ VOSK_BENCH(writer_lock) {
         double best = 1e300;
         for (int i = 0; i < 10; ++i) {
             t0 = Clock::now();
-            if (!file.write(175, table.bytes).saved()) std::abort();
+            if (!file.write(175, table.bytes).ok()) std::abort();
             best = std::min(best, Ms(t0, Clock::now()));
         }
         Report("write one record of 350 tables, lock included (best of 10)", best, "ms");

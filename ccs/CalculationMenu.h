@@ -20,13 +20,24 @@ struct CalculationItem {
 inline constexpr int CalculationExitItem = 4;
 
 inline constexpr CalculationItem CalculationItems[] = {
-    {"Agents", 'A', 1,
-     "Compute the optimum number of trunks to handle the calls with 1 of 100 calls    blocked in busy hour, "
-     "and maximum number of call which can be handled.                           "},
-    {"Trunks", 'T', 2,
-     "Compute the number of agents needed to answer all calls, and the number of calls which can be handled. "},
-    {"Calls", 'C', 3, "Compute the number of agents needed and the optimum number of trunks."},
-    {"Exit to DOS", 'E', 4, "Exit the system return control back to DOS"},
+    {.text = "Agents",
+     .hotLetter = 'A',
+     .key = 1,
+     .description = "Compute the optimum number of trunks to handle the calls with 1 of 100 calls    blocked in busy "
+                    "hour, and maximum number of call which can be handled.                           "},
+    {.text = "Trunks",
+     .hotLetter = 'T',
+     .key = 2,
+     .description = "Compute the number of agents needed to answer all calls, and the number of calls which can be "
+                    "handled. "},
+    {.text = "Calls",
+     .hotLetter = 'C',
+     .key = 3,
+     .description = "Compute the number of agents needed and the optimum number of trunks."},
+    {.text = "Exit to DOS",
+     .hotLetter = 'E',
+     .key = CalculationExitItem,
+     .description = "Exit the system return control back to DOS"},
 };
 
 // Shows the menu over the main screen and erases it again; the kind chosen,

@@ -15,8 +15,11 @@ struct TitleBox {
 
 // Outermost first; the inner four follow the outer after a short pause each.
 constexpr TitleBox kTitleBoxes[] = {
-    {2, 2, 78, 23, Colour::LightCyan}, {4, 3, 76, 21, Colour::Cyan}, {6, 4, 74, 19, Colour::Magenta},
-    {8, 5, 72, 17, Colour::LightRed},  {10, 6, 70, 15, Colour::Red},
+    {.left = 2, .top = 2, .right = 78, .bottom = 23, .colour = Colour::LightCyan},
+    {.left = 4, .top = 3, .right = 76, .bottom = 21, .colour = Colour::Cyan},
+    {.left = 6, .top = 4, .right = 74, .bottom = 19, .colour = Colour::Magenta},
+    {.left = 8, .top = 5, .right = 72, .bottom = 17, .colour = Colour::LightRed},
+    {.left = 10, .top = 6, .right = 70, .bottom = 15, .colour = Colour::Red},
 };
 
 // This product's own lines about itself (rows 10 to 12 of the title screen).
@@ -68,7 +71,13 @@ void ShowTitleScreen(Screen& screen) {
 void ShowClosingScreen(Screen& screen) {
     while (screen.windowCount() > 0) CloseTopWindow(screen);
     screen.clear(screen.textAttr());
-    OpenFramedWindow(screen, CcsWindows, 10, 9, 65, 20, Colour::LightGrey, Colour::Blue, "");
+    OpenFramedWindow(screen, {.settings = CcsWindows,
+                              .left = 10,
+                              .top = 9,
+                              .right = 65,
+                              .bottom = 20,
+                              .fg = Colour::LightGrey,
+                              .bg = Colour::Blue});
     const std::uint8_t yellowOnBlue = MakeAttr(Colour::Yellow, Colour::Blue);
     screen.writeAt(11, 10, "  Thank you for using The ZUP RAD Iravivavad ", yellowOnBlue);
     screen.writeAt(11, 12, "  For further information on our growing product line ", yellowOnBlue);

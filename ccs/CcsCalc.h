@@ -14,40 +14,16 @@
 #include <memory>
 #include <string>
 
-#include "ccs/CcsTable.h"
-#include "ccs/Sizing.h"
-#include "screen/EntryScreen.h"
-#include "screen/Screen.h"
-#include "windows/FramedWindow.h"
+#include "ccs/CalculatorSession.h"
 #include "printing/Printer.h"
 #include "process/Settings.h"
+#include "screen/Screen.h"
 
 namespace vosk {
-
-// Every window of ccscalc: ╒ ╘ ╕ ╛ ═ │, exploding with 8 ms a stage.
-inline constexpr const ProgramWindowSettings& CcsWindows = CalculatorWindows;
 
 inline constexpr int TitlePauseMs = 3000;
 inline constexpr int TitleBoxPauseMs = 50;
 inline constexpr const char* LoadingLine = "One moment to load the CCS.DAT data file ...";
-
-// What lasts for the whole run.
-struct CalculatorSession {
-    CalculatorSession(Screen& s, Printer& p) : screen(s), printer(p), entry(s) {}
-
-    Screen& screen;
-    Printer& printer;
-    CcsTable table;
-    // The entry-screen record of the input screens, with ShowInputHelp as its
-    // pre-edit routine; its fields are built afresh for every pass.
-    EntryScreen entry;
-    // The kind of the input screen now open, for ShowInputHelp.
-    SizingKind kind = SizingKind::GivenAgents;
-    // The numbers of the current pass; 0 whenever an input screen is built.
-    SizingInputs inputs;
-    // True until the paper prompt has been shown once.
-    bool paperPromptPending = true;
-};
 
 // Sets the input screens' colours (prompt 0x0F, field and field being edited
 // 0x70), numeric entry and ShowInputHelp as the pre-edit routine.

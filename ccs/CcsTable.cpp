@@ -264,21 +264,17 @@ CcsLoadResult LoadCcsTable(const std::string& directory) {
 CcsLoadResult LoadCcsTableFile(const std::string& path) {
     InputFileRead file = ReadInputFile(path, CcsFileMaxBytes);
     switch (file.status) {
-        case InputFileStatus::Read: return ParseCcsTable(file.text);
-        case InputFileStatus::Missing: return Unusable(CcsLoadStatus::Missing, file.reason());
-        case InputFileStatus::ReadFailed: {
+        case Status::Ok: return ParseCcsTable(file.text);
+        case Status::Missing: return Unusable(CcsLoadStatus::Missing, file.reason());
+        case Status::ReadFailed: {
             CcsLoadResult r;
             r.status = CcsLoadStatus::ReadError;
             r.exitCode = CcsReadErrorExit;
             r.message =
-                RuntimeErrorLine(r.exitCode, std::string("disk read error in CCS.DAT: ") + std::strerror(file.error));
+                RuntimeErrorLine(r.exitCode, std::string("disk read error in CCS.DAT: ") + std::strerror(file.systemError));
             return r;
         }
-        case InputFileStatus::Directory:
-        case InputFileStatus::NotRegular:
-        case InputFileStatus::LinkRefused:
-        case InputFileStatus::TooLarge:
-        case InputFileStatus::Unreadable: break;
+        default: break;  // there, but nothing the calculator can read
     }
     return Unusable(CcsLoadStatus::Unusable, file.reason());
 }

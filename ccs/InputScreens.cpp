@@ -20,37 +20,40 @@ struct ScreenTexts {
 };
 
 const ScreenTexts& TextsOf(SizingKind kind) {
-    static const ScreenTexts agents{"                      Given Agents, Compute Trunks and Calls  ",
-                                    {"Enter information needed to compute the optimum number of trunks for your ",
-                                     "system and the maximum number of calls your system can handle given that  ",
-                                     "you know the number of agents.                                            "},
-                                    "     ESC: Abort      F9: Process     F5: Clear field       F6: Clear EOF        ",
-                                    " Number of Agents         ",
-                                    "99",
-                                    99,
-                                    0,
-                                    {" The number of agents required to answer all calls.", "(1-99)"}};
-    static const ScreenTexts trunks{"                      Given Trunks, Compute Agents and Calls  ",
-                                    {"Enter information needed to compute the number of agents needed to handle ",
-                                     "all calls and the maximum number of calls which can be handled given that ",
-                                     "you know the number of trunks.                                            "},
-                                    "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
-                                    " Number of Trunks         ",
-                                    "99",
-                                    99,
-                                    1,
-                                    {" The optimum number of trunks needed to handle the calls with 1 of 100",
-                                     " calls blocked in busy hour.   (1-99)"}};
-    static const ScreenTexts calls{"                      Given Calls, Compute Trunks and Agents ",
-                                   {"Enter information needed to compute the optimum number of trunks for your ",
-                                    "system and the number of agents required to answer all calls given that   ",
-                                    "you know the number of calls which can be handled.                        "},
-                                   "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
-                                   " Number of Calls          ",
-                                   "9999",
-                                   9999,
-                                   1,
-                                   {" The maximum number of calls which can be handled.", ""}};
+    static const ScreenTexts agents{
+        .title = "                      Given Agents, Compute Trunks and Calls  ",
+        .explanation = {"Enter information needed to compute the optimum number of trunks for your ",
+                        "system and the maximum number of calls your system can handle given that  ",
+                        "you know the number of agents.                                            "},
+        .legend = "     ESC: Abort      F9: Process     F5: Clear field       F6: Clear EOF        ",
+        .countPrompt = " Number of Agents         ",
+        .countPicture = "99",
+        .countHighest = 99,
+        .durationLowest = 0,
+        .countHelp = {.line1 = " The number of agents required to answer all calls.", .line2 = "(1-99)"}};
+    static const ScreenTexts trunks{
+        .title = "                      Given Trunks, Compute Agents and Calls  ",
+        .explanation = {"Enter information needed to compute the number of agents needed to handle ",
+                        "all calls and the maximum number of calls which can be handled given that ",
+                        "you know the number of trunks.                                            "},
+        .legend = "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
+        .countPrompt = " Number of Trunks         ",
+        .countPicture = "99",
+        .countHighest = 99,
+        .durationLowest = 1,
+        .countHelp = {.line1 = " The optimum number of trunks needed to handle the calls with 1 of 100",
+                      .line2 = " calls blocked in busy hour.   (1-99)"}};
+    static const ScreenTexts calls{
+        .title = "                      Given Calls, Compute Trunks and Agents ",
+        .explanation = {"Enter information needed to compute the optimum number of trunks for your ",
+                        "system and the number of agents required to answer all calls given that   ",
+                        "you know the number of calls which can be handled.                        "},
+        .legend = "     ESC: Abort      F9: Save        F5: Clear field       F6: Clear EOF        ",
+        .countPrompt = " Number of Calls          ",
+        .countPicture = "9999",
+        .countHighest = 9999,
+        .durationLowest = 1,
+        .countHelp = {.line1 = " The maximum number of calls which can be handled.", .line2 = ""}};
     switch (kind) {
         case SizingKind::GivenTrunks: return trunks;
         case SizingKind::GivenCalls: return calls;
@@ -97,7 +100,13 @@ void DrawCalcScreen(Screen& screen, std::optional<SizingKind> kind) {
                "Type The Escape Key To Exit to Main Menu.                                 ");
     // Only the calls screen shades rows 23 to 25; its help lines cover 24 and 25.
     screen.fillRect(1, 8, ScreenCols, *kind == SizingKind::GivenCalls ? 25 : 22, ShadeChar, CcsAttr::Shade);
-    OpenFramedWindow(screen, CcsWindows, 16, 9, 65, 20, Colour::LightGrey, Colour::Blue, "");
+    OpenFramedWindow(screen, {.settings = CcsWindows,
+                              .left = 16,
+                              .top = 9,
+                              .right = 65,
+                              .bottom = 20,
+                              .fg = Colour::LightGrey,
+                              .bg = Colour::Blue});
     screen.writeAt(1, 22, t.legend, CcsAttr::Legend);
 }
 
@@ -127,17 +136,70 @@ void BuildInputFields(CalculatorSession& session, SizingKind kind) {
     const ScreenTexts& t = TextsOf(kind);
     EntryScreen& e = session.entry;
     SizingInputs& in = session.inputs;
-    auto field = [&](const char* prompt, int pc, int pr, const char* picture, int fc, int fr, std::uint16_t& var,
-                     std::uint16_t lowest, std::uint16_t highest, bool required) {
-        e.options().required = required;
-        e.addWord(FieldPlace{prompt, pc, pr, picture, fc, fr, 0}, Binding<std::uint16_t>(var), lowest, highest);
+    // The six fields in Tab order; a field that may not be left empty is
+    // required.
+    struct InputField {
+        FieldPlace place;
+        std::uint16_t& value;
+        std::uint16_t lowest, highest;
+        bool required;
     };
-    field(t.countPrompt, 24, 10, t.countPicture, 52, 10, CountOf(in, kind), 1, t.countHighest, true);
-    field(" Avg. Duration       Min  Sec ", 25, 13, "99", 47, 14, in.durationMinutes, t.durationLowest, 60, true);
-    field("", 42, 13, "99", 52, 14, in.durationSeconds, 0, 60, false);
-    field(" Wrap Time Per Call   Min Sec ", 25, 16, "99", 47, 17, in.wrapMinutes, 0, 60, true);
-    field("", 42, 16, "99", 52, 17, in.wrapSeconds, 0, 60, true);
-    field(" Avg. % Time Lost Per Hour ", 24, 19, "99", 52, 19, in.percentLost, 0, 99, false);
+    const InputField fields[] = {
+        {.place = {.prompt = t.countPrompt,
+                   .promptCol = 24,
+                   .promptRow = 10,
+                   .picture = t.countPicture,
+                   .fieldCol = 52,
+                   .fieldRow = 10},
+         .value = CountOf(in, kind),
+         .lowest = 1,
+         .highest = t.countHighest,
+         .required = true},
+        {.place = {.prompt = " Avg. Duration       Min  Sec ",
+                   .promptCol = 25,
+                   .promptRow = 13,
+                   .picture = "99",
+                   .fieldCol = 47,
+                   .fieldRow = 14},
+         .value = in.durationMinutes,
+         .lowest = t.durationLowest,
+         .highest = 60,
+         .required = true},
+        {.place = {.prompt = "", .promptCol = 42, .promptRow = 13, .picture = "99", .fieldCol = 52, .fieldRow = 14},
+         .value = in.durationSeconds,
+         .lowest = 0,
+         .highest = 60,
+         .required = false},
+        {.place = {.prompt = " Wrap Time Per Call   Min Sec ",
+                   .promptCol = 25,
+                   .promptRow = 16,
+                   .picture = "99",
+                   .fieldCol = 47,
+                   .fieldRow = 17},
+         .value = in.wrapMinutes,
+         .lowest = 0,
+         .highest = 60,
+         .required = true},
+        {.place = {.prompt = "", .promptCol = 42, .promptRow = 16, .picture = "99", .fieldCol = 52, .fieldRow = 17},
+         .value = in.wrapSeconds,
+         .lowest = 0,
+         .highest = 60,
+         .required = true},
+        {.place = {.prompt = " Avg. % Time Lost Per Hour ",
+                   .promptCol = 24,
+                   .promptRow = 19,
+                   .picture = "99",
+                   .fieldCol = 52,
+                   .fieldRow = 19},
+         .value = in.percentLost,
+         .lowest = 0,
+         .highest = 99,
+         .required = false},
+    };
+    for (const InputField& f : fields) {
+        e.options().required = f.required;
+        e.addWord(f.place, Binding<std::uint16_t>(f.value), f.lowest, f.highest);
+    }
 }
 
 void RunCalculation(CalculatorSession& session, SizingKind kind) {

@@ -11,23 +11,11 @@
 #include <optional>
 #include <string>
 
-#include "ccs/CcsCalc.h"
+#include "ccs/CalculatorSession.h"
 #include "ccs/Sizing.h"
 #include "screen/Screen.h"
-#include "windows/Notice.h"
 
 namespace vosk {
-
-// Attributes of the calculator's screens.
-namespace CcsAttr {
-inline constexpr std::uint8_t Title = MakeAttr(Colour::Yellow, Colour::Black);
-inline constexpr std::uint8_t Explanation = MakeAttr(Colour::LightCyan, Colour::Black);
-inline constexpr std::uint8_t HelpRow = MakeAttr(Colour::Black, Colour::Cyan);
-inline constexpr std::uint8_t Shade = MakeAttr(Colour::White, Colour::Black);
-inline constexpr std::uint8_t Legend = MakeAttr(Colour::Black, Colour::LightGrey);
-}  // namespace CcsAttr
-
-inline constexpr std::uint8_t ShadeChar = 176;  // ░
 
 // No kind: the main screen; a kind: that input screen, its window open.
 void DrawCalcScreen(Screen& screen, std::optional<SizingKind> kind = std::nullopt);
@@ -43,10 +31,6 @@ void ShowInputHelp(Screen& screen, SizingKind kind, int field);
 
 // Adds the six fields of kind's screen, bound to session.inputs.
 void BuildInputFields(CalculatorSession& session, SizingKind kind);
-
-// Where "Sent to ..." appears on the main screen after a printed report: row
-// 23, free between the shaded area and the menu's description rows.
-inline constexpr NoticePlace CalculatorNotice{1, 23, 80, MakeAttr(Colour::Yellow, Colour::Blue)};
 
 // One pass for kind: input screen, sizing and results, then the main screen
 // (with a notice of where a printed report went).

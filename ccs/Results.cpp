@@ -1,6 +1,7 @@
 #include "ccs/Results.h"
 
-#include "ccs/InputScreens.h"
+#include "ccs/CalculatorSession.h"
+#include "windows/FramedWindow.h"
 #include "windows/PrinterFailure.h"
 
 namespace vosk {
@@ -11,7 +12,13 @@ constexpr std::uint8_t kReportAttr = MakeAttr(Colour::Yellow, Colour::Black);
 constexpr std::uint8_t kPromptTextAttr = MakeAttr(Colour::Black, Colour::Green);
 
 void ShowPaperPrompt(Screen& screen) {
-    OpenFramedWindow(screen, CcsWindows, 3, 10, 75, 14, Colour::Yellow, Colour::Green, "");
+    OpenFramedWindow(screen, {.settings = CcsWindows,
+                              .left = 3,
+                              .top = 10,
+                              .right = 75,
+                              .bottom = 14,
+                              .fg = Colour::Yellow,
+                              .bg = Colour::Green});
     screen.writeAt(5, 12, PaperPromptText, kPromptTextAttr);
     screen.pause(500);
     screen.waitKey();  // any key, Esc too, starts the printing
@@ -36,7 +43,13 @@ void ReportLine(CalculatorSession& session, ReportTarget target, std::string_vie
 void PrintSeparator(CalculatorSession& session) { ReportLine(session, ReportTarget::Printer, ReportSeparator); }
 
 bool AskPrint(Screen& screen) {
-    OpenFramedWindow(screen, CcsWindows, 1, 22, 80, 25, Colour::Yellow, Colour::Green, "");
+    OpenFramedWindow(screen, {.settings = CcsWindows,
+                              .left = 1,
+                              .top = 22,
+                              .right = 80,
+                              .bottom = 25,
+                              .fg = Colour::Yellow,
+                              .bg = Colour::Green});
     screen.writeAt(8, 23, PrintOfferText, kPromptTextAttr);
     KeyWord k = screen.waitKey();
     CloseTopWindow(screen);
@@ -51,7 +64,14 @@ bool ShowResults(CalculatorSession& session, SizingKind kind, const SizingResult
     bool cursorWasVisible = screen.cursorVisible();
     for (;;) {
         if (!printing) {
-            OpenFramedWindow(screen, CcsWindows, 5, 5, 78, 18, Colour::LightGrey, Colour::Black, " Results ");
+            OpenFramedWindow(screen, {.settings = CcsWindows,
+                                      .left = 5,
+                                      .top = 5,
+                                      .right = 78,
+                                      .bottom = 18,
+                                      .fg = Colour::LightGrey,
+                                      .bg = Colour::Black,
+                                      .header = " Results "});
             screen.showCursor(false);
         }
         for (const std::string& t : texts)

@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "ccs/CcsCalc.h"
+#include "ccs/CalculatorSession.h"
 #include "ccs/ReportText.h"
 
 namespace vosk {

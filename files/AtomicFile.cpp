@@ -195,10 +195,10 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
-SaveResult Failure(std::string message, int err) { return {SaveStatus::Failed, std::move(message), err}; }
+Outcome Failure(std::string message, int err) { return Outcome::Fail(std::move(message), err); }
 
 // A failure of the system call just made: what failed, and errno's reason.
-SaveResult SystemFailure(const std::string& what) {
+Outcome SystemFailure(const std::string& what) {
     const int err = errno;
     return Failure(what + ": " + ErrorText(err), err);
 }
@@ -218,7 +218,7 @@ bool SameFolder(const SaveTarget& a, const SaveTarget& b) {
            sa.st_ino == sb.st_ino;
 }
 
-SaveResult LinkRefusal(const std::string& path, const SaveTarget& t) {
+Outcome LinkRefusal(const std::string& path, const SaveTarget& t) {
     const std::string refusal = ForbiddenLink(t, "a save");
     if (refusal.empty()) return {};
     return Failure("could not save " + path + ": it " + refusal, EPERM);
@@ -230,23 +230,18 @@ SaveResult LinkRefusal(const std::string& path, const SaveTarget& t) {
 // finds it again: while this writer waited, another may have replaced the
 // file or the links on the way. A folder that takes no new file is not
 // locked; the save fails there when it makes its temporary, saying why.
-SaveResult LockTarget(const std::string& path, SaveTarget& target, WriterLock& lock) {
+Outcome LockTarget(const std::string& path, SaveTarget& target, WriterLock& lock) {
     for (int attempt = 0; attempt < 3; ++attempt) {
         SaveTarget first;
         if (!FollowLinks(path, first)) return SystemFailure("could not save " + path);
-        if (SaveResult refused = LinkRefusal(path, first); !refused.saved()) return refused;
+        if (Outcome refused = LinkRefusal(path, first); !refused.ok()) return refused;
         lock = LockForWriting(first.folder.get(), first.name);
-        SaveResult refused;
         if (lock.status() == WriterLockStatus::Busy)
-            refused = Failure(path + " is being saved by another program; not saved", EBUSY);
-        else if (lock.status() == WriterLockStatus::Ended)
-            refused = Failure(path + " was not saved: the program is ending", ECANCELED);
-        else if (lock.status() == WriterLockStatus::Failed)
-            refused = Failure("could not save " + path + ": " + lock.reason(), lock.error());
-        if (!refused.saved()) {
-            refused.lockRefused = true;
-            return refused;
-        }
+            return Outcome::With(Status::Busy, path + " is being saved by another program; not saved", EBUSY);
+        if (lock.status() == WriterLockStatus::Ended)
+            return Outcome::With(Status::Ending, path + " was not saved: the program is ending", ECANCELED);
+        if (lock.status() == WriterLockStatus::Failed)
+            return Outcome::With(Status::LockFailed, "could not save " + path + ": " + lock.reason(), lock.error());
         if (!FollowLinks(path, target)) return SystemFailure("could not save " + path);
         if (SameFolder(first, target) && first.name == target.name) return LinkRefusal(path, target);
         lock.release();
@@ -290,22 +285,22 @@ bool SaveSink::finish() {
     return !failed();
 }
 
-SaveResult SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, NewFileAccess access) {
+Outcome SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes, NewFileAccess access) {
     return SaveFileAtomically(
         path,
         [bytes](SaveSink& sink) {
             sink.write(bytes);
-            return std::string();
+            return Outcome::Done();
         },
         access);
 }
 
-SaveResult SaveFileAtomically(const std::string& path, const SaveWriter& writer, NewFileAccess access) {
+Outcome SaveFileAtomically(const std::string& path, const SaveWriter& writer, NewFileAccess access) {
     // Held until the new file is in place (or the save has failed), so that
     // the old file the writer copies is still the one the rename replaces.
     SaveTarget target;
     WriterLock lock;
-    if (SaveResult locked = LockTarget(path, target, lock); !locked.saved()) return locked;
+    if (Outcome locked = LockTarget(path, target, lock); !locked.ok()) return locked;
     int refusalError = EPERM;
     std::string refusal;
     if (target.exists) refusal = ReplaceRefusal(target, refusalError);
@@ -344,10 +339,10 @@ SaveResult SaveFileAtomically(const std::string& path, const SaveWriter& writer,
     }
 
     SaveSink sink(fd);
-    std::string writerFailure = writer(sink);
+    const Outcome written = writer(sink);
     sink.finish();
     if (sink.failed()) return Failure("could not write " + path + ": " + ErrorText(sink.error()), sink.error());
-    if (!writerFailure.empty()) return Failure(writerFailure, EIO);
+    if (!written.ok()) return Failure(written.message, written.systemError != 0 ? written.systemError : EIO);
     if (fsync(fd) != 0) return SystemFailure("could not flush " + path + " to disk");
     // A named temporary is closed before the rename (a close can still
     // report a write error); an unnamed one must stay open until it has its
@@ -362,9 +357,9 @@ SaveResult SaveFileAtomically(const std::string& path, const SaveWriter& writer,
 
     // The new file is in place; only its directory entry may not be on disk yet.
     if (!target.folderReadable)
-        return {SaveStatus::SavedUnconfirmed, path + " saved, but not confirmed on disk: " + ErrorText(EACCES)};
+        return Outcome::With(Status::Unconfirmed, path + " saved, but not confirmed on disk: " + ErrorText(EACCES));
     if (fsync(target.folder.get()) != 0)
-        return {SaveStatus::SavedUnconfirmed, path + " saved, but not confirmed on disk: " + ErrorText(errno)};
+        return Outcome::With(Status::Unconfirmed, path + " saved, but not confirmed on disk: " + ErrorText(errno));
     return {};
 }
 

@@ -38,35 +38,22 @@
 #include <span>
 #include <string>
 
+#include "files/Outcome.h"
 #include "files/WriterLock.h"
 
 namespace vosk {
 
-enum class SaveStatus {
-    Saved,             // new contents in place and flushed
-    SavedUnconfirmed,  // in place, but the directory flush failed
-    Failed,            // nothing changed on disk
-};
-
-struct SaveResult {
-    SaveStatus status = SaveStatus::Saved;
-    // Empty when saved; otherwise plain words with the system's reason,
-    // e.g. "could not write sup.dat: No space left on device".
-    std::string message;
-    // The system's error number (errno) behind a failure; 0 when saved.
-    // A file the rules refuse to replace gives what stands for the refusal:
-    // EISDIR for a folder, EPERM for a device, FIFO or socket or another
-    // user's link, EACCES (or the system's answer) for a file the user may
-    // not read or write; a writer's own failure gives EIO.
-    int systemError = 0;
-    // The file's writer's lock could not be had (another program holds it,
-    // something is in the way of its lock file, the program is to end), so
-    // nothing was tried: the failure says nothing about the file itself.
-    bool lockRefused = false;
-
-    bool saved() const { return status != SaveStatus::Failed; }
-    explicit operator bool() const { return saved(); }
-};
+// A save's outcome (files/Outcome): Ok when the new contents are in place
+// and flushed; Unconfirmed when in place but the directory flush failed;
+// Busy, Ending or LockFailed when the writer's lock could not be had, so
+// nothing was tried; Failed when nothing changed on disk for any other
+// reason. The message is empty when saved, otherwise plain words with the
+// system's reason, e.g. "could not write sup.dat: No space left on device".
+// systemError is the errno behind a failure. A file the rules refuse to
+// replace gives what stands for the refusal: EISDIR for a folder, EPERM for
+// a device, FIFO or socket or another user's link, EACCES (or the system's
+// answer) for a file the user may not read or write; a writer's own failure
+// gives EIO.
 
 // Where a streaming save puts the new contents: the temporary file, in order.
 // A failed write is remembered; the save then fails with its reason.
@@ -91,11 +78,12 @@ private:
     bool endsInHole_ = false;
 };
 
-// Writes the whole new contents into the sink. Returns an empty text when all
-// went well, or a message saying why not (e.g. "could not read rates.dat:
+// Writes the whole new contents into the sink. Returns Done when all went
+// well, or a failure saying why not (e.g. "could not read rates.dat:
 // Input/output error"); then nothing changes on disk and the save fails with
-// that message.
-using SaveWriter = std::function<std::string(SaveSink&)>;
+// that message (and its systemError, EIO when it gives none). A failed write
+// into the sink is the sink's to tell: the writer may return Done.
+using SaveWriter = std::function<Outcome(SaveSink&)>;
 
 // Who may read a file that a save creates (an existing file keeps its mode).
 enum class NewFileAccess {
@@ -106,11 +94,11 @@ enum class NewFileAccess {
 // Replaces the file at path with what writer produces (see above), so a
 // large file can be rebuilt without holding it in memory. Messages name the
 // file as path was given.
-SaveResult SaveFileAtomically(const std::string& path, const SaveWriter& writer,
+Outcome SaveFileAtomically(const std::string& path, const SaveWriter& writer,
                               NewFileAccess access = NewFileAccess::OwnerOnly);
 
 // Replaces the file at path with bytes: the streaming save with one write.
-SaveResult SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
+Outcome SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
                               NewFileAccess access = NewFileAccess::OwnerOnly);
 
 // The writer's lock of the file at path (files/WriterLock), for a writer
@@ -123,9 +111,9 @@ SaveResult SaveFileAtomically(const std::string& path, std::span<const std::uint
 // saying why.
 struct SaveLock {
     WriterLock lock;
-    SaveResult failure;
+    Outcome failure;
 
-    bool ok() const { return failure.saved(); }
+    bool ok() const { return failure.ok(); }
 };
 SaveLock LockForSaving(const std::string& path);
 

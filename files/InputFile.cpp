@@ -12,16 +12,36 @@ namespace vosk {
 
 namespace {
 
-InputFileRead Refused(InputFileStatus status, int error = 0) {
-    InputFileRead r;
+// What is wrong with a file read found as status, in the words that follow
+// its name.
+std::string ReasonFor(Status status, int error, std::size_t limit) {
+    switch (status) {
+        case Status::Missing: return "could not be found";
+        case Status::Directory: return "is a directory";
+        case Status::NotRegular: return "is not a regular file";
+        case Status::TooLarge: return "is larger than " + SizeText(limit);
+        case Status::Unreadable:
+        case Status::ReadFailed: return std::string("could not be read (") + std::strerror(error != 0 ? error : EIO) + ")";
+        default: return {};
+    }
+}
+
+// Marks r as refused for status (LinkRefused: saying why in refusal).
+void Refuse(InputFileRead& r, Status status, int error = 0, std::string refusal = {}) {
     r.status = status;
-    r.error = error;
+    r.systemError = error;
+    r.message = status == Status::LinkRefused ? std::move(refusal) : ReasonFor(status, error, r.limit);
+}
+
+InputFileRead Refused(Status status, int error = 0, std::string refusal = {}) {
+    InputFileRead r;
+    Refuse(r, status, error, std::move(refusal));
     return r;
 }
 
 // What a name that is no regular file is.
-InputFileStatus KindRefused(const struct stat& st) {
-    return S_ISDIR(st.st_mode) ? InputFileStatus::Directory : InputFileStatus::NotRegular;
+Status KindRefused(const struct stat& st) {
+    return S_ISDIR(st.st_mode) ? Status::Directory : Status::NotRegular;
 }
 
 // Reads from the file's current offset into text until it holds most bytes
@@ -55,34 +75,18 @@ std::string SizeText(std::size_t bytes) {
     return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-std::string InputFileRead::reason() const {
-    switch (status) {
-        case InputFileStatus::Read: return {};
-        case InputFileStatus::Missing: return "could not be found";
-        case InputFileStatus::Directory: return "is a directory";
-        case InputFileStatus::NotRegular: return "is not a regular file";
-        case InputFileStatus::LinkRefused: return refusal;
-        case InputFileStatus::TooLarge: return "is larger than " + SizeText(limit);
-        case InputFileStatus::Unreadable:
-        case InputFileStatus::ReadFailed:
-            return std::string("could not be read (") + std::strerror(error != 0 ? error : EIO) + ")";
-    }
-    return {};
-}
-
 InputFile::InputFile(const std::string& path) {
     // "dir/" names the folder itself.
     LinkedName t;
     if (!FollowLinks(!path.empty() && path.back() == '/' ? path + "." : path, t, FolderHold::PlaceOnly)) {
         const int err = errno;
-        opened_ = err == ENOENT || err == ENOTDIR ? Refused(InputFileStatus::Missing)
-                                                  : Refused(InputFileStatus::Unreadable, err);
+        opened_ = err == ENOENT || err == ENOTDIR ? Refused(Status::Missing)
+                                                  : Refused(Status::Unreadable, err);
         return;
     }
     if (!t.exists) return;  // Missing
     if (std::string why = ForbiddenLink(t, "a read"); !why.empty()) {
-        opened_ = Refused(InputFileStatus::LinkRefused);
-        opened_.refusal = std::move(why);
+        opened_ = Refused(Status::LinkRefused, 0, std::move(why));
         return;
     }
     // A device, FIFO or socket is never opened at all.
@@ -97,20 +101,20 @@ InputFile::InputFile(const std::string& path) {
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         const int err = errno;
-        opened_ = err == ENOENT ? Refused(InputFileStatus::Missing) : Refused(InputFileStatus::Unreadable, err);
+        opened_ = err == ENOENT ? Refused(Status::Missing) : Refused(Status::Unreadable, err);
         return;
     }
     fd_.reset(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
-        opened_ = Refused(InputFileStatus::ReadFailed, errno);
+        opened_ = Refused(Status::ReadFailed, errno);
     } else if (!S_ISREG(st.st_mode)) {
         opened_ = Refused(KindRefused(st));  // the name changed since it was looked at
     } else if (std::string why = ForbiddenHardLink(st, t.folder.get(), "a read"); !why.empty()) {
-        opened_ = Refused(InputFileStatus::LinkRefused);
-        opened_.refusal = std::move(why);
+        opened_ = Refused(Status::LinkRefused, 0, std::move(why));
     } else {
-        opened_.status = InputFileStatus::Read;
+        opened_.status = Status::Ok;
+        opened_.message.clear();
         size_ = st.st_size < 0 ? 0 : static_cast<std::uint64_t>(st.st_size);
         return;
     }
@@ -145,7 +149,7 @@ InputFileRead ReadInputFile(const std::string& path, std::size_t maxBytes) {
     if (!r.ok()) return r;
     // The size alone refuses a huge (or sparse) file before any byte is read.
     if (file.size() > maxBytes) {
-        r.status = InputFileStatus::TooLarge;
+        Refuse(r, Status::TooLarge);
         return r;
     }
     // Room for the size fstat gave and one byte more, so that the end shows
@@ -153,13 +157,12 @@ InputFileRead ReadInputFile(const std::string& path, std::size_t maxBytes) {
     // one byte beyond the bound, which tells a file that is too large.
     r.text.resize(static_cast<std::size_t>(file.size()) + 1);
     if (!ReadInto(file.fd(), r.text, maxBytes + 1)) {
-        r.status = InputFileStatus::ReadFailed;
-        r.error = errno;
+        Refuse(r, Status::ReadFailed, errno);
         r.text.clear();
         return r;
     }
     if (r.text.size() > maxBytes) {
-        r.status = InputFileStatus::TooLarge;
+        Refuse(r, Status::TooLarge);
         r.text.clear();
     }
     return r;
@@ -172,8 +175,7 @@ InputFileRead ReadInputPrefix(const std::string& path, std::size_t maxBytes) {
     if (!r.ok()) return r;
     r.text.resize(static_cast<std::size_t>(std::min<std::uint64_t>(file.size(), maxBytes)));
     if (!ReadInto(file.fd(), r.text, maxBytes)) {
-        r.status = InputFileStatus::ReadFailed;
-        r.error = errno;
+        Refuse(r, Status::ReadFailed, errno);
         r.text.clear();
     }
     return r;

@@ -30,35 +30,27 @@
 #include <string>
 
 #include "files/LinkRule.h"
+#include "files/Outcome.h"
 
 namespace vosk {
 
-enum class InputFileStatus {
-    Read,         // open; for the reading functions: read
-    Missing,      // no such file (a dangling link included)
-    Directory,    // the name is a directory
-    NotRegular,   // a FIFO, device or socket
-    LinkRefused,  // a symlink on the way, or a hard link, that the link rule does not follow
-    TooLarge,     // larger than the bound
-    Unreadable,   // it exists but could not be opened (error says why)
-    ReadFailed,   // opened, but a read failed (error says why)
-};
+// What opening or reading a file gave: Ok (open; for the reading
+// functions: read), or what was found instead (files/Outcome): Missing,
+// Directory, NotRegular, LinkRefused, TooLarge, Unreadable (it exists but
+// could not be opened) or ReadFailed (opened, but a read failed), with
+// systemError the errno for the last two. The message says what is wrong,
+// to follow the file's name: "could not be found", "is a directory", "is
+// not a regular file", "is larger than 64 KB", "could not be read
+// (Permission denied)", "is a symlink made by another user (nobody) to a
+// file that is not theirs; a read does not follow such a link"; empty when
+// read.
+struct InputFileRead : Outcome {
+    InputFileRead() : Outcome{Status::Missing, "could not be found", 0} {}
 
-// What opening or reading a file gave.
-struct InputFileRead {
-    InputFileStatus status = InputFileStatus::Missing;
     std::string text;       // the bytes read, for the reading functions
-    int error = 0;          // errno for Unreadable and ReadFailed
     std::size_t limit = 0;  // the bound that applied (TooLarge)
-    std::string refusal;    // LinkRefused: which link, and why it is not followed
 
-    bool ok() const { return status == InputFileStatus::Read; }
-    // What is wrong, to follow the file's name: "could not be found", "is a
-    // directory", "is not a regular file", "is larger than 64 KB", "could
-    // not be read (Permission denied)", "is a symlink made by another user
-    // (nobody) to a file that is not theirs; a read does not follow such a
-    // link". Empty when read.
-    std::string reason() const;
+    const std::string& reason() const { return message; }
 };
 
 // A file open for reading, for as long as it lives: read in pieces (a
@@ -71,9 +63,9 @@ public:
     // Read when the file is open; otherwise why not (text stays empty).
     const InputFileRead& opened() const { return opened_; }
     bool ok() const { return opened_.ok(); }
-    InputFileStatus status() const { return opened_.status; }
-    int error() const { return opened_.error; }
-    std::string reason() const { return opened_.reason(); }
+    Status status() const { return opened_.status; }
+    int error() const { return opened_.systemError; }
+    const std::string& reason() const { return opened_.message; }
     // Its size when it was opened.
     std::uint64_t size() const { return size_; }
     int fd() const { return fd_.get(); }

@@ -300,6 +300,20 @@ std::string ForbiddenHardLink(const struct stat& file, int folder, const char* w
     return "";
 }
 
+std::string ForbiddenOpenedFile(const std::string& path, int fd, const char* who) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return std::string("could not be looked at (") + std::strerror(errno) + ")";
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return "";
+    if (S_ISDIR(st.st_mode)) return "is a directory";
+    LinkedName t;
+    if (!FollowLinks(path, t, FolderHold::PlaceOnly))
+        return std::string("could not be looked at (") + std::strerror(errno) + ")";
+    if (!t.exists || t.file.st_dev != st.st_dev || t.file.st_ino != st.st_ino)
+        return "changed while it was opened";
+    if (std::string why = ForbiddenLink(t, who); !why.empty()) return why;
+    return S_ISREG(st.st_mode) ? ForbiddenHardLink(st, t.folder.get(), who) : "";
+}
+
 int OpenUnderLinkRule(const std::string& path, int flags, mode_t mode, const char* writer, std::string& refusal) {
     refusal.clear();
     LinkedName target;

@@ -106,6 +106,14 @@ std::string ForbiddenLink(const LinkedName& t, const char* who);
 // more.
 std::string ForbiddenHardLink(const struct stat& file, int folder, const char* who);
 
+// Why the file the kernel opened as fd, by path with every link followed
+// (as a FIFO's name or a shell's /dev/fd/N needs), may not be read by the
+// rules above, or empty when it may. A pipe or socket is no one's file and
+// may; a folder may not; a file or device only when path's own walk reaches
+// that very one through links that may be followed, and a file only when it
+// is no planted hard link.
+std::string ForbiddenOpenedFile(const std::string& path, int fd, const char* who);
+
 // Opens path for a writer that writes in place (a printed list appended to a
 // plain file), following its symlinks by the rule above. flags and mode are
 // open(2)'s; writer names who writes, for the refusal ("a print job").

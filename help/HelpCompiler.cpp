@@ -236,7 +236,7 @@ bool Compiler::directive(std::string_view line) {
 HelpCompileResult Compiler::run(std::string_view source) {
     HelpCompileResult result;
     auto failed = [&]() {
-        result.ok = false;
+        result.status = Status::Malformed;
         result.message = message_;
         return result;
     };
@@ -340,7 +340,7 @@ HelpCompileResult Compiler::run(std::string_view source) {
     out.insert(out.end(), entries.begin(), entries.end());
     out.insert(out.end(), list.begin(), list.end());
     out.insert(out.end(), packedAll.begin(), packedAll.end());
-    result.ok = true;
+    result.status = Status::Ok;
     result.bytes = std::move(out);
     return result;
 }

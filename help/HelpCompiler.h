@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/Outcome.h"
 #include "help/HelpFormat.h"
 
 namespace vosk {
@@ -21,10 +22,10 @@ inline constexpr int HelpDefaultWidth = 72;
 // The rate editors' window (rows 7 to 19) holds 11 lines, the smaller one.
 inline constexpr int HelpDefaultPageLines = 11;
 
-struct HelpCompileResult {
-    bool ok = false;
+// The compiled file, or Malformed with why not: the source line and what is
+// wrong with it ("line 2: reference to missing topic 2").
+struct HelpCompileResult : Outcome {
     std::vector<std::uint8_t> bytes;  // the file, when ok
-    std::string message;              // why not, when not ok
 };
 
 HelpCompileResult CompileHelp(std::string_view source);

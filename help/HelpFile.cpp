@@ -21,56 +21,66 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
     return p;
 }
 
-// The result of an open, with its failure line.
-HelpFileOpen Opened(int status, std::string path) {
+// What can keep a help file from opening, each with its line; the DOS
+// numbers of the first four are the ones the line has always stood for.
+enum class HelpProblem { None, NotFound, ShortHeader, BadSignature, NoMemory, NotRegular, LinkRefused, TooLarge, System };
+
+HelpFileOpen Opened(HelpProblem problem, std::string path, int systemError = 0) {
     HelpFileOpen r;
-    r.status = status;
     r.path = std::move(path);
-    if (status != HelpResult::Ok) r.reason = HelpOpenFailureMessage(status, r.path);
+    r.systemError = systemError;
+    const std::string file = r.path;
+    switch (problem) {
+        case HelpProblem::None: r.status = Status::Ok, r.message.clear(); break;
+        case HelpProblem::NotFound: r.status = Status::Missing, r.message = "Help file V.HLP not found"; break;
+        case HelpProblem::ShortHeader:
+            r.status = Status::Malformed, r.message = "Unexpected end of file reading V.HLP";
+            break;
+        case HelpProblem::BadSignature: r.status = Status::Malformed, r.message = "Help file has invalid format"; break;
+        case HelpProblem::NoMemory: r.status = Status::Failed, r.message = "Insufficient heap space available"; break;
+        case HelpProblem::NotRegular:
+            r.status = Status::NotRegular, r.message = "Help file " + file + " is not a regular file";
+            break;
+        case HelpProblem::LinkRefused:
+            r.status = Status::LinkRefused;
+            r.message = "Help file " + file + " is a symlink made by another user; it is not followed";
+            break;
+        case HelpProblem::TooLarge:
+            r.status = Status::TooLarge, r.message = "Help file " + file + " is larger than " + SizeText(HelpFileMaxBytes);
+            break;
+        case HelpProblem::System:
+            r.status = Status::Unreadable, r.message = "Help initialization error " + std::to_string(systemError);
+            break;
+    }
     return r;
 }
 
-int ReadStatus(const InputFileRead& file) {
+// What a read of the help file gave.
+HelpFileOpen ReadOutcome(const InputFileRead& file, std::string path) {
     switch (file.status) {
-        case InputFileStatus::Read: return HelpResult::Ok;
-        case InputFileStatus::Missing: return HelpResult::NotFound;
-        case InputFileStatus::Directory:
-        case InputFileStatus::NotRegular: return HelpResult::NotRegular;
-        case InputFileStatus::LinkRefused: return HelpResult::LinkRefused;
-        case InputFileStatus::TooLarge: return HelpResult::TooLarge;
-        case InputFileStatus::Unreadable:
-        case InputFileStatus::ReadFailed: break;
+        case Status::Ok: return Opened(HelpProblem::None, std::move(path));
+        case Status::Missing: return Opened(HelpProblem::NotFound, std::move(path));
+        case Status::Directory:
+        case Status::NotRegular: return Opened(HelpProblem::NotRegular, std::move(path));
+        case Status::LinkRefused: return Opened(HelpProblem::LinkRefused, std::move(path));
+        case Status::TooLarge: return Opened(HelpProblem::TooLarge, std::move(path));
+        default: return Opened(HelpProblem::System, std::move(path), file.systemError != 0 ? file.systemError : EIO);
     }
-    return file.error != 0 ? file.error : EIO;
 }
 
 }  // namespace
-
-std::string HelpOpenFailureMessage(int result, std::string_view file) {
-    switch (result) {
-        case HelpResult::NotFound: return "Help file V.HLP not found";
-        case HelpResult::ShortHeader: return "Unexpected end of file reading V.HLP";
-        case HelpResult::BadSignature: return "Help file has invalid format";
-        case HelpResult::NoMemory: return "Insufficient heap space available";
-        case HelpResult::NotRegular: return "Help file " + std::string(file) + " is not a regular file";
-        case HelpResult::LinkRefused:
-            return "Help file " + std::string(file) + " is a symlink made by another user; it is not followed";
-        case HelpResult::TooLarge:
-            return "Help file " + std::string(file) + " is larger than " + SizeText(HelpFileMaxBytes);
-        default: return "Help initialization error " + std::to_string(result);
-    }
-}
 
 HelpFileOpen HelpFile::open(std::string_view name) {
     close();
     const char* path = std::getenv("PATH");
     std::optional<std::string> found =
         FindHelpFile(name, ProgramDirectory(), path ? path : "", SharedDataDirectories());
-    if (!found) return Opened(HelpResult::NotFound, std::string(name));
+    if (!found) return Opened(HelpProblem::NotFound, std::string(name));
     InputFileRead file = ReadInputFile(*found, HelpFileMaxBytes);
-    if (int status = ReadStatus(file); status != HelpResult::Ok) return Opened(status, *found);
+    if (!file.ok()) return ReadOutcome(file, *found);
     HelpFileOpen loaded = load(std::vector<std::uint8_t>(file.text.begin(), file.text.end()));
-    return Opened(loaded.status, *found);
+    loaded.path = *found;
+    return loaded;
 }
 
 HelpFileOpen HelpFile::load(std::vector<std::uint8_t> bytes) {
@@ -78,16 +88,16 @@ HelpFileOpen HelpFile::load(std::vector<std::uint8_t> bytes) {
     HelpHeader h;
     switch (ParseHelpHeader(bytes, h)) {
         case HelpHeaderStatus::Ok: break;
-        case HelpHeaderStatus::Short: return Opened(HelpResult::ShortHeader, "");
-        case HelpHeaderStatus::BadSignature: return Opened(HelpResult::BadSignature, "");
+        case HelpHeaderStatus::Short: return Opened(HelpProblem::ShortHeader, "");
+        case HelpHeaderStatus::BadSignature: return Opened(HelpProblem::BadSignature, "");
     }
     // The text buffer: the file says how big its largest topic is.
     std::unique_ptr<std::uint8_t[]> probe(new (std::nothrow) std::uint8_t[std::size_t{h.bufferSize} + 1]);
-    if (!probe) return Opened(HelpResult::NoMemory, "");
+    if (!probe) return Opened(HelpProblem::NoMemory, "");
     header_ = h;
     bytes_ = std::move(bytes);
     open_ = true;
-    return Opened(HelpResult::Ok, "");
+    return Opened(HelpProblem::None, "");
 }
 
 void HelpFile::close() {

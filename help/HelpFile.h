@@ -11,34 +11,27 @@
 #include <vector>
 
 #include "files/FilePlaces.h"
+#include "files/Outcome.h"
 #include "help/HelpFormat.h"
 
 namespace vosk {
-
-// Results of opening; any other value is the operating system's errno. The
-// file found may also be no regular file (a FIFO or device, never waited on),
-// larger than any help file, or a symlink another user planted (never
-// followed): those three are above every errno.
-namespace HelpResult {
-inline constexpr int Ok = 0, NotFound = 2, ShortHeader = 100, BadSignature = 106, NoMemory = 203, NotRegular = 1001,
-                     TooLarge = 1002, LinkRefused = 1003;
-}
 
 // The largest help file read: far more than every topic a 16-bit topic count
 // and the utility's screens can use, and still quick to read whole.
 inline constexpr std::size_t HelpFileMaxBytes = 16u * 1024u * 1024u;
 
-// The one line an editor writes before it ends when the help file will not
-// open; file names the file found, for the results that concern it.
-std::string HelpOpenFailureMessage(int result, std::string_view file = "V.HLP");
+// What opening or loading a help file gave (files/Outcome), with the one
+// line an editor writes before it ends as its message: Missing ("Help file
+// V.HLP not found"), NotRegular (a directory, FIFO or device, never waited
+// on), LinkRefused (a symlink another user planted, never followed),
+// TooLarge (larger than any help file), Malformed (too short for its
+// header, or a foreign signature), Failed (no memory for its text buffer),
+// or Unreadable with the system's error number ("Help initialization error
+// 13").
+struct HelpFileOpen : Outcome {
+    HelpFileOpen() : Outcome{Status::Missing, "Help file V.HLP not found", 0} {}
 
-// What opening or loading a help file gave.
-struct HelpFileOpen {
-    int status = HelpResult::NotFound;  // a HelpResult, or the system's errno
-    std::string path;                   // the file found (read or refused); the name as given when none was
-    std::string reason;                 // HelpOpenFailureMessage for the status and path; empty when open
-
-    bool ok() const { return status == HelpResult::Ok; }
+    std::string path;  // the file found (read or refused); the name as given when none was
 };
 
 // An open help file: the whole file in memory (help files are small) and its
@@ -47,7 +40,7 @@ class HelpFile {
 public:
     // Searches for `name` (see FindHelpFile), reads it and loads it.
     HelpFileOpen open(std::string_view name);
-    // Loads a file already read: Ok, ShortHeader, BadSignature or NoMemory.
+    // Loads a file already read: Ok, Malformed or Failed (no memory).
     HelpFileOpen load(std::vector<std::uint8_t> bytes);
     void close();
     bool isOpen() const { return open_; }

@@ -250,10 +250,11 @@ const CcsTable* TableSource::table() {
             const std::vector<std::string> places = CcsSearchDirectories();
             path = FindCcsFileIn(places);
             if (path.empty()) {
-                error_ = "no traffic table CCS.DAT in the current folder";
+                std::string why = "no traffic table CCS.DAT in the current folder";
                 for (std::size_t i = 1; i < places.size(); ++i)
-                    error_ += (i + 1 == places.size() ? " or " : ", ") + places[i];
-                error_ += ": name one with --table FILE, or size the trunks by formula with --grade P";
+                    why += (i + 1 == places.size() ? " or " : ", ") + places[i];
+                why += ": name one with --table FILE, or size the trunks by formula with --grade P";
+                loaded_ = Outcome::With(Status::Missing, std::move(why));
                 return nullptr;
             }
         }
@@ -262,7 +263,7 @@ const CcsTable* TableSource::table() {
             table_ = r.table;
         } else {
             const bool fileFault = r.status == CcsLoadStatus::Missing || r.status == CcsLoadStatus::Unusable;
-            error_ = path + ": " + (fileFault ? r.reason : r.message);
+            loaded_ = Outcome::Fail(path + ": " + (fileFault ? r.reason : r.message));
         }
     }
     return table_ ? &*table_ : nullptr;
@@ -371,16 +372,18 @@ std::string IntervalCallsOutOfRange(const PlanGroup& group, int intervalMinutes)
            " minutes are " + std::to_string(hourly) + " calls an hour, more than 65535";
 }
 
-std::optional<PlanResult> SizeGroup(const PlanGroup& group, const PlanSettings& settings, TableSource& tables,
-                                    std::string& error) {
-    PlanResult r;
+SizedGroup SizeGroup(const PlanGroup& group, const PlanSettings& settings, TableSource& tables) {
+    SizedGroup sized;
+    PlanResult& r = sized.result;
     r.kind = group.kind;
     r.inputs = group.inputs;
     r.intervalMinutes = settings.intervalMinutes;
     const int perHour = settings.intervalMinutes > 0 ? 60 / settings.intervalMinutes : 1;
     if (group.kind == SizingKind::GivenCalls && perHour > 1) {
-        error = IntervalCallsOutOfRange(group, settings.intervalMinutes);
-        if (!error.empty()) return std::nullopt;
+        if (std::string why = IntervalCallsOutOfRange(group, settings.intervalMinutes); !why.empty()) {
+            static_cast<Outcome&>(sized) = Outcome::Fail(std::move(why));
+            return sized;
+        }
         r.inputs.calls = static_cast<std::uint16_t>(group.inputs.calls * perHour);
     }
     std::unique_ptr<TrunkSide> side;
@@ -389,8 +392,8 @@ std::optional<PlanResult> SizeGroup(const PlanGroup& group, const PlanSettings& 
     } else {
         const CcsTable* table = tables.table();
         if (!table) {
-            error = tables.error();
-            return std::nullopt;
+            static_cast<Outcome&>(sized) = tables.loaded();
+            return sized;
         }
         side = std::make_unique<TableTrunks>(*table);
     }
@@ -421,7 +424,7 @@ std::optional<PlanResult> SizeGroup(const PlanGroup& group, const PlanSettings& 
             }
         }
     }
-    return r;
+    return sized;
 }
 
 std::vector<Staffing> StaffingRange(const PlanResult& r, int from, int to) {
@@ -679,80 +682,132 @@ std::string Finding(const RowSource& r) {
 const std::vector<PlanColumn>& PlanColumns() {
     using R = const RowSource&;
     static const std::vector<PlanColumn> columns = {
-        {"group", false, Always, [](R r) { return r.group; }},
-        {"start", false, Always, [](R r) { return r.start; }},
-        {"sizing", false, Inputs, Input<0, SizingWord>},
-        {"count", true, Inputs, [](R r) { return r.kind == RowKind::NoCalls ? "0" : Input<1, GivenCount>(r); }},
-        {"duration", false, Inputs, Input<2, Duration>},
-        {"wrap", false, Inputs, Input<3, Wrap>},
-        {"lost", true, Inputs, Input<4, Lost>},
-        {"agents", true,
-         [](R r) {
-             return r.kind == RowKind::NoCalls || Figures(r) ||
-                    (r.kind == RowKind::Sized && r.plan->kind == SizingKind::GivenAgents);
-         },
-         [](R r) { return r.kind == RowKind::NoCalls ? "0" : Whole(r.result->sizing.agents); }},
+        {.name = "group", .number = false, .present = Always, .fill = [](R r) { return r.group; }},
+        {.name = "start", .number = false, .present = Always, .fill = [](R r) { return r.start; }},
+        {.name = "sizing", .number = false, .present = Inputs, .fill = Input<0, SizingWord>},
+        {.name = "count",
+         .number = true,
+         .present = Inputs,
+         .fill = [](R r) { return r.kind == RowKind::NoCalls ? "0" : Input<1, GivenCount>(r); }},
+        {.name = "duration", .number = false, .present = Inputs, .fill = Input<2, Duration>},
+        {.name = "wrap", .number = false, .present = Inputs, .fill = Input<3, Wrap>},
+        {.name = "lost", .number = true, .present = Inputs, .fill = Input<4, Lost>},
+        {.name = "agents",
+         .number = true,
+         .present =
+             [](R r) {
+                 return r.kind == RowKind::NoCalls || Figures(r) ||
+                        (r.kind == RowKind::Sized && r.plan->kind == SizingKind::GivenAgents);
+             },
+         .fill = [](R r) { return r.kind == RowKind::NoCalls ? "0" : Whole(r.result->sizing.agents); }},
         // The trunks that were sized: a given count beyond the table is
         // sized as its last entry, and the calls are that many trunks' calls.
-        {"trunks", true,
-         [](R r) {
-             return r.kind == RowKind::NoCalls ||
-                    (Figures(r) && r.result->sizing.outcome != SizingOutcome::BeyondTable) ||
-                    (r.kind == RowKind::Sized && r.plan->kind == SizingKind::GivenTrunks);
-         },
-         [](R r) { return r.kind == RowKind::NoCalls ? "0" : std::to_string(r.result->trunksSized); }},
-        {"calls", true,
-         [](R r) {
-             return r.kind == RowKind::NoCalls || Total(r) || Figures(r) ||
-                    (r.kind == RowKind::Sized && r.plan->kind == SizingKind::GivenCalls);
-         },
-         Calls},
-        {"grade", true, OfAGroup, [](R r) { return r.settings->grade ? Printed("%g", *r.settings->grade) : "table"; }},
-        {"service_level", false, WithService,
-         [](R r) {
-             return Printed("%g", r.settings->service->percent) + "/" + Printed("%g", r.settings->service->seconds);
-         }},
-        {"patience_seconds", true, WithPatience, [](R r) { return Printed("%g", *r.settings->patience); }},
+        {.name = "trunks",
+         .number = true,
+         .present =
+             [](R r) {
+                 return r.kind == RowKind::NoCalls ||
+                        (Figures(r) && r.result->sizing.outcome != SizingOutcome::BeyondTable) ||
+                        (r.kind == RowKind::Sized && r.plan->kind == SizingKind::GivenTrunks);
+             },
+         .fill = [](R r) { return r.kind == RowKind::NoCalls ? "0" : std::to_string(r.result->trunksSized); }},
+        {.name = "calls",
+         .number = true,
+         .present =
+             [](R r) {
+                 return r.kind == RowKind::NoCalls || Total(r) || Figures(r) ||
+                        (r.kind == RowKind::Sized && r.plan->kind == SizingKind::GivenCalls);
+             },
+         .fill = Calls},
+        {.name = "grade",
+         .number = true,
+         .present = OfAGroup,
+         .fill = [](R r) { return r.settings->grade ? Printed("%g", *r.settings->grade) : "table"; }},
+        {.name = "service_level",
+         .number = false,
+         .present = WithService,
+         .fill =
+             [](R r) {
+                 return Printed("%g", r.settings->service->percent) + "/" + Printed("%g", r.settings->service->seconds);
+             }},
+        {.name = "patience_seconds",
+         .number = true,
+         .present = WithPatience,
+         .fill = [](R r) { return Printed("%g", *r.settings->patience); }},
         // Which queue the agents columns answer by: a caller who hangs up is
         // Erlang A's.
-        {"model", false, WithService, [](R r) { return std::string(r.settings->patience ? "erlang_a" : "erlang_c"); }},
-        {"erlang_c_agents", true, QueueCount,
-         [](R r) { return Queue(r) ? std::to_string(QueueFigures(r).agents) : "0"; }},
-        {"waiting_percent", true, Queue, [](R r) { return Printed("%.2f", QueueFigures(r).waitProbability * 100); }},
-        {"service_level_percent", true, Queue,
-         [](R r) {
-             return Printed("%.2f",
-                            (r.queue->queueClears || r.result->patience ? QueueFigures(r).serviceLevel : 0) * 100);
-         }},
-        {"asa_seconds", true, [](R r) { return Queue(r) && (r.queue->queueClears || r.result->patience); },
-         [](R r) { return Printed("%.1f", QueueFigures(r).averageSpeedOfAnswer); }},
-        {"abandoned_percent", true, [](R r) { return Queue(r) && r.result->patience; },
-         [](R r) { return Printed("%.2f", QueueFigures(r).abandoned * 100); }},
-        {"occupancy_percent", true, Queue, [](R r) { return Printed("%.2f", QueueFigures(r).occupancy * 100); }},
-        {"scheduled_agents", true, QueueCount,
-         [](R r) { return Queue(r) ? std::to_string(QueueFigures(r).scheduled) : "0"; }},
-        {"trunks_with_queue", true,
-         [](R r) { return (Queue(r) && r.queue->trunksWithQueue) || (QueueCount(r) && !Queue(r)); },
-         [](R r) { return Queue(r) ? std::to_string(*r.queue->trunksWithQueue) : "0"; }},
+        {.name = "model",
+         .number = false,
+         .present = WithService,
+         .fill = [](R r) { return std::string(r.settings->patience ? "erlang_a" : "erlang_c"); }},
+        {.name = "erlang_c_agents",
+         .number = true,
+         .present = QueueCount,
+         .fill = [](R r) { return Queue(r) ? std::to_string(QueueFigures(r).agents) : "0"; }},
+        {.name = "waiting_percent",
+         .number = true,
+         .present = Queue,
+         .fill = [](R r) { return Printed("%.2f", QueueFigures(r).waitProbability * 100); }},
+        {.name = "service_level_percent",
+         .number = true,
+         .present = Queue,
+         .fill =
+             [](R r) {
+                 return Printed("%.2f",
+                                (r.queue->queueClears || r.result->patience ? QueueFigures(r).serviceLevel : 0) * 100);
+             }},
+        {.name = "asa_seconds",
+         .number = true,
+         .present = [](R r) { return Queue(r) && (r.queue->queueClears || r.result->patience); },
+         .fill = [](R r) { return Printed("%.1f", QueueFigures(r).averageSpeedOfAnswer); }},
+        {.name = "abandoned_percent",
+         .number = true,
+         .present = [](R r) { return Queue(r) && r.result->patience; },
+         .fill = [](R r) { return Printed("%.2f", QueueFigures(r).abandoned * 100); }},
+        {.name = "occupancy_percent",
+         .number = true,
+         .present = Queue,
+         .fill = [](R r) { return Printed("%.2f", QueueFigures(r).occupancy * 100); }},
+        {.name = "scheduled_agents",
+         .number = true,
+         .present = QueueCount,
+         .fill = [](R r) { return Queue(r) ? std::to_string(QueueFigures(r).scheduled) : "0"; }},
+        {.name = "trunks_with_queue",
+         .number = true,
+         .present = [](R r) { return (Queue(r) && r.queue->trunksWithQueue) || (QueueCount(r) && !Queue(r)); },
+         .fill = [](R r) { return Queue(r) ? std::to_string(*r.queue->trunksWithQueue) : "0"; }},
         // The agents to schedule, or without a service level the calculator's
         // agents, for the interval's hours.
-        {"agent_hours", true, [](R r) { return r.kind == RowKind::NoCalls || Total(r) || Figures(r) || Queue(r); },
-         [](R r) {
-             if (r.kind == RowKind::NoCalls) return Hours(0);
-             if (Total(r)) return Hours(r.totals->hours);
-             return Hours((Queue(r) ? QueueFigures(r).scheduled : r.result->sizing.agents) * PerInterval(r));
-         }},
-        {"peak_agents", true, [](R r) { return Total(r) && r.totals->peakAgents >= 0; },
-         [](R r) { return std::to_string(r.totals->peakAgents); }},
-        {"peak_agents_start", false, [](R r) { return Total(r) && r.totals->peakAgents >= 0; },
-         [](R r) { return r.totals->peakAgentsStart; }},
-        {"peak_trunks", true, [](R r) { return Total(r) && r.totals->peakTrunks >= 0; },
-         [](R r) { return std::to_string(r.totals->peakTrunks); }},
-        {"peak_trunks_start", false, [](R r) { return Total(r) && r.totals->peakTrunks >= 0; },
-         [](R r) { return r.totals->peakTrunksStart; }},
-        {"finding", false, OfAGroup, Finding},
-        {"error", false, [](R r) { return r.kind == RowKind::Refused || Total(r); },
-         [](R r) { return Total(r) ? r.totals->error() : r.error; }},
+        {.name = "agent_hours",
+         .number = true,
+         .present = [](R r) { return r.kind == RowKind::NoCalls || Total(r) || Figures(r) || Queue(r); },
+         .fill =
+             [](R r) {
+                 if (r.kind == RowKind::NoCalls) return Hours(0);
+                 if (Total(r)) return Hours(r.totals->hours);
+                 return Hours((Queue(r) ? QueueFigures(r).scheduled : r.result->sizing.agents) * PerInterval(r));
+             }},
+        {.name = "peak_agents",
+         .number = true,
+         .present = [](R r) { return Total(r) && r.totals->peakAgents >= 0; },
+         .fill = [](R r) { return std::to_string(r.totals->peakAgents); }},
+        {.name = "peak_agents_start",
+         .number = false,
+         .present = [](R r) { return Total(r) && r.totals->peakAgents >= 0; },
+         .fill = [](R r) { return r.totals->peakAgentsStart; }},
+        {.name = "peak_trunks",
+         .number = true,
+         .present = [](R r) { return Total(r) && r.totals->peakTrunks >= 0; },
+         .fill = [](R r) { return std::to_string(r.totals->peakTrunks); }},
+        {.name = "peak_trunks_start",
+         .number = false,
+         .present = [](R r) { return Total(r) && r.totals->peakTrunks >= 0; },
+         .fill = [](R r) { return r.totals->peakTrunksStart; }},
+        {.name = "finding", .number = false, .present = OfAGroup, .fill = Finding},
+        {.name = "error",
+         .number = false,
+         .present = [](R r) { return r.kind == RowKind::Refused || Total(r); },
+         .fill = [](R r) { return Total(r) ? r.totals->error() : r.error; }},
     };
     return columns;
 }
@@ -1148,17 +1203,16 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
             quietSource.settings = &row;
             out.push_back(MakeRow(quietSource));
         } else {
-            std::string sizeError;
-            std::optional<PlanResult> r = SizeGroup(group, row, tables, sizeError);
-            if (!r) {
-                refuse(sizeError);
+            const SizedGroup sized = SizeGroup(group, row, tables);
+            if (!sized.ok()) {
+                refuse(sized.message);
                 continue;
             }
-            if (std::string missing = r->notSizedInFull(); !missing.empty()) {
+            if (std::string missing = sized.result.notSizedInFull(); !missing.empty()) {
                 report(recordLine, "not fully sized: " + missing);
                 full = false;
             }
-            out = GroupRows(group, *r, row);
+            out = GroupRows(group, sized.result, row);
         }
         for (PlanRow& o : out) {
             o["group"] = name;

@@ -22,6 +22,7 @@
 #include "ccs/CcsTable.h"
 #include "ccs/ErlangC.h"
 #include "ccs/Sizing.h"
+#include "files/Outcome.h"
 
 namespace vosk {
 
@@ -98,15 +99,16 @@ public:
     // path empty: the table is found as the calculator finds it (the
     // current folder, the program's, the installed share folder).
     explicit TableSource(std::string path = {}) : path_(std::move(path)) {}
-    // The table, or nothing with why in error().
+    // The table, or nothing with why in loaded().
     const CcsTable* table();
-    const std::string& error() const { return error_; }
+    // How loading the table went, once table() has been asked.
+    const Outcome& loaded() const { return loaded_; }
 
 private:
     std::string path_;
     bool tried_ = false;
     std::optional<CcsTable> table_;
-    std::string error_;
+    Outcome loaded_;
 };
 
 // The queue's figures for one count of agents on the phones, and the trunks
@@ -146,10 +148,12 @@ struct PlanResult {
 std::string IntervalCallsOutOfRange(const PlanGroup& group, int intervalMinutes);
 
 // Sizes a group: by the table (loaded from tables if needed) or by formula;
-// nothing with why in error when the table cannot be had or the calls of an
+// a failure saying why when the table cannot be had or the calls of an
 // interval come to more than a count holds in an hour.
-std::optional<PlanResult> SizeGroup(const PlanGroup& group, const PlanSettings& settings, TableSource& tables,
-                                    std::string& error);
+struct SizedGroup : Outcome {
+    PlanResult result;  // when ok
+};
+SizedGroup SizeGroup(const PlanGroup& group, const PlanSettings& settings, TableSource& tables);
 
 // The queue's figures of from to to agents on the phones for a group sized
 // with a service level, by its own model.

@@ -149,7 +149,7 @@ std::string ServiceLevelSvg(const std::vector<LevelPoint>& points, double target
 }
 
 std::string DayPlanSvg(const std::vector<DayPoint>& points, const std::string& title, const std::string& agentsName,
-                       const std::string& trunksName) {
+                       const std::string& trunksName, int intervalMinutes) {
     std::string s = Head(title);
     double top = 1;
     for (const DayPoint& p : points) top = std::max({top, p.agents, p.trunks});
@@ -173,13 +173,39 @@ std::string DayPlanSvg(const std::vector<DayPoint>& points, const std::string& t
                      [](const DayPoint* a, const DayPoint* b) { return a->position < b->position; });
     for (const DayPoint* p : byPosition) indexIn(labels, p->label);
     const std::size_t n = std::max<std::size_t>(labels.size(), 1);
-    auto xOf = [&](std::size_t i) { return kLeft + (i + 0.5) / static_cast<double>(n) * (kRight - kLeft); };
+    // A day plan's intervals stand where they fall in the day, so an hour
+    // no line of the file gives is an hour wide; other groups are spaced
+    // evenly.
+    const bool timed = intervalMinutes > 0 && !byPosition.empty();
+    const int from = timed ? byPosition.front()->position : 0;
+    const int to = timed ? byPosition.back()->position + intervalMinutes : 1;
+    auto xOfMinute = [&](double m) {
+        return kLeft + (m - from + intervalMinutes / 2.0) / (to - from) * (kRight - kLeft);
+    };
+    auto xOfPoint = [&](const DayPoint& p) {
+        return timed ? xOfMinute(p.position)
+                     : kLeft + (indexIn(labels, p.label) + 0.5) / static_cast<double>(n) * (kRight - kLeft);
+    };
     auto yOf = [&](double v) { return kBottom - v / yMax * (kBottom - kTop); };
-    // At most about 12 labels under the axis.
-    const std::size_t every = std::max<std::size_t>(1, (labels.size() + 11) / 12);
-    for (std::size_t i = 0; i < labels.size(); i += every) {
-        s += Line(xOf(i), kBottom, xOf(i), kBottom + 5, "stroke=\"#000000\"");
-        s += Text(xOf(i), kBottom + 20, labels[i]);
+    if (timed) {
+        // A tick every interval, half hour or few hours: at most 12 of them.
+        int step = intervalMinutes;
+        for (int m : {30, 60, 120, 180, 240, 360, 720})
+            if ((to - from) / step > 12 && m % intervalMinutes == 0) step = m;
+        for (int m = (from + step - 1) / step * step; m < to; m += step) {
+            char label[8];
+            std::snprintf(label, sizeof label, "%02d:%02d", m / 60 % 24, m % 60);
+            s += Line(xOfMinute(m), kBottom, xOfMinute(m), kBottom + 5, "stroke=\"#000000\"");
+            s += Text(xOfMinute(m), kBottom + 20, label);
+        }
+    } else {
+        // At most about 12 labels under the axis.
+        const std::size_t every = std::max<std::size_t>(1, (labels.size() + 11) / 12);
+        for (std::size_t i = 0; i < labels.size(); i += every) {
+            const double x = kLeft + (i + 0.5) / static_cast<double>(n) * (kRight - kLeft);
+            s += Line(x, kBottom, x, kBottom + 5, "stroke=\"#000000\"");
+            s += Text(x, kBottom + 20, labels[i]);
+        }
     }
     // One group: blue agents, orange trunks. Several: a colour for each
     // group, its agents solid and its trunks dashed.
@@ -190,19 +216,31 @@ std::string DayPlanSvg(const std::vector<DayPoint>& points, const std::string& t
         const std::string agentsStyle = "stroke=\"" + colour + "\" stroke-width=\"2.5\"";
         const std::string trunksStyle =
             "stroke=\"" + std::string(one ? "#ef6c00" : colour) + "\" stroke-width=\"2\" stroke-dasharray=\"6 3\"";
+        // Left to right, whatever the order of the rows; a day plan's line
+        // breaks where the group has no interval, rather than run straight
+        // over hours the file does not give.
         std::vector<std::pair<double, double>> agents, trunks;
-        for (const DayPoint* p : byPosition)
-            if (p->series == series[g]) {
-                const std::size_t i = indexIn(labels, p->label);
-                agents.emplace_back(xOf(i), yOf(p->agents));
-                trunks.emplace_back(xOf(i), yOf(p->trunks));
-            }
-        // Left to right, whatever the order of the rows.
-        auto byX = [](const auto& a, const auto& b) { return a.first < b.first; };
-        std::stable_sort(agents.begin(), agents.end(), byX);
-        std::stable_sort(trunks.begin(), trunks.end(), byX);
-        s += Polyline(trunks, trunksStyle.c_str());
-        s += Polyline(agents, agentsStyle.c_str());
+        auto draw = [&] {
+            auto byX = [](const auto& a, const auto& b) { return a.first < b.first; };
+            std::stable_sort(agents.begin(), agents.end(), byX);
+            std::stable_sort(trunks.begin(), trunks.end(), byX);
+            s += Polyline(trunks, trunksStyle.c_str());
+            s += Polyline(agents, agentsStyle.c_str());
+            if (agents.size() == 1)  // an interval alone: a line of one point shows nothing
+                s += "<circle cx=\"" + Num(agents[0].first) + "\" cy=\"" + Num(agents[0].second) +
+                     "\" r=\"3\" fill=\"" + colour + "\"/>\n";
+            agents.clear();
+            trunks.clear();
+        };
+        const DayPoint* last = nullptr;
+        for (const DayPoint* p : byPosition) {
+            if (p->series != series[g]) continue;
+            if (timed && last && p->position - last->position > intervalMinutes) draw();
+            agents.emplace_back(xOfPoint(*p), yOf(p->agents));
+            trunks.emplace_back(xOfPoint(*p), yOf(p->trunks));
+            last = p;
+        }
+        if (!agents.empty()) draw();
     }
     if (one) {
         s += LegendEntry(0, "stroke=\"#1565c0\" stroke-width=\"2.5\"", agentsName);

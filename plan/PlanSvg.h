@@ -31,9 +31,12 @@ struct DayPoint {
 
 // One point per interval and group: the labels along the axis in rising
 // position (those of one position in the order they first come), each
-// group's lines in a colour of its own, drawn from left to right.
+// group's lines in a colour of its own, drawn from left to right. With
+// intervalMinutes (a day plan's intervals) the axis is one of time, each
+// point where its minute falls, and a group's lines break where it has no
+// interval; without, the labels are spaced evenly.
 std::string DayPlanSvg(const std::vector<DayPoint>& points, const std::string& title, const std::string& agentsName,
-                       const std::string& trunksName);
+                       const std::string& trunksName, int intervalMinutes = 0);
 
 // A text with &, <, > and " written as XML entities.
 std::string XmlText(const std::string& text);

@@ -218,7 +218,9 @@ std::string AddNeed(std::vector<GroupNeed>& needs, const std::string& group, std
     return {};
 }
 
-std::string ReadNeedCsv(const std::string& text, const std::string& name, int intervalMinutes,
+namespace {
+
+std::string ReadNeedCsvRefusal(const std::string& text, const std::string& name, int intervalMinutes,
                         std::vector<GroupNeed>& needs) {
     Table table;
     if (std::string why = ReadTable(text, name, {"group", "start", "agents"}, {"start", "agents"}, table); !why.empty())
@@ -235,7 +237,7 @@ std::string ReadNeedCsv(const std::string& text, const std::string& name, int in
     return {};
 }
 
-std::string NeedFromDayPlan(const std::vector<PlanRow>& rows, int intervalMinutes, std::vector<GroupNeed>& needs) {
+std::string NeedFromDayPlanRefusal(const std::vector<PlanRow>& rows, int intervalMinutes, std::vector<GroupNeed>& needs) {
     needs.clear();
     int unsized = 0;
     for (const PlanRow& r : rows) {
@@ -256,7 +258,7 @@ std::string NeedFromDayPlan(const std::vector<PlanRow>& rows, int intervalMinute
     return {};
 }
 
-std::string ReadShiftsCsv(const std::string& text, const std::string& name, int intervalMinutes,
+std::string ReadShiftsCsvRefusal(const std::string& text, const std::string& name, int intervalMinutes,
                           std::vector<ShiftTemplate>& shifts) {
     Table table;
     if (std::string why = ReadTable(
@@ -274,6 +276,9 @@ std::string ReadShiftsCsv(const std::string& text, const std::string& name, int 
         s.name = get("name");
         s.group = get("group");
         if (s.name.empty()) return at + "the shift has no name";
+        // The plan's totals lines are the lines whose shift is "total".
+        if (ColumnKey(s.name) == "total")
+            return at + "the shift name " + Quoted(s.name) + " is the word of the totals lines: name it otherwise";
         if (std::string why = NameFault("shift name", s.name); !why.empty()) return at + why;
         if (std::string why = NameFault("group name", s.group); !why.empty()) return at + why;
         for (const ShiftTemplate& o : shifts)
@@ -344,6 +349,27 @@ std::string ReadShiftsCsv(const std::string& text, const std::string& name, int 
         shifts.push_back(std::move(s));
     }
     return {};
+}
+
+// The readers' refusals are Malformed, with their words as they are.
+Outcome Refusal(std::string why) {
+    return why.empty() ? Outcome::Done() : Outcome::With(Status::Malformed, std::move(why));
+}
+
+}  // namespace
+
+Outcome ReadNeedCsv(const std::string& text, const std::string& name, int intervalMinutes,
+                    std::vector<GroupNeed>& needs) {
+    return Refusal(ReadNeedCsvRefusal(text, name, intervalMinutes, needs));
+}
+
+Outcome NeedFromDayPlan(const std::vector<PlanRow>& rows, int intervalMinutes, std::vector<GroupNeed>& needs) {
+    return Refusal(NeedFromDayPlanRefusal(rows, intervalMinutes, needs));
+}
+
+Outcome ReadShiftsCsv(const std::string& text, const std::string& name, int intervalMinutes,
+                      std::vector<ShiftTemplate>& shifts) {
+    return Refusal(ReadShiftsCsvRefusal(text, name, intervalMinutes, shifts));
 }
 
 }  // namespace vosk

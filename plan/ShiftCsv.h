@@ -13,16 +13,17 @@
 #include <string_view>
 #include <vector>
 
+#include "files/Outcome.h"
 #include "plan/CcsPlan.h"
 #include "plan/ShiftModel.h"
 
 namespace vosk {
 
-std::string ReadShiftsCsv(const std::string& text, const std::string& name, int intervalMinutes,
-                          std::vector<ShiftTemplate>& shifts);
+Outcome ReadShiftsCsv(const std::string& text, const std::string& name, int intervalMinutes,
+                      std::vector<ShiftTemplate>& shifts);
 
-std::string ReadNeedCsv(const std::string& text, const std::string& name, int intervalMinutes,
-                        std::vector<GroupNeed>& needs);
+Outcome ReadNeedCsv(const std::string& text, const std::string& name, int intervalMinutes,
+                    std::vector<GroupNeed>& needs);
 
 // Adds one interval's need to its group (a new group after the others);
 // empty when good, else why (a start off the grid or given twice, a count
@@ -31,9 +32,9 @@ std::string AddNeed(std::vector<GroupNeed>& needs, const std::string& group, std
                     std::string_view agents, int intervalMinutes);
 
 // The need of a day plan's rows: each interval's agents to schedule.
-// Empty when good, else why (no interval rows, one not sized, a start off
-// the grid or given twice in a group).
-std::string NeedFromDayPlan(const std::vector<PlanRow>& rows, int intervalMinutes, std::vector<GroupNeed>& needs);
+// Malformed, saying why, for no interval rows, one not sized, a start off
+// the grid or given twice in a group.
+Outcome NeedFromDayPlan(const std::vector<PlanRow>& rows, int intervalMinutes, std::vector<GroupNeed>& needs);
 
 // hh:mm as minutes after midnight, on a grid of intervalMinutes; "24:00"
 // too when endOfDay. Empty when good, else why.

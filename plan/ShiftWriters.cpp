@@ -135,6 +135,11 @@ std::string NoPlanText(const GroupShiftPlan& p, int intervalMinutes, double time
         if (at.size() > kNamed) l += " and " + std::to_string(at.size() - kNamed) + " more";
         return l;
     };
+    // Every shift names another group: a group name spelt two ways, most
+    // likely, which no min, max or seats would explain.
+    if (p.shifts.empty())
+        return who + "no shift is for this group (each names another group in its group column), so none covers " +
+               list(p.uncovered, true);
     const std::string beyond = "the shifts' min alone put more on duty than the seats at " + list(p.overSeats, false);
     if (p.uncovered.empty() && !p.overSeats.empty()) return who + "no plan keeps within the seats: " + beyond;
     std::string s = who + "no plan covers every interval within the shifts' min, max and the seats";

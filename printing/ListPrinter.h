@@ -55,7 +55,6 @@ public:
     std::int16_t pageNumber() const { return pageNumber_; }
     std::uint8_t lineCount() const { return lineCount_; }
     const PrintDate& printDate() const { return date_; }
-    Printer& printer() { return printer_; }
 
 private:
     void printHeader();

@@ -1,24 +1,26 @@
 // ccsgen [GRADE] [FILE]: writes the traffic table CCS.DAT that ccscalc reads,
 // from the Erlang B formula. GRADE is the blocked fraction, 0.01 (1 call in
 // 100) when not given; it must lie strictly between 0 and 1. The table goes
-// to standard output, or replaces FILE atomically (a temporary file beside
-// it, flushed to disk, then renamed over it), so a failed run never leaves a
+// to standard output, or replaces FILE as every file we write is saved
+// (files/AtomicFile: under its writer's lock, a temporary beside it flushed
+// to disk, then renamed over it), so a failed run never leaves a
 // half-written table. Exit status: 0 written, 1 the output failed, 2 bad
 // arguments.
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "ccs/ErlangB.h"
+#include "files/AtomicFile.h"
 #include "process/CommandLine.h"
 #include "text/ControlBytes.h"
 
@@ -36,45 +38,16 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-std::string DirectoryOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Replaces path with data; on failure says why and leaves the old file.
+// Replaces path with data as every file we write is saved; on failure says
+// why and leaves the old file.
 bool ReplaceFile(const std::string& path, std::string_view data) {
-    std::string tmp = path + ".tmpXXXXXX";
-    int fd = ::mkstemp(tmp.data());
-    if (fd < 0) {
-        std::fprintf(stderr, "ccsgen: cannot create a temporary file beside %s: %s\n", vosk::MessageText(path).c_str(),
-                     std::strerror(errno));
-        return false;
-    }
-    struct stat old {};
-    mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
-    int err = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        std::fprintf(stderr, "ccsgen: cannot write %s: %s\n", vosk::MessageText(path).c_str(), std::strerror(err));
-        return false;
-    }
-    int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        if (::fsync(dir) != 0)
-            std::fprintf(stderr, "ccsgen: %s written, but not confirmed on disk\n", vosk::MessageText(path).c_str());
-        ::close(dir);
-    }
-    return true;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.data());
+    // The table holds nothing private: ccscalc may run as any user.
+    const vosk::Outcome saved =
+        vosk::SaveFileAtomically(path, std::span(bytes, data.size()), vosk::NewFileAccess::Shared);
+    if (saved.status != vosk::Status::Ok)
+        std::fprintf(stderr, "ccsgen: %s\n", vosk::MessageText(saved.message).c_str());
+    return saved.ok();
 }
 
 }  // namespace

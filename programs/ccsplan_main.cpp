@@ -22,6 +22,7 @@
 
 #include "ccs/ReportText.h"
 #include "files/AtomicFile.h"
+#include "files/LinkRule.h"
 #include "process/CommandLine.h"
 #include "text/ControlBytes.h"
 #include "plan/CcsPlan.h"
@@ -298,22 +299,34 @@ private:
 
 // Opens a CSV file without waiting on it (a FIFO with no writer must not
 // hang the open); reading then waits for its data as a pipe's reader does.
-int OpenCsv(const std::string& path, std::string& why) {
-    if (path == "-") return STDIN_FILENO;
+// What it opened is read only under the link rules (files/LinkRule.h): a
+// name another user planted is refused.
+// The descriptor when ok, else why not (the system's words, or the link
+// rule's).
+struct OpenedCsv : Outcome {
+    int fd = -1;
+};
+OpenedCsv OpenCsv(const std::string& path) {
+    OpenedCsv opened;
+    if (path == "-") {
+        opened.fd = STDIN_FILENO;
+        return opened;
+    }
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        why = std::strerror(errno);
-        return -1;
+        const int err = errno;
+        static_cast<Outcome&>(opened) = Outcome::With(Status::Unreadable, std::strerror(err), err);
+        return opened;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        why = S_ISDIR(st.st_mode) ? "is a directory" : std::strerror(errno);
+    if (std::string why = ForbiddenOpenedFile(path, fd, "a read"); !why.empty()) {
         ::close(fd);
-        return -1;
+        static_cast<Outcome&>(opened) = Outcome::With(Status::LinkRefused, std::move(why));
+        return opened;
     }
     int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    return fd;
+    opened.fd = fd;
+    return opened;
 }
 
 // The picture of one group: its service level from a few agents below the
@@ -336,13 +349,14 @@ std::string GroupPicture(const PlanResult& r, const PlanSettings& settings) {
 }
 
 // The picture of a CSV's rows: the agents and trunks of each interval (or
-// group), the totals left out.
-std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& name) {
+// group), the totals left out; a day plan's along an axis of time.
+std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& name, int intervalMinutes) {
     std::vector<DayPoint> points;
-    bool scheduled = false, withQueue = false;
+    bool scheduled = false, withQueue = false, dayPlan = false;
     for (const PlanRow& r : rows) {
         scheduled = scheduled || !r["scheduled_agents"].empty();
         withQueue = withQueue || !r["trunks_with_queue"].empty();
+        dayPlan = dayPlan || !r["start"].empty();
     }
     for (const PlanRow& r : rows) {
         const PlanRow& c = r;
@@ -357,76 +371,82 @@ std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& nam
                           interval ? StartMinute(c["start"]) : static_cast<int>(points.size())});
     }
     return DayPlanSvg(points, "Day plan: " + name, scheduled ? "Agents to schedule" : "Agents",
-                      withQueue ? "Trunks with queue time" : "Trunks");
+                      withQueue ? "Trunks with queue time" : "Trunks", dayPlan ? intervalMinutes : 0);
 }
 
 // Saves a picture or a table atomically; false, said on standard error,
 // when it cannot be saved.
 bool SavePicture(const std::string& path, const std::string& svg) {
-    SaveResult r = SaveFileAtomically(
+    Outcome r = SaveFileAtomically(
         path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()),
         NewFileAccess::Shared);
-    if (!r.saved()) Say(r.message);
-    return r.saved();
+    if (!r.ok()) Say(r.message);
+    return r.ok();
 }
 
-// A whole input file (a shifts or need file is a few lines), or nothing
-// with why.
-std::optional<std::string> ReadWholeFile(const std::string& path, std::string& why) {
-    int fd = OpenCsv(path, why);
-    if (fd < 0) return std::nullopt;
-    LineReader reader(fd);
-    std::string text, line;
-    bool ok = true;
-    while (ok && reader.next(line, why)) {
-        text += line;
-        text += '\n';
-        if (text.size() > 16 * 1024 * 1024) {
-            why = "is larger than 16 MiB";
-            ok = false;
+// A whole input file (a shifts or need file is a few lines), or why not.
+struct WholeFile : Outcome {
+    std::string text;
+};
+WholeFile ReadWholeFile(const std::string& path) {
+    WholeFile whole;
+    const OpenedCsv opened = OpenCsv(path);
+    if (!opened.ok()) {
+        static_cast<Outcome&>(whole) = opened;
+        return whole;
+    }
+    LineReader reader(opened.fd);
+    std::string line, why;
+    while (reader.next(line, why)) {
+        whole.text += line;
+        whole.text += '\n';
+        if (whole.text.size() > 16 * 1024 * 1024) {
+            static_cast<Outcome&>(whole) = Outcome::With(Status::TooLarge, "is larger than 16 MiB");
+            break;
         }
     }
-    if (fd != STDIN_FILENO) ::close(fd);
-    if (!ok || !why.empty()) return std::nullopt;
-    return text;
+    if (opened.fd != STDIN_FILENO) ::close(opened.fd);
+    if (whole.ok() && !why.empty()) static_cast<Outcome&>(whole) = Outcome::With(Status::ReadFailed, why);
+    if (!whole.ok()) whole.text.clear();
+    return whole;
 }
 
 // --shifts: the templates and the need read and checked before anything is
 // written, then each group planned, then the plan and the files asked for.
 int RunShifts(const Arguments& a, TableSource& tables) {
-    std::string why;
-    std::optional<std::string> text = ReadWholeFile(*a.shifts, why);
-    if (!text) {
-        Say(*a.shifts + ": " + why);
+    WholeFile text = ReadWholeFile(*a.shifts);
+    if (!text.ok()) {
+        Say(*a.shifts + ": " + text.message);
         return 1;
     }
     const int step = a.settings.intervalMinutes;
     std::vector<ShiftTemplate> templates;
-    if (std::string bad = ReadShiftsCsv(*text, *a.shifts == "-" ? "standard input" : *a.shifts, step, templates);
-        !bad.empty()) {
-        Say(bad);
+    if (const Outcome read = ReadShiftsCsv(text.text, *a.shifts == "-" ? "standard input" : *a.shifts, step, templates);
+        !read.ok()) {
+        Say(read.message);
         return 2;
     }
     std::vector<GroupNeed> needs;
     std::vector<PlanRow> dayRows;
     int status = 0;
     if (a.need) {
-        text = ReadWholeFile(*a.need, why);
-        if (!text) {
-            Say(*a.need + ": " + why);
+        text = ReadWholeFile(*a.need);
+        if (!text.ok()) {
+            Say(*a.need + ": " + text.message);
             return 1;
         }
-        if (std::string bad = ReadNeedCsv(*text, *a.need == "-" ? "standard input" : *a.need, step, needs);
-            !bad.empty()) {
-            Say(bad);
+        if (const Outcome read = ReadNeedCsv(text.text, *a.need == "-" ? "standard input" : *a.need, step, needs);
+            !read.ok()) {
+            Say(read.message);
             return 2;
         }
     } else {
-        int fd = OpenCsv(*a.csv, why);
-        if (fd < 0) {
-            Say(*a.csv + ": " + why);
+        const OpenedCsv opened = OpenCsv(*a.csv);
+        if (!opened.ok()) {
+            Say(*a.csv + ": " + opened.message);
             return 1;
         }
+        const int fd = opened.fd;
         LineReader reader(fd);
         PlanSink sink;
         sink.begin = [] {};
@@ -440,15 +460,15 @@ int RunShifts(const Arguments& a, TableSource& tables) {
         // A day plan that is no need of intervals is refused before any
         // file is written; one with intervals that could not be sized still
         // writes its lines, which say why.
-        const std::string bad = NeedFromDayPlan(dayRows, step, needs);
-        const bool refused = !bad.empty() && !dayRows.empty() && status == 0;
+        const Outcome need = NeedFromDayPlan(dayRows, step, needs);
+        const bool refused = !need.ok() && !dayRows.empty() && status == 0;
         if (a.dayPlan && !refused) {
             std::string lines = CsvResultHeader();
             for (const PlanRow& r : dayRows) lines += CsvLine(r);
             if (!SavePicture(*a.dayPlan, lines)) return 1;
         }
-        if (!bad.empty()) {
-            Say(name + ": cannot plan shifts: " + bad);
+        if (!need.ok()) {
+            Say(name + ": cannot plan shifts: " + need.message);
             return refused ? 2 : 1;
         }
     }
@@ -488,12 +508,12 @@ int main(int argc, char** argv) {
 
     int status = 0;
     if (a.csv) {
-        std::string why;
-        int fd = OpenCsv(*a.csv, why);
-        if (fd < 0) {
-            Say(*a.csv + ": " + why);
+        const OpenedCsv opened = OpenCsv(*a.csv);
+        if (!opened.ok()) {
+            Say(*a.csv + ": " + opened.message);
             return 1;
         }
+        const int fd = opened.fd;
         LineReader reader(fd);
         bool written = true, begun = false;
         std::size_t rowsWritten = 0;
@@ -516,18 +536,19 @@ int main(int argc, char** argv) {
         if (a.json && begun) written = WriteOut("\n]\n") && written;
         if (fd != STDIN_FILENO) ::close(fd);
         if (!written) status = 1;
-        if (a.plot && begun && !SavePicture(*a.plot, RowsPicture(kept, name))) status = 1;
+        if (a.plot && begun && !SavePicture(*a.plot, RowsPicture(kept, name, a.settings.intervalMinutes))) status = 1;
     } else {
         PlanGroup group;
         const auto& o = a.operands;
         std::string why = ReadGroup(o[0], o[1], o[2], o[3], o[4], group);
         if (why.empty()) why = IntervalCallsOutOfRange(group, a.settings.intervalMinutes);
         if (!why.empty()) return Usage(why);
-        std::optional<PlanResult> r = SizeGroup(group, a.settings, tables, why);
-        if (!r) {
-            Say(why);
+        const SizedGroup sized = SizeGroup(group, a.settings, tables);
+        if (!sized.ok()) {
+            Say(sized.message);
             return 1;
         }
+        const PlanResult* r = &sized.result;
         std::string text;
         if (a.json) {
             std::vector<PlanRow> rows = GroupRows(group, *r, a.settings);

@@ -39,6 +39,18 @@ namespace {
 
 using namespace vosk;
 
+// How a read of wanted bytes of the file called name went: got is what the
+// read gave (-1 with errno set).
+Outcome PieceRead(long long got, std::size_t wanted, const std::string& name) {
+    if (got < 0) {
+        const int err = errno;
+        return Outcome::With(Status::ReadFailed, name + " could not be read (" + std::strerror(err) + ")", err);
+    }
+    if (static_cast<std::size_t>(got) != wanted)
+        return Outcome::With(Status::NoRecord, name + " became shorter while it was read");
+    return Outcome::Done();
+}
+
 struct Run {
     CommandLineSyntax syntax;
     std::optional<FileKind> kind;
@@ -111,41 +123,42 @@ struct DumpInput {
         if (spool) std::fclose(spool);
     }
 
-    // Empty when open, else why not.
-    std::string open(const std::string& path) {
+    Outcome open(const std::string& path) {
         if (path != "-") {
             file.emplace(path);
-            if (!file->ok()) return path + " " + file->reason();
+            if (!file->ok()) return Outcome::With(file->status(), path + " " + file->reason(), file->error());
             size = file->size();
-            return {};
+            return Outcome::Done();
         }
+        auto unkept = [] {
+            const int err = errno;
+            return Outcome::Fail(std::string("could not keep standard input: ") + std::strerror(err), err);
+        };
         spool = std::tmpfile();
-        if (!spool) return std::string("could not keep standard input: ") + std::strerror(errno);
+        if (!spool) return unkept();
         char buf[65536];
         while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0)
             if (std::fwrite(buf, 1, static_cast<std::size_t>(std::cin.gcount()), spool) !=
                 static_cast<std::size_t>(std::cin.gcount()))
-                return std::string("could not keep standard input: ") + std::strerror(errno);
-        if (std::cin.bad()) return "could not read standard input";
-        if (std::fflush(spool) != 0) return std::string("could not keep standard input: ") + std::strerror(errno);
+                return unkept();
+        if (std::cin.bad()) return Outcome::With(Status::ReadFailed, "could not read standard input");
+        if (std::fflush(spool) != 0) return unkept();
         const long end = std::ftell(spool);
         size = end < 0 ? 0 : static_cast<std::uint64_t>(end);
-        return {};
+        return Outcome::Done();
     }
 
     FileSource source(const std::string& path) const {
         FileSource s;
         s.size = size;
-        s.read = [this, path](std::uint64_t offset, std::span<std::uint8_t> into) -> std::string {
+        s.read = [this, path](std::uint64_t offset, std::span<std::uint8_t> into) {
             long long got;
             if (file) {
                 got = file->readAt(offset, into);
             } else {
                 got = ::pread(fileno(spool), into.data(), into.size(), static_cast<off_t>(offset));
             }
-            if (got < 0) return path + " could not be read (" + std::strerror(errno) + ")";
-            if (static_cast<std::size_t>(got) != into.size()) return path + " became shorter while it was read";
-            return {};
+            return PieceRead(got, into.size(), path);
         };
         return s;
     }
@@ -162,17 +175,17 @@ int Dump(const Run& run, const std::vector<std::string>& files) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& f = files[i];
         DumpInput input;
-        if (std::string why = input.open(f); !why.empty()) {
-            code = run.fail(why);
+        if (const Outcome opened = input.open(f); !opened.ok()) {
+            code = run.fail(opened.message);
             continue;
         }
-        const std::string why =
+        const Outcome written =
             WriteFileText(kinds[i], input.source(f), f, run.showPasswords, [](std::string_view piece) {
                 std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
                 return static_cast<bool>(std::cout);
             });
         if (!std::cout) break;
-        if (!why.empty()) code = run.fail(why);
+        if (!written.ok()) code = run.fail(written.message);
     }
     std::cout.flush();
     if (!std::cout) return run.fail("could not write the text to standard output");
@@ -212,11 +225,9 @@ struct Spool {
     FileSource source(const std::string& name) const {
         FileSource s;
         s.size = size;
-        s.read = [this, name](std::uint64_t offset, std::span<std::uint8_t> into) -> std::string {
+        s.read = [this, name](std::uint64_t offset, std::span<std::uint8_t> into) {
             const long long got = readAt(offset, into);
-            if (got < 0) return name + " could not be read (" + std::strerror(errno) + ")";
-            if (static_cast<std::size_t>(got) != into.size()) return name + " became shorter while it was read";
-            return {};
+            return PieceRead(got, into.size(), name);
         };
         return s;
     }
@@ -230,23 +241,31 @@ struct LoadText {
     Spool input;
     std::uint64_t at = 0;
 
-    // Empty when open, else why not.
-    std::string open(const std::string& path) {
+    Outcome open(const std::string& path) {
         if (path != "-") {
             file.emplace(path);
-            return file->ok() ? std::string() : path + " " + file->reason();
+            if (!file->ok()) return Outcome::With(file->status(), path + " " + file->reason(), file->error());
+            return Outcome::Done();
         }
-        if (std::string why = input.make(); !why.empty()) return "standard input: " + why;
+        if (std::string why = input.make(); !why.empty()) return Outcome::Fail("standard input: " + why);
+        auto unkept = [] {
+            const int err = errno;
+            return Outcome::Fail(std::string("could not keep standard input: ") + std::strerror(err), err);
+        };
         char buf[65536];
         for (;;) {
             const long n = readStandardInput(buf);
-            if (n < 0) return std::string("standard input could not be read (") + std::strerror(errno) + ")";
+            if (n < 0) {
+                const int err = errno;
+                return Outcome::With(Status::ReadFailed,
+                                     std::string("standard input could not be read (") + std::strerror(err) + ")", err);
+            }
             if (n == 0) break;
             if (!input.write(std::span(reinterpret_cast<const std::uint8_t*>(buf), static_cast<std::size_t>(n))))
-                return std::string("could not keep standard input: ") + std::strerror(errno);
+                return unkept();
         }
-        if (!input.flush()) return std::string("could not keep standard input: ") + std::strerror(errno);
-        return {};
+        if (!input.flush()) return unkept();
+        return Outcome::Done();
     }
 
     TextSource source(const std::string& path) {
@@ -280,11 +299,9 @@ struct LoadText {
 FileSource ExistingSource(const InputFile& file, const std::string& path) {
     FileSource s;
     s.size = file.size();
-    s.read = [&file, path](std::uint64_t offset, std::span<std::uint8_t> into) -> std::string {
+    s.read = [&file, path](std::uint64_t offset, std::span<std::uint8_t> into) {
         const long long got = file.readAt(offset, into);
-        if (got < 0) return path + " could not be read (" + std::strerror(errno) + ")";
-        if (static_cast<std::size_t>(got) != into.size()) return path + " became shorter while it was read";
-        return {};
+        return PieceRead(got, into.size(), path);
     };
     return s;
 }
@@ -351,7 +368,7 @@ int ShowChanges(const Run& run, FileKind kind, const FileSource& before, const s
     });
     std::cout.flush();
     if (!std::cout) return run.trouble("could not write the differences to standard output");
-    if (!diff.why.empty()) return run.trouble(diff.why);
+    if (!diff.ok()) return run.trouble(diff.message);
     return 1;
 }
 
@@ -373,7 +390,7 @@ int Replace(const Run& run, FileKind kind, const std::string& file, const std::s
         if (!lock->ok()) return fail(lock->failure.message);
     }
     const InputFile existing(file);
-    if (!existing.ok() && existing.status() != InputFileStatus::Missing)
+    if (!existing.ok() && existing.status() != Status::Missing)
         return fail(file + " " + existing.reason() + (check ? "" : "; nothing written"));
     NewBytes built;
     if (!BuildNewBytes(produce, file, existing, built))
@@ -388,21 +405,21 @@ int Replace(const Run& run, FileKind kind, const std::string& file, const std::s
         std::cout << "unchanged\n" << std::flush;
         return std::cout ? 0 : run.fail("could not write to standard output");
     }
-    const SaveResult saved = SaveFileAtomically(
+    const Outcome saved = SaveFileAtomically(
         file,
-        [&](SaveSink& sink) -> std::string {
+        [&](SaveSink& sink) {
             FileBytes chunk;
             for (std::uint64_t at = 0; at < built.bytes.size; at += chunk.size()) {
                 chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(64 * 1024, built.bytes.size - at)));
                 if (built.bytes.readAt(at, chunk) != static_cast<long long>(chunk.size()))
-                    return std::string("could not read the new bytes back: ") + std::strerror(errno);
-                if (!sink.write(chunk)) return {};  // a failed write is the sink's to tell
+                    return Outcome::Fail(std::string("could not read the new bytes back: ") + std::strerror(errno));
+                if (!sink.write(chunk)) return Outcome::Done();  // a failed write is the sink's to tell
             }
-            return {};
+            return Outcome::Done();
         },
         NewFileAccessOf(kind));
-    if (!saved.saved()) return run.fail(saved.message);
-    if (saved.status == SaveStatus::SavedUnconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';
+    if (!saved.ok()) return run.fail(saved.message);
+    if (saved.status == Status::Unconfirmed) std::cerr << run.syntax.name << ": " << saved.message << '\n';
     std::cout << "written\n" << std::flush;
     return std::cout ? 0 : run.fail("could not write to standard output");
 }
@@ -412,7 +429,7 @@ int Load(const Run& run, const std::string& textPath, const std::string& file) {
     auto fail = [&](const std::string& why) { return check ? run.trouble(why) : run.fail(why); };
     const std::string notWritten = check ? "" : "; " + file + " not written";
     LoadText text;
-    if (std::string why = text.open(textPath); !why.empty()) return fail(why + notWritten);
+    if (const Outcome opened = text.open(textPath); !opened.ok()) return fail(opened.message + notWritten);
     // The text's kind line tells when the name does not; the size of the
     // file it replaces is no guide.
     FileTextLoader loader(run.kindByName(file), text.source(textPath));
@@ -447,11 +464,21 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
     const FileKind kind = question->band ? FileKind::ActiveBand : FileKind::ActiveRate;
     const std::string source = folder + (question->band ? BandRatesFileName : StandardRatesFileName);
     const std::size_t size = KindRecordSize(kind);
-    std::string unreadable;
-    const std::vector<std::uint32_t> named = RateTablesNamed(source, size, table, unreadable);
-    if (!unreadable.empty()) return fail(unreadable + "; " + rateFile + " not written");
-    if (named.empty() && InputFile(source).status() == InputFileStatus::Missing)
-        return fail(source + " is not there; " + rateFile + " not written");
+    // The source's writer's lock, held while its table is found by name and
+    // copied, so that no save of it (an editor's, a load's) falls between
+    // the two and the table copied is the one of that name.
+    std::optional<SaveLock> sourceLock;
+    if (!check) {
+        sourceLock.emplace(LockForSaving(source));
+        if (!sourceLock->ok())
+            return fail((sourceLock->failure.status == Status::Busy ? source + " is being saved by another program"
+                                                                     : sourceLock->failure.message) +
+                        "; " + rateFile + " not written");
+    }
+    const NamedTables found = RateTablesNamed(source, size, table);
+    const std::vector<std::uint32_t>& named = found.numbers;
+    if (found.status == Status::Missing) return fail(source + " is not there; " + rateFile + " not written");
+    if (!found.ok()) return fail(found.message + "; " + rateFile + " not written");
     if (named.empty()) return fail("no table named \"" + table + "\" in " + source + "; " + rateFile + " not written");
     if (named.size() > 1)
         return fail(std::to_string(named.size()) + " tables are named \"" + table + "\" in " + source + " (tables " +
@@ -459,11 +486,11 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
     const RateCopyResult copy =
         CopyRateTable(source, size, named[0], rateFile, check ? RateCopy::CheckOnly : RateCopy::WhenDifferent);
     if (!copy.read.ok()) return fail(copy.read.message + "; " + rateFile + " not written");
-    if (!copy.targetUnreadable.empty()) return fail(copy.targetUnreadable + "; nothing written");
+    if (!copy.compared.ok()) return fail(copy.compared.message + "; nothing written");
     if (check) {
         if (copy.unchanged) return 0;
         const InputFile before(rateFile);
-        if (!before.ok() && before.status() != InputFileStatus::Missing)
+        if (!before.ok() && before.status() != Status::Missing)
             return run.trouble(rateFile + " " + before.reason());
         const FileSource none = MemorySource({});
         return ShowChanges(run, kind, before.ok() ? ExistingSource(before, rateFile) : none, rateFile,
@@ -474,8 +501,8 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
         std::cout << "unchanged\n" << std::flush;
         return std::cout ? 0 : run.fail("could not write to standard output");
     }
-    if (!copy.saved.saved()) return run.fail(copy.saved.message);
-    if (copy.saved.status == SaveStatus::SavedUnconfirmed)
+    if (!copy.saved.ok()) return run.fail(copy.saved.message);
+    if (copy.saved.status == Status::Unconfirmed)
         std::cerr << run.syntax.name << ": " << copy.saved.message << '\n';
     std::cout << "written\n" << std::flush;
     return std::cout ? 0 : run.fail("could not write to standard output");
@@ -498,14 +525,14 @@ int DumpCsv(const Run& run, const std::vector<std::string>& files) {
     const std::optional<FileKind> kind = CsvKind(run, f, why);
     if (!kind) return run.usage(why);
     DumpInput input;
-    if (std::string opened = input.open(f); !opened.empty()) return run.fail(opened);
-    why = WriteRateCsv(*kind, input.source(f), [](std::string_view piece) {
+    if (const Outcome opened = input.open(f); !opened.ok()) return run.fail(opened.message);
+    const Outcome written = WriteRateCsv(*kind, input.source(f), [](std::string_view piece) {
         std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         return static_cast<bool>(std::cout);
     });
     std::cout.flush();
     if (!std::cout) return run.fail("could not write the CSV to standard output");
-    if (!why.empty()) return run.fail(why);
+    if (!written.ok()) return run.fail(written.message);
     // What follows the last whole table is in no line, and a load keeps it.
     const std::uint64_t tail = input.size - WholeRecords(*kind, input.size) * KindRecordSize(*kind);
     if (tail)
@@ -528,7 +555,7 @@ int LoadCsv(const Run& run, const std::string& csvPath, const std::string& file)
     auto fail = [&](const std::string& w) { return check ? run.trouble(w) : run.fail(w); };
     const std::string notWritten = check ? "" : "; " + file + " not written";
     LoadText text;
-    if (std::string opened = text.open(csvPath); !opened.empty()) return fail(opened + notWritten);
+    if (const Outcome opened = text.open(csvPath); !opened.ok()) return fail(opened.message + notWritten);
     const CsvLoadMode mode = run.has("--update") ? CsvLoadMode::Update
                              : run.has("--drop") ? CsvLoadMode::Drop
                                                  : CsvLoadMode::Whole;
@@ -559,8 +586,8 @@ int Diff(const Run& run, const std::string& a, const std::string& b) {
     // Both read a record at a time (standard input kept in a temporary
     // file first), so files of any size cost two records' memory.
     DumpInput ia, ib;
-    if (std::string why = ia.open(a); !why.empty()) return run.trouble(why);
-    if (std::string why = ib.open(b); !why.empty()) return run.trouble(why);
+    if (const Outcome opened = ia.open(a); !opened.ok()) return run.trouble(opened.message);
+    if (const Outcome opened = ib.open(b); !opened.ok()) return run.trouble(opened.message);
     bool headed = false;
     const DiffOutcome diff =
         WriteFileDiff(kind, ia.source(a), ib.source(b), run.showPasswords, [&](std::string_view piece) {
@@ -571,7 +598,7 @@ int Diff(const Run& run, const std::string& a, const std::string& b) {
         });
     std::cout.flush();
     if (!std::cout) return run.trouble("could not write the differences to standard output");
-    if (!diff.why.empty()) return run.trouble(diff.why);
+    if (!diff.ok()) return run.trouble(diff.message);
     return diff.differs ? 1 : 0;
 }
 
@@ -622,9 +649,9 @@ int Check(const Run& run, const std::vector<std::string>& dirs) {
 // it), and the values a completion offers for it (none: any file).
 struct OptionRow {
     std::string name;
-    std::string value;
-    std::string help;
-    std::vector<std::string> values;
+    std::string value{};
+    std::string help{};
+    std::vector<std::string> values{};
 };
 
 // The options every command takes.
@@ -633,12 +660,13 @@ const std::vector<OptionRow>& CommonOptions() {
         std::vector<std::string> kinds;
         for (FileKind k : AllKinds()) kinds.push_back(KindWord(k));
         return std::vector<OptionRow>{
-            {"--kind", "KIND",
-             "what the files hold, instead of their names (or the one\n"
-             "kind a file's size fits): setup, comm, rates, rates2,\n"
-             "rate (Rate1-3.dat), rate5",
-             kinds},
-            {"--show-passwords", "", "dump and diff the passwords instead of **********", {}},
+            {.name = "--kind",
+             .value = "KIND",
+             .help = "what the files hold, instead of their names (or the one\n"
+                     "kind a file's size fits): setup, comm, rates, rates2,\n"
+                     "rate (Rate1-3.dat), rate5",
+             .values = kinds},
+            {.name = "--show-passwords", .help = "dump and diff the passwords instead of **********"},
         };
     }();
     return rows;
@@ -657,80 +685,83 @@ enum class OperandFiles { Site, Any, SameKind, Folder, RateFile, None };
 // runs it.
 struct CommandRow {
     std::string name;
-    std::vector<OptionRow> options;
-    std::string operands;
-    std::string help;
+    std::vector<OptionRow> options{};
+    std::string operands{};
+    std::string help{};
     std::size_t minOperands = 0, maxOperands = 0;
-    std::string wrongCount;
-    std::vector<OperandFiles> completes;
-    std::function<int(const Run&, const std::vector<std::string>&)> run;
+    std::string wrongCount{};
+    std::vector<OperandFiles> completes{};
+    std::function<int(const Run&, const std::vector<std::string>&)> run{};
 };
 
 const std::vector<CommandRow>& Commands() {
     static const std::vector<CommandRow> rows{
-        {"dump",
-         {{"--csv", "", "rate tables as CSV: a line a standard table, a line\na band of a band table", {}}},
-         "FILE...",
-         "each record as text, one field a line, as the editors name it",
-         1,
-         SIZE_MAX,
-         "dump needs a FILE",
-         {OperandFiles::Site},
-         [](const Run& run, const std::vector<std::string>& files) {
-             return run.has("--csv") ? DumpCsv(run, files) : Dump(run, files);
-         }},
-        {"load",
-         {{"--check", "", "write nothing; show the fields that would change", {}},
-          {"--csv", "", "TEXT is a CSV of rate tables, as dump --csv gives", {}},
-          {"--drop", "", "with --csv: drop the file's tables beyond the CSV's", {}},
-          {"--update", "", "with --csv: change only the tables the CSV names\n(by name), add new ones at the end", {}}},
-         "TEXT FILE",
-         "write FILE from a dump's text (checked as the editors check);\n"
-         "says unchanged, leaving FILE as it was, or written",
-         2,
-         2,
-         "load takes TEXT and FILE",
-         {OperandFiles::Any, OperandFiles::Site},
-         [](const Run& run, const std::vector<std::string>& files) {
-             if (files[1] == "-") return run.usage("load writes a file, not standard output");
-             if (run.has("--csv")) return LoadCsv(run, files[0], files[1]);
-             if (run.has("--drop") || run.has("--update"))
-                 return run.usage(std::string(run.has("--drop") ? "--drop" : "--update") + " goes with --csv");
-             return Load(run, files[0], files[1]);
-         }},
-        {"make",
-         {{"--check", "", "write nothing; show the fields that would change", {}}},
-         "RATEFILE TABLE",
-         "copy table TABLE of rates.dat (rates2.dat for Rate5.dat) into\n"
-         "the rate file RATEFILE, as voskutil's rate file maker does",
-         2,
-         2,
-         "make takes RATEFILE and TABLE",
-         {OperandFiles::RateFile, OperandFiles::None},
-         [](const Run& run, const std::vector<std::string>& operands) { return Make(run, operands[0], operands[1]); }},
-        {"diff",
-         {},
-         "A B",
-         "the fields that differ between two files of one kind",
-         2,
-         2,
-         "diff takes two files",
-         {OperandFiles::Site, OperandFiles::SameKind},
-         [](const Run& run, const std::vector<std::string>& files) { return Diff(run, files[0], files[1]); }},
-        {"check",
-         {{"--json",
-           "",
-           "the findings as one JSON array of objects\n(site, file, record, field, severity, message)",
-           {}}},
-         "[DIR...]",
-         "one line per finding in each site folder DIR (default: .)",
-         0,
-         SIZE_MAX,
-         "",
-         {OperandFiles::Folder},
-         [](const Run& run, const std::vector<std::string>& dirs) {
-             return Check(run, dirs.empty() ? std::vector<std::string>{"."} : dirs);
-         }},
+        {.name = "dump",
+         .options = {{.name = "--csv",
+                      .help = "rate tables as CSV: a line a standard table, a line\na band of a band table"}},
+         .operands = "FILE...",
+         .help = "each record as text, one field a line, as the editors name it",
+         .minOperands = 1,
+         .maxOperands = SIZE_MAX,
+         .wrongCount = "dump needs a FILE",
+         .completes = {OperandFiles::Site},
+         .run =
+             [](const Run& run, const std::vector<std::string>& files) {
+                 return run.has("--csv") ? DumpCsv(run, files) : Dump(run, files);
+             }},
+        {.name = "load",
+         .options = {{.name = "--check", .help = "write nothing; show the fields that would change"},
+                     {.name = "--csv", .help = "TEXT is a CSV of rate tables, as dump --csv gives"},
+                     {.name = "--drop", .help = "with --csv: drop the file's tables beyond the CSV's"},
+                     {.name = "--update",
+                      .help = "with --csv: change only the tables the CSV names\n(by name), add new ones at the end"}},
+         .operands = "TEXT FILE",
+         .help = "write FILE from a dump's text (checked as the editors check);\n"
+                 "says unchanged, leaving FILE as it was, or written",
+         .minOperands = 2,
+         .maxOperands = 2,
+         .wrongCount = "load takes TEXT and FILE",
+         .completes = {OperandFiles::Any, OperandFiles::Site},
+         .run =
+             [](const Run& run, const std::vector<std::string>& files) {
+                 if (files[1] == "-") return run.usage("load writes a file, not standard output");
+                 if (run.has("--csv")) return LoadCsv(run, files[0], files[1]);
+                 if (run.has("--drop") || run.has("--update"))
+                     return run.usage(std::string(run.has("--drop") ? "--drop" : "--update") + " goes with --csv");
+                 return Load(run, files[0], files[1]);
+             }},
+        {.name = "make",
+         .options = {{.name = "--check", .help = "write nothing; show the fields that would change"}},
+         .operands = "RATEFILE TABLE",
+         .help = "copy table TABLE of rates.dat (rates2.dat for Rate5.dat) into\n"
+                 "the rate file RATEFILE, as voskutil's rate file maker does",
+         .minOperands = 2,
+         .maxOperands = 2,
+         .wrongCount = "make takes RATEFILE and TABLE",
+         .completes = {OperandFiles::RateFile, OperandFiles::None},
+         .run = [](const Run& run,
+                   const std::vector<std::string>& operands) { return Make(run, operands[0], operands[1]); }},
+        {.name = "diff",
+         .operands = "A B",
+         .help = "the fields that differ between two files of one kind",
+         .minOperands = 2,
+         .maxOperands = 2,
+         .wrongCount = "diff takes two files",
+         .completes = {OperandFiles::Site, OperandFiles::SameKind},
+         .run = [](const Run& run, const std::vector<std::string>& files) { return Diff(run, files[0], files[1]); }},
+        {.name = "check",
+         .options = {{.name = "--json",
+                      .help =
+                          "the findings as one JSON array of objects\n(site, file, record, field, severity, message)"}},
+         .operands = "[DIR...]",
+         .help = "one line per finding in each site folder DIR (default: .)",
+         .minOperands = 0,
+         .maxOperands = SIZE_MAX,
+         .completes = {OperandFiles::Folder},
+         .run =
+             [](const Run& run, const std::vector<std::string>& dirs) {
+                 return Check(run, dirs.empty() ? std::vector<std::string>{"."} : dirs);
+             }},
     };
     return rows;
 }

@@ -15,7 +15,8 @@ namespace vosk {
 namespace {
 
 // Where a good save says so: the columns of the help band on row 23.
-constexpr NoticePlace RateSavedNoticePlace{5, 23, 70, MakeAttr(Colour::White, Colour::Blue)};
+constexpr NoticePlace RateSavedNoticePlace{
+    .col = 5, .row = 23, .width = 70, .attr = MakeAttr(Colour::White, Colour::Blue)};
 
 class RateEditorRun {
 public:
@@ -28,10 +29,10 @@ public:
         clear();
         base_.assign(buffer_.begin(), buffer_.end());
         const RecordReadResult first = file_.read(recordNumber_, buffer_);
-        applyLoadingRule(first.status);
+        applyLoadingRule(first);
         // A file that is there but cannot be read starts on a new record, as
         // a missing one does, but not without a word: its save is refused.
-        if (first.status == RecordReadStatus::noFile && first.refused) unreadWarning_ = first.message;
+        if (NoFile(first) && first.status != Status::Missing) unreadWarning_ = first.message;
     }
 
     // Once the first screen is up: why the file on disk is not shown.
@@ -52,7 +53,7 @@ public:
             if (saved) showSaved();
         };
         auto next = [&] {
-            if (load(recordNumber_ + 1) == RecordReadStatus::ok) ++recordNumber_;
+            if (load(recordNumber_ + 1)) ++recordNumber_;
             screens_.draw();
         };
         auto previous = [&] {
@@ -82,7 +83,12 @@ public:
         std::function<void()> beforeBar;
         if (screens_.drawBeforeBar) beforeBar = screens_.draw;
         RunChoiceLoop(frame_.screen(), frame_.settings().bar, 24,
-                      {{'V', view}, {'E', edit}, {'N', next}, {'P', previous}, {'Q', nullptr, true}, {'A', add}},
+                      {{.letter = 'V', .run = view},
+                       {.letter = 'E', .run = edit},
+                       {.letter = 'N', .run = next},
+                       {.letter = 'P', .run = previous},
+                       {.letter = 'Q', .ends = true},
+                       {.letter = 'A', .run = add}},
                       beforeBar);
     }
 
@@ -92,16 +98,20 @@ private:
     // The loading rule: ok fills the buffer with the record, a file that
     // cannot be opened gives a new record, a record that is not there beeps
     // and leaves the buffer as it was.
-    RecordReadStatus load(std::uint32_t number) { return applyLoadingRule(file_.read(number, buffer_).status); }
+    // True when the record was read.
+    bool load(std::uint32_t number) {
+        const RecordReadResult read = file_.read(number, buffer_);
+        applyLoadingRule(read);
+        return read.ok();
+    }
 
-    RecordReadStatus applyLoadingRule(RecordReadStatus status) {
-        if (status == RecordReadStatus::noFile) clear();
-        if (status == RecordReadStatus::noRecord) frame_.screen().beep();
-        if (status != RecordReadStatus::noRecord) {
+    void applyLoadingRule(const RecordReadResult& read) {
+        if (NoFile(read)) clear();
+        if (read.status == Status::NoRecord) frame_.screen().beep();
+        if (read.status != Status::NoRecord) {
             unsavedAddition_ = false;
             base_.assign(buffer_.begin(), buffer_.end());
         }
-        return status;
     }
 
     // Writes the buffer back as record recordNumber over its base, or
@@ -109,10 +119,10 @@ private:
     // on disk) is shown in a window, as is a record changed on disk in the
     // fields the user changed. True when the record is in the file.
     bool save() {
-        SaveResult result;
+        Outcome result;
         if (unsavedAddition_) {
             const RecordSaveResult appended = file_.append(buffer_);
-            if (appended.saved()) {
+            if (appended.ok()) {
                 recordNumber_ = appended.number;
                 unsavedAddition_ = false;
                 base_.assign(buffer_.begin(), buffer_.end());
@@ -123,18 +133,18 @@ private:
             steps.path = file_.path();
             steps.merge = screens_.merge;
             steps.readDisk = [&](std::span<std::uint8_t> disk) { return file_.read(recordNumber_, disk).ok(); };
-            steps.write = [&]() -> SaveResult { return file_.write(recordNumber_, buffer_); };
+            steps.write = [&]() -> Outcome { return file_.write(recordNumber_, buffer_); };
             const BaseSave<RefusalWindow> saved = SaveOverBase(steps, base_, buffer_);
             if (saved.merged) screens_.draw();
-            if (saved.status == BaseSaveStatus::Conflict) {
+            if (saved.status == Status::Conflict) {
                 ShowRefusalWindow(frame_.screen(), ChangedRecordWindow(saved.conflicts, true));
                 return false;
             }
-            result = saved.saved;
+            result = saved;
         }
         std::optional<RefusalWindow> window = SaveOutcomeWindow(result);
         if (window) ShowRefusalWindow(frame_.screen(), *window);
-        return result.saved() && !window;
+        return result.ok() && !window;
     }
 
     // "Saved rates.dat" on the help band's row, free once editing is over,

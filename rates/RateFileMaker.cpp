@@ -31,7 +31,7 @@ RateTableList::RateTableList(std::string file, std::size_t recordSize)
     : file_(std::move(file)), recordSize_(recordSize) {
     // Past 2^31 - 1 records (a sparse file of half a terabyte) the list
     // stops: a pick list counts its lines in an int.
-    const auto count = RecordFile(file_, recordSize_).count(&unreadable_);
+    const auto count = RecordFile(file_, recordSize_).count(&opened_);
     size_ = static_cast<int>(std::min<decltype(count)>(count, std::numeric_limits<int>::max()));
 }
 
@@ -72,15 +72,15 @@ std::string RateFileMaker::run(Screen& screen) {
         const RateTableList& list = q.band ? band : standard;
         // Before the first question of a source that is there but could
         // not be read: why its questions are skipped.
-        if (!list.unreadable().empty() && (q.band || q.target == RateFileQuestions[0].target))
-            ShowRefusalWindow(screen, WarningWindow({list.file() + " exists but could not be read:", list.unreadable(),
+        if (list.unreadable() && (q.band || q.target == RateFileQuestions[0].target))
+            ShowRefusalWindow(screen, WarningWindow({list.file() + " exists but could not be read:", list.opened().message,
                                                      "Its tables are not listed; its rate files are unchanged."}));
         ask(screen, list, q);
     }
     // An empty list is skipped without a word on this screen, which the menu
     // covers at once: the menu says it (an unreadable one has had its window).
-    const bool noStandard = standard.size() == 0 && standard.unreadable().empty();
-    const bool noBand = band.size() == 0 && band.unreadable().empty();
+    const bool noStandard = standard.size() == 0 && !standard.unreadable();
+    const bool noBand = band.size() == 0 && !band.unreadable();
     if (noStandard && noBand) return std::string(NoRateTablesNotice);
     if (noStandard) return std::string(NoStandardTablesNotice);
     if (noBand) return std::string(NoBandTablesNotice);
@@ -111,24 +111,24 @@ void RateFileMaker::copyTable(Screen& screen, const RateTableList& list, int lin
         // more, or the table is no longer in it (a read past the end, which
         // DOS reports as a disk read error), or the read failed.
         EndWithRuntimeError(screen,
-                            copy.read.status == RecordReadStatus::noFile ? IoError::FileNotFound : IoError::DiskRead,
+                            NoFile(copy.read) ? IoError::FileNotFound : IoError::DiskRead,
                             copy.read.message);
     }
-    const SaveResult& saved = copy.saved;
-    if (!saved.saved() && saved.lockRefused) {
+    const Outcome& saved = copy.saved;
+    if (saved.lockRefused()) {
         // Nothing was copied and the file is as it was, as after Esc: the
         // user is told, and the next question follows.
-        if (saved.systemError == EBUSY) ShowNotice(screen, RateFileNoticePlace, RateFileBusyNotice(name));
-        else if (saved.systemError == ECANCELED)
+        if (saved.status == Status::Busy) ShowNotice(screen, RateFileNoticePlace, RateFileBusyNotice(name));
+        else if (saved.status == Status::Ending)
             ShowNotice(screen, RateFileNoticePlace, name + " was not made: the program is ending");
         else ShowRefusalWindow(screen, WarningWindow({saved.message, name + " was not made; it is unchanged."}));
         return;
     }
-    if (!saved.saved())
+    if (!saved.ok())
         EndWithRuntimeError(screen, IoErrorNumber(saved.systemError, IoDirection::Writing), saved.message);
     // Until the next key: "Saved Rate1.dat", or that it is in place but not
     // yet confirmed on disk.
-    ShowNotice(screen, RateFileNoticePlace, saved.status == SaveStatus::Saved ? SavedNotice(name) : saved.message);
+    ShowNotice(screen, RateFileNoticePlace, saved.status == Status::Ok ? SavedNotice(name) : saved.message);
 }
 
 RateCopyResult CopyRateTable(const std::string& source, std::size_t recordSize, std::uint32_t number,
@@ -153,8 +153,8 @@ RateCopyResult CopyRateTable(const std::string& source, std::size_t recordSize, 
     }
     // One byte more than a table, to tell a longer file.
     const InputFileRead held = ReadInputFile(target, recordSize + 1);
-    if (!held.ok() && held.status != InputFileStatus::Missing && held.status != InputFileStatus::TooLarge) {
-        result.targetUnreadable = target + " " + held.reason();
+    if (!held.ok() && held.status != Status::Missing && held.status != Status::TooLarge) {
+        result.compared = Outcome::With(held.status, target + " " + held.reason(), held.systemError);
         return result;
     }
     result.unchanged =
@@ -165,18 +165,17 @@ RateCopyResult CopyRateTable(const std::string& source, std::size_t recordSize, 
     return result;
 }
 
-std::vector<std::uint32_t> RateTablesNamed(const std::string& source, std::size_t recordSize, std::string_view name,
-                                           std::string& unreadable) {
+NamedTables RateTablesNamed(const std::string& source, std::size_t recordSize, std::string_view name) {
     const RecordFile file(source, recordSize);
-    const std::uint32_t count = file.count(&unreadable);
-    std::vector<std::uint32_t> found;
+    NamedTables found;
+    const std::uint32_t count = file.count(&found);
     std::vector<std::uint8_t> buffer(recordSize, 0);
     // Both kinds of table begin with the same head.
     for (std::uint32_t n = 1; n <= count; ++n) {
         if (!file.read(n, buffer).ok()) break;
         RateRecord<RateHead::Size> head;
         std::copy_n(buffer.begin(), head.bytes.size(), head.bytes.begin());
-        if (head.name() == name) found.push_back(n);
+        if (head.name() == name) found.numbers.push_back(n);
     }
     return found;
 }

@@ -57,15 +57,16 @@ struct RateFileQuestion {
 };
 
 inline constexpr std::array<RateFileQuestion, 4> RateFileQuestions = {{
-    {"For Intra Lata, Intra State  Rate1: ", "Rate1.dat", false},
-    {"For Inter Lata, Intra State  Rate2: ", "Rate2.dat", false},
-    {"For Inter Lata, Inter State  Rate3: ", "Rate3.dat", false},
-    {"Occ rate table RATE5:", "Rate5.dat", true},
+    {.header = "For Intra Lata, Intra State  Rate1: ", .target = "Rate1.dat", .band = false},
+    {.header = "For Inter Lata, Intra State  Rate2: ", .target = "Rate2.dat", .band = false},
+    {.header = "For Inter Lata, Inter State  Rate3: ", .target = "Rate3.dat", .band = false},
+    {.header = "Occ rate table RATE5:", .target = "Rate5.dat", .band = true},
 }};
 
 // Where "Saved Rate1.dat" shows until the next key: row 4, free between the
 // three lines and the pick list's window.
-inline constexpr NoticePlace RateFileNoticePlace{1, 4, 75, MakeAttr(Colour::White, Colour::Blue)};
+inline constexpr NoticePlace RateFileNoticePlace{
+    .col = 1, .row = 4, .width = 75, .attr = MakeAttr(Colour::White, Colour::Blue)};
 
 // The notice for a rate file another program holds the writer's lock of:
 // "Rate2.dat is being saved by another program; not made".
@@ -98,9 +99,11 @@ public:
     std::size_t recordSize() const { return recordSize_; }
     int size() const { return size_; }
     std::string line(int n) const;
-    // Why a file that is there gave no list (e.g. "rates.dat is a
-    // directory"); empty for a file that was read, or is missing.
-    const std::string& unreadable() const { return unreadable_; }
+    // How opening the file went: Ok, Missing, or why a file that is there
+    // gave no list (its message e.g. "rates.dat is a directory").
+    const Outcome& opened() const { return opened_; }
+    // The file is there but gave no list.
+    bool unreadable() const { return !opened_.ok() && opened_.status != Status::Missing; }
 
     static constexpr std::size_t LinesKept = 256;
 
@@ -108,7 +111,7 @@ private:
     std::string file_;
     std::size_t recordSize_;
     int size_ = 0;
-    std::string unreadable_;
+    Outcome opened_;
     mutable std::unordered_map<int, std::string> kept_;
 };
 
@@ -125,21 +128,24 @@ struct RateCopyResult {
     // unreadable); nothing was written.
     RecordReadResult read;
     // The save's outcome, when one was made (a failure: target as it was).
-    SaveResult saved;
+    Outcome saved;
     // target already held exactly the table (WhenDifferent, CheckOnly).
     bool unchanged = false;
-    // Why target could not be compared (WhenDifferent, CheckOnly): it is
-    // there but cannot be read; nothing was written.
-    std::string targetUnreadable;
+    // Not ok when target could not be compared (WhenDifferent, CheckOnly):
+    // it is there but cannot be read; nothing was written.
+    Outcome compared;
     std::vector<std::uint8_t> table;
 };
 RateCopyResult CopyRateTable(const std::string& source, std::size_t recordSize, std::uint32_t number,
                              const std::string& target, RateCopy how = RateCopy::Always);
 
 // The numbers (1-based) of the tables of source, of recordSize bytes, whose
-// name is name exactly; why the source could not be read in unreadable.
-std::vector<std::uint32_t> RateTablesNamed(const std::string& source, std::size_t recordSize, std::string_view name,
-                                           std::string& unreadable);
+// name is name exactly; not ok (Missing, or saying why) when the source
+// could not be opened.
+struct NamedTables : Outcome {
+    std::vector<std::uint32_t> numbers;
+};
+NamedTables RateTablesNamed(const std::string& source, std::size_t recordSize, std::string_view name);
 
 // The maker. One object lives as long as voskutil: lastPick, the line picked
 // at the last question (0 for none), is not reset between runs, so the first

@@ -61,23 +61,25 @@ bool StillHolds(const InputFile& file, std::uint64_t length) {
 }
 
 // Why the file that is there could not be opened: its name and the reason.
-std::string Unopened(const std::string& path, const InputFile& file) { return path + " " + file.opened().reason(); }
+Outcome Unopened(const std::string& path, const InputFile& file) {
+    return Outcome::With(file.status(), path + " " + file.reason(), file.error());
+}
 
 RecordSaveResult SaveFailure(std::string message) {
     RecordSaveResult r;
-    r.status = SaveStatus::Failed;
+    r.status = Status::Failed;
     r.message = std::move(message);
     return r;
 }
 
 }  // namespace
 
-std::uint32_t RecordFile::count(std::string* unreadable) const {
-    if (unreadable) unreadable->clear();
+std::uint32_t RecordFile::count(Outcome* opened) const {
+    if (opened) *opened = Outcome::Done();
     if (size_ == 0) return 0;
     InputFile file(path_);
     if (!file.ok()) {
-        if (unreadable && file.opened().status != InputFileStatus::Missing) *unreadable = Unopened(path_, file);
+        if (opened) *opened = Unopened(path_, file);
         return 0;
     }
     return static_cast<std::uint32_t>(std::min<std::uint64_t>(file.size() / size_, MaxRecords));
@@ -85,20 +87,22 @@ std::uint32_t RecordFile::count(std::string* unreadable) const {
 
 RecordReadResult RecordFile::read(std::uint32_t number, std::span<std::uint8_t> buffer) const {
     if (buffer.size() != size_ || size_ == 0)
-        return {RecordReadStatus::noRecord, "a record of " + path_ + " is " + std::to_string(size_) + " bytes"};
+        return Outcome::With(Status::NoRecord, "a record of " + path_ + " is " + std::to_string(size_) + " bytes");
     InputFile file(path_);
-    if (!file.ok())
-        return {RecordReadStatus::noFile, Unopened(path_, file), file.opened().status != InputFileStatus::Missing};
+    if (!file.ok()) return Unopened(path_, file);
     std::uint64_t records = file.size() / size_;
     if (number < 1 || number > records)
-        return {RecordReadStatus::noRecord, path_ + " has no record " + std::to_string(number)};
+        return Outcome::With(Status::NoRecord, path_ + " has no record " + std::to_string(number));
 
     std::vector<std::uint8_t> image(size_);
     long long got = file.readAt(std::uint64_t{number - 1} * size_, image);
-    if (got < 0) return {RecordReadStatus::noRecord, path_ + " could not be read (" + ErrorText(errno) + ")"};
+    if (got < 0) {
+        const int err = errno;
+        return Outcome::With(Status::NoRecord, path_ + " could not be read (" + ErrorText(err) + ")", err);
+    }
     // The file may have been cut short since it was measured.
     if (static_cast<std::size_t>(got) != size_)
-        return {RecordReadStatus::noRecord, path_ + " has no record " + std::to_string(number)};
+        return Outcome::With(Status::NoRecord, path_ + " has no record " + std::to_string(number));
     std::copy(image.begin(), image.end(), buffer.begin());
     return {};
 }
@@ -118,12 +122,12 @@ RecordSaveResult RecordFile::save(std::uint32_t number, bool appending, std::spa
     SaveLock lock = LockForSaving(path_);
     if (!lock.ok()) {
         RecordSaveResult refused;
-        static_cast<SaveResult&>(refused) = lock.failure;
+        static_cast<Outcome&>(refused) = lock.failure;
         return refused;
     }
     InputFile old(path_);
     const bool exists = old.ok();
-    if (!exists && old.opened().status != InputFileStatus::Missing) return SaveFailure(failed + Unopened(path_, old));
+    if (!exists && old.opened().status != Status::Missing) return SaveFailure(failed + Unopened(path_, old).message);
 
     const std::uint64_t records = old.size() / size_;
     if (appending) {
@@ -139,21 +143,21 @@ RecordSaveResult RecordFile::save(std::uint32_t number, bool appending, std::spa
     // The new file: the old bytes before the record, the record, the old
     // bytes after it (none for an append, whose record covers any fragment),
     // as the file was measured when the save began.
-    auto writer = [&](SaveSink& sink) -> std::string {
+    auto writer = [&](SaveSink& sink) -> Outcome {
         std::string e;
         if (exists) e = CopyRange(old, sink, 0, offset);
-        if (e.empty() && !sink.write(record)) return {};
+        if (e.empty() && !sink.write(record)) return Outcome::Done();
         if (e.empty() && exists && !appending && offset + size_ < oldSize)
             e = CopyRange(old, sink, offset + size_, oldSize);
         if (e.empty() && exists && !StillHolds(old, oldSize)) e = "the file was shortened while it was being saved";
-        return e.empty() ? e : failed + e;
+        return e.empty() ? Outcome::Done() : Outcome::Fail(failed + e);
     };
 
     RecordSaveResult result;
     // Rate tables hold nothing private, and the recorder may read them as
     // another user.
-    static_cast<SaveResult&>(result) = SaveFileAtomically(path_, writer, NewFileAccess::Shared);
-    if (result.saved()) result.number = number;
+    static_cast<Outcome&>(result) = SaveFileAtomically(path_, writer, NewFileAccess::Shared);
+    if (result.ok()) result.number = number;
     return result;
 }
 

@@ -35,25 +35,18 @@
 
 namespace vosk {
 
-enum class RecordReadStatus {
-    ok,        // the buffer holds the record
-    noFile,    // the file is missing or cannot be opened (message says why)
-    noRecord,  // no such record (past the end), or it could not be read whole
-};
+// A record read's outcome (files/Outcome): Ok when the buffer holds the
+// record; NoRecord for no such record (past the end) or one that could not
+// be read whole; otherwise what kept the file from being opened, as its
+// read says (Missing, Directory, NotRegular, Unreadable, ...). The message
+// is plain words, e.g. "rates.dat is a directory".
+using RecordReadResult = Outcome;
 
-struct RecordReadResult {
-    RecordReadStatus status = RecordReadStatus::ok;
-    // Empty on ok; otherwise plain words, e.g. "rates.dat is a directory".
-    std::string message;
-    // noFile for a name that exists (unreadable, a directory, a FIFO, ...)
-    // rather than a missing file.
-    bool refused = false;
-
-    bool ok() const { return status == RecordReadStatus::ok; }
-};
+// The file could not be opened at all (as opposed to a record it lacks).
+inline bool NoFile(const RecordReadResult& r) { return !r.ok() && r.status != Status::NoRecord; }
 
 // A save's outcome, and for append the number the new record got.
-struct RecordSaveResult : SaveResult {
+struct RecordSaveResult : Outcome {
     std::uint32_t number = 0;
 };
 
@@ -62,12 +55,11 @@ public:
     RecordFile(std::string path, std::size_t recordSize) : path_(std::move(path)), size_(recordSize) {}
 
     const std::string& path() const { return path_; }
-    std::size_t recordSize() const { return size_; }
 
     // The number of whole records; 0 when the file cannot be opened. Then
-    // unreadable, when given, says why a file that is there was not opened
-    // (e.g. "rates.dat is a directory"); it is empty otherwise.
-    std::uint32_t count(std::string* unreadable = nullptr) const;
+    // opened, when given, says why not (its message e.g. "rates.dat is a
+    // directory"); it is Ok otherwise.
+    std::uint32_t count(Outcome* opened = nullptr) const;
 
     // Reads record `number` into buffer (recordSize bytes). The buffer is
     // changed only on ok.

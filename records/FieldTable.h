@@ -3,15 +3,18 @@
 // record, or a run of like values that the text form writes on one line (the
 // 20 area codes of a band line): its rule (prompt, picture, range), the kind
 // of value, the accessor pair into the record's byte image, its place on the
-// editor's entry screen, its help band line and help topic. The editors build
-// their entry screens from the table (AddTableFields, TableHelpLines) and
-// vosktool's dump, load, diff and check read the same rows, so a field is
-// added in one row.
+// editor's entry screen, its help band line and help topic, and its place in
+// the printed list. The editors build their entry screens from the table
+// (AddTableFields, TableHelpLines), the printed lists are built from it
+// (setup/TableList.h), and vosktool's dump, load, diff and check read the
+// same rows, so a field is added in one row. Rows are written with named
+// members (`.rule = ...`), so that a row reads as a record.
 //
-// Invariants: rows stand in the text form's order, which is the file's; a
-// row whose `tab` is set takes that place in the screen's Tab order instead
-// (the comm editor visits COM1, COM3, COM2, COM4). Values are read and stored
-// only through the row's accessors, so no offset is written in a table.
+// Invariants: the text form writes the rows in table order (the setup table
+// stands in screen order, the others in file order); a row whose `tab` is
+// set takes that place in the screen's Tab order instead (the comm editor
+// visits COM1, COM3, COM2, COM4). Values are read and stored only through
+// the row's accessors, so no offset is written in a table.
 #pragma once
 
 #include <algorithm>
@@ -76,29 +79,59 @@ struct ScreenPlace {
     int step = 0;  // columns from one value of a run to the next
 };
 
+// Where a row stands in its record's printed list: on line `line` (from 1;
+// 0: not printed), its label and then its value, the values of one line in
+// `slot` order with nothing between them. A password prints as ten
+// asterisks whatever it holds; any other value by its type: a number
+// right-aligned in `width` columns (in full when wider; width 0: as it is),
+// a text with its control bytes as '?', blank-filled to `width` (right-
+// aligned unless `leftAligned`), a yes/no as "Y" or "N" (" Y " or " N " when
+// `spaced`), a character as itself, its control byte as '?'.
+struct ListPlace {
+    int line = 0;
+    int slot = 0;
+    std::string label{};
+    int width = 0;
+    bool leftAligned = false;
+    bool spaced = false;
+};
+
 // For records whose editor keeps no values apart from the record.
 struct NoAmounts {};
 
 template <class Rec, class Amounts = NoAmounts>
 struct RecordField {
-    std::string name;  // the text form's name of the line
+    std::string name{};  // the text form's name of the line; empty: the rule's
     FieldRule rule{"", ""};
     ValueKind kind = ValueKind::Number;
-    FieldAccess<Rec> access;
+    FieldAccess<Rec> access{};
     std::size_t count = 1;     // values in the run
     const char* letters = "";  // a Char field's letters: its picture class accepts them
-    ScreenPlace place;
-    EntryOptions options;      // how the entry field pads and takes typing
+    ScreenPlace place{};
+    EntryOptions options{};    // how the entry field pads and takes typing
     bool bounded = true;       // the entry field holds typing to the rule's range; false: the picture alone
-    std::string help;          // the help band line of the run's first value; empty: a blank band
+    std::string help{};        // the help band line of the run's first value; empty: a blank band
     int topic = 0;             // the help topic F1 opens; 0: none
     int tab = -1;              // the place in the Tab order, when not the row's own
+    ListPlace list{};          // the place in the printed list
     bool saveChecked = false;  // the editor's check before a save reads it
     // Where the editor keeps the value until a save, in hundredths as an
     // amount (the setup editor's amounts); an Amount row edits it as a
     // decimal, a Number row as the whole count of hundredths.
     double Amounts::*amount = nullptr;
 };
+
+// A table's rows as written, completed: a row without a name takes its
+// rule's (the prompt without its blanks), a row on an entry screen without a
+// help topic takes the table's.
+template <class Rec, class Amounts>
+std::vector<RecordField<Rec, Amounts>> CompleteRows(std::vector<RecordField<Rec, Amounts>> rows, int topic) {
+    for (RecordField<Rec, Amounts>& row : rows) {
+        if (row.name.empty()) row.name = row.rule.name();
+        if (row.topic == 0 && row.place.page != 0) row.topic = topic;
+    }
+    return rows;
+}
 
 // The rows of one entry screen in Tab order.
 template <class Rec, class Amounts>
@@ -162,8 +195,13 @@ void AddTableFields(EntryScreen& e, const std::vector<RecordField<Rec, Amounts>>
         for (std::size_t i = 0; i < row.count; ++i) {
             e.setOptions(row.options);
             const ScreenPlace& p = row.place;
-            FieldPlace place{i == 0 && p.promptRow > 0 ? rule.prompt : "", p.promptCol, p.promptRow, rule.picture,
-                             p.fieldCol + static_cast<int>(i) * p.step,    p.fieldRow,  row.topic};
+            const FieldPlace place{.prompt = i == 0 && p.promptRow > 0 ? rule.prompt : "",
+                                   .promptCol = p.promptCol,
+                                   .promptRow = p.promptRow,
+                                   .picture = rule.picture,
+                                   .fieldCol = p.fieldCol + static_cast<int>(i) * p.step,
+                                   .fieldRow = p.fieldRow,
+                                   .helpIndex = row.topic};
             if (row.amount && amounts) {
                 double& amount = amounts->*row.amount;
                 if (row.kind == ValueKind::Amount)

@@ -68,27 +68,19 @@ inline void PutText(std::span<std::uint8_t> b, std::size_t at, std::size_t max, 
 
 namespace vosk {
 
-// How loading a one-record file went.
-enum class ReadStatus {
-    Complete,    // the whole record arrived (the file may hold more)
-    Short,       // the file ended before the record did
-    Missing,     // no such file
-    Directory,   // the name is a directory
-    Unreadable,  // it is there but was not read: no permission, not a
-                 // regular file, another user's symlink, or a read error
-};
+// How loading a one-record file went (files/Outcome): Ok when the whole
+// record arrived (the file may hold more); NoRecord when the file ended
+// before the record did; otherwise what the read found instead (Missing,
+// Directory, NotRegular, LinkRefused, Unreadable, ReadFailed), with the
+// reader's words after the file's name as the message (e.g. "sup.dat could
+// not be read (Permission denied)").
+using RecordLoad = Outcome;
 
-// The status and, for anything but Complete and Short, the reader's words
-// after the file's name (e.g. "sup.dat could not be read (Permission
-// denied)").
-struct RecordLoad {
-    ReadStatus status = ReadStatus::Missing;
-    std::string message;
-
-    // The file is there but could not be read: the editor starts from a new
-    // record and says so, and a save will not replace that file unseen.
-    bool existsUnread() const { return status == ReadStatus::Unreadable || status == ReadStatus::Directory; }
-};
+// The file is there but could not be read: the editor starts from a new
+// record and says so, and a save will not replace that file unseen.
+inline bool ExistsUnread(const RecordLoad& load) {
+    return !load.ok() && load.status != Status::NoRecord && load.status != Status::Missing;
+}
 
 // Reads the first image.size() bytes of the file at path into image
 // (files/InputFile: the link rule, no FIFO or device). The image is changed
@@ -97,15 +89,10 @@ struct RecordLoad {
 // was, and the caller makes its new record. Creates nothing on disk.
 inline RecordLoad ReadRecordImage(const std::string& path, std::span<std::uint8_t> image) {
     const InputFileRead read = ReadInputPrefix(path, image.size());
-    switch (read.status) {
-        case InputFileStatus::Read:
-            if (read.text.size() < image.size()) return {ReadStatus::Short, {}};
-            std::copy(read.text.begin(), read.text.end(), image.begin());
-            return {ReadStatus::Complete, {}};
-        case InputFileStatus::Missing: return {ReadStatus::Missing, path + " " + read.reason()};
-        case InputFileStatus::Directory: return {ReadStatus::Directory, path + " " + read.reason()};
-        default: return {ReadStatus::Unreadable, path + " " + read.reason()};
-    }
+    if (!read.ok()) return Outcome::With(read.status, path + " " + read.reason(), read.systemError);
+    if (read.text.size() < image.size()) return Outcome::With(Status::NoRecord, {});
+    std::copy(read.text.begin(), read.text.end(), image.begin());
+    return Outcome::Done();
 }
 
 }  // namespace vosk

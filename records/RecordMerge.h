@@ -8,9 +8,12 @@
 // keeps the disk's, and every byte no field covers keeps the disk's. A field
 // both changed to different values, or an identity field (a rate table's
 // name: another table now stands at that place) changed on disk, is a
-// conflict: nothing is saved, the editor's record stays as it is, and the
-// disk's record becomes the base, so the next save, once the user has been
-// told, writes the editor's values over it.
+// conflict: nothing is saved, the editor keeps its own values of the fields
+// in conflict and takes the disk's changes of the others (all its own
+// values, when the identity changed: another record is not merged into),
+// and the disk's record becomes the base, so the next save, once the user
+// has been told, writes the editor's values over those it was told of and
+// no others.
 //
 // Invariants: the lock is held from the read of the disk's record until
 // the new file is in place (the save's own lock shares it) and is let go
@@ -45,7 +48,10 @@ enum class MergeStatus {
 template <class Rec>
 struct RecordMerge {
     MergeStatus status = MergeStatus::Unchanged;
-    Rec record{};  // what to save: the editor's record, or the merge; the editor's on Conflict
+    // What to save: the editor's record, or the merge. On Conflict, what the
+    // editor goes on with: the merge with the editor's values where both
+    // changed, or the editor's record when the identity changed on disk.
+    Rec record{};
     // The names of the fields in conflict, in the table's order.
     std::vector<std::string> conflicts;
 };
@@ -87,17 +93,22 @@ RecordMerge<Rec> MergeRecords(const std::vector<RecordField<Rec, Amounts>>& tabl
     out.record = mine;
     if (recordmerge::ImageOf(disk) == recordmerge::ImageOf(base)) return out;
 
+    // On a conflict in fields, the merge keeps the editor's values of the
+    // fields in conflict: the record the editor goes on with, so that the
+    // next save, over the disk's record, drops only the values the user
+    // was told of. Another record at the identity's place is not merged into.
     Rec merged = disk;
+    bool otherRecord = false;
     for (const auto& row : table) {
         bool conflict = false;
         std::visit(
             [&](const auto& a) {
                 for (std::size_t i = 0; i < row.count; ++i) {
                     const auto was = a.get(base, i), now = a.get(mine, i), there = a.get(disk, i);
-                    if (&row == identity && there != was && there != now) conflict = true;
+                    if (&row == identity && there != was && there != now) conflict = otherRecord = true;
                     if (now == was || there == now) continue;
-                    if (there == was) a.set(merged, i, now);
-                    else conflict = true;
+                    if (there != was) conflict = true;
+                    a.set(merged, i, now);
                 }
             },
             row.access);
@@ -105,6 +116,7 @@ RecordMerge<Rec> MergeRecords(const std::vector<RecordField<Rec, Amounts>>& tabl
     }
     if (!out.conflicts.empty()) {
         out.status = MergeStatus::Conflict;
+        if (!otherRecord) out.record = std::move(merged);
         return out;
     }
     out.status = MergeStatus::Merged;
@@ -135,22 +147,21 @@ ImageMerger MergerOf(const std::vector<RecordField<Rec, Amounts>>& table,
     };
 }
 
-// How a save over the base ended.
-enum class BaseSaveStatus {
-    Tried,     // the record was written, or the save failed: `saved` says
-    Conflict,  // not saved: `conflicts` names the fields; the disk's record is the base
-    Refused,   // not saved: the editor's check refused the record (merged, when `merged`)
-};
-
+// How a save over the base ended: the save's own outcome when it was
+// tried (saved, or failed saying why), else Conflict (not saved: `conflicts`
+// names the fields; the disk's record is the base) or Refused (not saved:
+// the editor's check refused the record, merged when `merged`), both with no
+// message: the editor says it in its window.
 template <class Refusal>
-struct BaseSave {
-    BaseSaveStatus status = BaseSaveStatus::Tried;
-    SaveResult saved;  // Failed, with no message, when the save was not tried
+struct BaseSave : Outcome {
     // The editor's record now holds the other program's changes too: the
     // editor shows it again.
     bool merged = false;
     std::vector<std::string> conflicts;
     std::optional<Refusal> refusal;
+
+    // The record was written, or its save failed.
+    bool tried() const { return status != Status::Conflict && status != Status::Refused; }
 };
 
 // What a save over the base is given. The record being edited is `mine`,
@@ -166,7 +177,7 @@ struct BaseSaveSteps {
     // The check of the record about to be written; may be empty.
     std::function<std::optional<Refusal>()> check;
     // Writes `mine` (files/AtomicFile, which shares the lock).
-    std::function<SaveResult()> write;
+    std::function<Outcome()> write;
 };
 
 // The save of an editor's record under its file's writer's lock (see
@@ -179,34 +190,32 @@ BaseSave<Refusal> SaveOverBase(const BaseSaveSteps<Refusal>& steps, std::vector<
     BaseSave<Refusal> out;
     SaveLock lock = LockForSaving(steps.path);
     if (!lock.ok()) {
-        out.saved = lock.failure;
+        static_cast<Outcome&>(out) = lock.failure;
         return out;
     }
     std::vector<std::uint8_t> disk(mine.size());
     if (steps.merge && steps.readDisk && steps.readDisk(disk) && disk != base) {
         ImageMerge m = steps.merge(base, mine, disk);
         base = disk;
-        if (m.status == MergeStatus::Conflict) {
-            out.status = BaseSaveStatus::Conflict;
-            out.saved.status = SaveStatus::Failed;
-            out.conflicts = std::move(m.conflicts);
-            return out;
-        }
-        if (m.status == MergeStatus::Merged && !std::equal(m.image.begin(), m.image.end(), mine.begin())) {
+        if (m.status != MergeStatus::Unchanged && !std::equal(m.image.begin(), m.image.end(), mine.begin())) {
             std::copy(m.image.begin(), m.image.end(), mine.begin());
             out.merged = true;
+        }
+        if (m.status == MergeStatus::Conflict) {
+            out.status = Status::Conflict;
+            out.conflicts = std::move(m.conflicts);
+            return out;
         }
     }
     if (steps.check) {
         out.refusal = steps.check();
         if (out.refusal) {
-            out.status = BaseSaveStatus::Refused;
-            out.saved.status = SaveStatus::Failed;
+            out.status = Status::Refused;
             return out;
         }
     }
-    out.saved = steps.write();
-    if (out.saved.saved()) base.assign(mine.begin(), mine.end());
+    static_cast<Outcome&>(out) = steps.write();
+    if (out.ok()) base.assign(mine.begin(), mine.end());
     return out;
 }
 

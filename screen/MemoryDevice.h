@@ -64,8 +64,6 @@ public:
     void scribble(int col, int row, const std::string& text);
     int redrawCount() const { return redraws_; }
     int suspendCount() const { return suspends_; }
-    int cols() const { return cols_; }
-    int rows() const { return rows_; }
 
     // --- sounds, pauses and time
     struct Beep {
@@ -73,10 +71,6 @@ public:
     };
     const std::vector<Beep>& beeps() const { return beeps_; }
     const std::vector<int>& pauses() const { return pauses_; }
-    void clearRecords() {
-        beeps_.clear();
-        pauses_.clear();
-    }
     void setTime(std::time_t t) { now_ = t; }
 
     // Device

@@ -37,13 +37,6 @@ void Screen::writeCentered(int row, std::string_view text, std::uint8_t attr) {
     writeAt(40 - static_cast<int>(text.size()) / 2, row, text, attr);
 }
 
-void Screen::writeCharsAt(int col, int row, std::string_view text) {
-    for (unsigned char c : text) {
-        if (OnScreen(col, row)) cells_[Index(col, row)].ch = c;
-        ++col;
-    }
-}
-
 void Screen::fillRect(int left, int top, int right, int bottom, std::uint8_t ch, std::uint8_t attr) {
     for (int r = top; r <= bottom; ++r)
         for (int c = left; c <= right; ++c) put(c, r, ch, attr);

@@ -44,7 +44,6 @@ class Screen {
 public:
     explicit Screen(Device& device);
 
-    Device& device() { return device_; }
     bool monochrome() const { return device_.monochrome(); }
 
     // --- cells
@@ -59,8 +58,6 @@ public:
     void writeAt(int col, int row, std::string_view text, int fg, int bg) { writeAt(col, row, text, MakeAttr(fg, bg)); }
     // Centred on a row: from column 40 - length div 2.
     void writeCentered(int row, std::string_view text, std::uint8_t attr);
-    // Only the characters; each cell keeps its attribute.
-    void writeCharsAt(int col, int row, std::string_view text);
     void fillRect(int left, int top, int right, int bottom, std::uint8_t ch, std::uint8_t attr);
     // A frame with a cleared interior.
     void drawBox(int left, int top, int right, int bottom, const FrameSet& frame, std::uint8_t frameAttr,
@@ -110,7 +107,6 @@ public:
     void atNextKey(std::function<void()> action);
     // Where the mouse event just read happened (0, 0 when not known).
     MousePosition mousePosition() const { return device_.mousePosition(); }
-    bool keyWaiting() { return device_.keyWaiting(); }
     void beep(int hz = 700, int ms = 100) { device_.beep(hz, ms); }
     void pause(int ms);
     // A pause that takes no keys (a start-up line): what is typed during it

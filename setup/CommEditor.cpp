@@ -37,7 +37,7 @@ void runCommEditor(UtilityContext& ctx) {
         save.path = CommFileName;
         save.merge = MergerOf(CommFieldTable());
         save.readDisk = [](std::span<std::uint8_t> disk) {
-            return ReadRecordImage(CommFileName, disk).status == ReadStatus::Complete;
+            return ReadRecordImage(CommFileName, disk).ok();
         };
         save.check = [&] { return checkCommBeforeSave(CommRecord::fromBytes(image)); };
         save.write = [&] { return saveComm(CommRecord::fromBytes(image)); };

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "setup/CommChecks.h"
 
@@ -12,28 +13,20 @@ namespace {
 
 constexpr int CommHelpTopic = 111;
 
-// The six fields of one port, in the editor's order.
-struct CommPortRules {
-    FieldRule enabled, setupText, useDtr, useCts, inBufferSize, outBufferSize;
+// The prompts of one port's six fields, as the screen spells them.
+struct PortPrompts {
+    const char* enabled;
+    const char* setupText;
+    const char* useDtr;
+    const char* useCts;
+    const char* inBuffer;
+    const char* outBuffer;
 };
-
-// COM1 to COM4 in file order (ports[0] is COM1).
-// clang-format off
-constexpr std::array<CommPortRules, CommPortCount> CommRules{{
-    {{" Enbable COM1 ", "Y"}, {" Com1 Setup ", "XXXX", 0, 4}, {" Use DTR-COM1 ", "Y"}, {" Use CTS-COM1 ", "Y"},
-     {" In. Buffer-COM1 ", "99999", 0, CommBufferLimit}, {" Out. Buffer-COM1 ", "99999", 0, CommBufferLimit}},
-    {{" Enbable COM2 ", "Y"}, {" Com2 Setup ", "XXXX", 0, 4}, {" Use DTR-COM2 ", "Y"}, {" Use CTS-COM2 ", "Y"},
-     {" In. Buffer-COM2 ", "99999", 0, CommBufferLimit}, {" Out. Buffer-COM2 ", "99999", 0, CommBufferLimit}},
-    {{" Enbable COM3 ", "Y"}, {" Com3 Setup ", "XXXX", 0, 4}, {" Use DTR-COM3 ", "Y"}, {" Use CTS-COM3 ", "Y"},
-     {" In. Buffer-COM3 ", "99999", 0, CommBufferLimit}, {" Out. Buffer-COM3 ", "99999", 0, CommBufferLimit}},
-    {{" Enbable COM4 ", "Y"}, {" Com4 Setup ", "XXXX", 0, 4}, {" Use DTR-COM4 ", "Y"}, {" Use CTS-COM4 ", "Y"},
-     {" In. Buffer-COM4 ", "99999", 0, CommBufferLimit}, {" Out. Buffer-COM4 ", "99999", 0, CommBufferLimit}},
-}};
-// clang-format on
 
 // Where one port's block stands and how its fields are padded. The screen
 // puts COM1 top left, COM3 top right, COM2 bottom left, COM4 bottom right.
 struct PortBlock {
+    PortPrompts prompts;
     int tabPlace;  // the block's place in the Tab order
     int top;       // row of the block's first field
     int fieldCol;
@@ -42,15 +35,49 @@ struct PortBlock {
     std::array<char, 4> pads;
 };
 
-// COM1 to COM4, in file order.
-// clang-format off
+// COM1 to COM4, in file order (ports[0] is COM1).
 constexpr std::array<PortBlock, CommPortCount> Blocks = {{
-    {0, 8, 24, {' ', ' ', ' ', ' '}},   // COM1
-    {2, 15, 24, {' ', ' ', ' ', ' '}},  // COM2
-    {1, 8, 54, {'0', '0', '0', ' '}},   // COM3
-    {3, 15, 54, {'0', '0', '0', ' '}},  // COM4
+    {.prompts = {.enabled = " Enbable COM1 ",
+                 .setupText = " Com1 Setup ",
+                 .useDtr = " Use DTR-COM1 ",
+                 .useCts = " Use CTS-COM1 ",
+                 .inBuffer = " In. Buffer-COM1 ",
+                 .outBuffer = " Out. Buffer-COM1 "},
+     .tabPlace = 0,
+     .top = 8,
+     .fieldCol = 24,
+     .pads = {' ', ' ', ' ', ' '}},
+    {.prompts = {.enabled = " Enbable COM2 ",
+                 .setupText = " Com2 Setup ",
+                 .useDtr = " Use DTR-COM2 ",
+                 .useCts = " Use CTS-COM2 ",
+                 .inBuffer = " In. Buffer-COM2 ",
+                 .outBuffer = " Out. Buffer-COM2 "},
+     .tabPlace = 2,
+     .top = 15,
+     .fieldCol = 24,
+     .pads = {' ', ' ', ' ', ' '}},
+    {.prompts = {.enabled = " Enbable COM3 ",
+                 .setupText = " Com3 Setup ",
+                 .useDtr = " Use DTR-COM3 ",
+                 .useCts = " Use CTS-COM3 ",
+                 .inBuffer = " In. Buffer-COM3 ",
+                 .outBuffer = " Out. Buffer-COM3 "},
+     .tabPlace = 1,
+     .top = 8,
+     .fieldCol = 54,
+     .pads = {'0', '0', '0', ' '}},
+    {.prompts = {.enabled = " Enbable COM4 ",
+                 .setupText = " Com4 Setup ",
+                 .useDtr = " Use DTR-COM4 ",
+                 .useCts = " Use CTS-COM4 ",
+                 .inBuffer = " In. Buffer-COM4 ",
+                 .outBuffer = " Out. Buffer-COM4 "},
+     .tabPlace = 3,
+     .top = 15,
+     .fieldCol = 54,
+     .pads = {'0', '0', '0', ' '}},
 }};
-// clang-format on
 
 constexpr int FieldsPerPort = 6;
 
@@ -66,61 +93,81 @@ FieldAccess<CommRecord> SetupTextAccess(std::size_t port) {
         [port](CommRecord& r, std::size_t, std::string v) { r.ports[port].setSetupText(v); }};
 }
 
+// The six rows of one port: its fields one below the other from the block's
+// top, each prompt ending two columns before its field; its printed line,
+// the port's number, in the order of the fields.
+void AddPort(std::vector<CommField>& table, std::size_t p) {
+    const PortBlock& b = Blocks[p];
+    const std::string com = "COM" + std::to_string(p + 1);
+    const int line = static_cast<int>(p) + 1;
+    const auto place = [&b](int k, std::string_view prompt) {
+        return ScreenPlace{.page = 1,
+                           .promptRow = b.top + k,
+                           .promptCol = b.fieldCol - 1 - static_cast<int>(prompt.size()),
+                           .fieldRow = b.top + k,
+                           .fieldCol = b.fieldCol};
+    };
+    const auto tab = [&b](int k) { return b.tabPlace * FieldsPerPort + k; };
+    const PortPrompts& say = b.prompts;
+    std::vector<CommField> rows = {
+        {.rule = {.prompt = say.enabled, .picture = "Y"},
+         .kind = ValueKind::YesNo,
+         .access = PortAccess(p, &CommPort::enabled, &CommPort::setEnabled),
+         .place = place(0, say.enabled),
+         .options = {.pad = b.pads[0]},
+         .help = " Y = Enable the " + com + " port,  N = disable it ",
+         .tab = tab(0),
+         .list = {.line = line, .slot = 0, .label = com + "  Enabled  "}},
+        {.rule = {.prompt = say.setupText, .picture = "XXXX", .highest = CommSetupTextMax},
+         .kind = ValueKind::Text,
+         .access = SetupTextAccess(p),
+         .place = place(1, say.setupText),
+         .options = {.pad = b.pads[1], .insertPushes = true},
+         .help = " 4 Numbers used to setup " + com + " ( see user manual )  ",
+         .tab = tab(1),
+         .list = {.line = line, .slot = 1, .label = "  Setup ", .width = 4, .leftAligned = true}},
+        {.rule = {.prompt = say.useDtr, .picture = "Y"},
+         .kind = ValueKind::YesNo,
+         .access = PortAccess(p, &CommPort::useDtr, &CommPort::setUseDtr),
+         .place = place(2, say.useDtr),
+         .options = {.pad = b.pads[2]},
+         .help = " Use DTR handshake on " + com + " ",
+         .tab = tab(2),
+         .list = {.line = line, .slot = 2, .label = "  DTR "}},
+        {.rule = {.prompt = say.useCts, .picture = "Y"},
+         .kind = ValueKind::YesNo,
+         .access = PortAccess(p, &CommPort::useCts, &CommPort::setUseCts),
+         .place = place(3, say.useCts),
+         .options = {.pad = b.pads[3]},
+         .help = " Use CTS handshake on " + com + " ",
+         .tab = tab(3),
+         .list = {.line = line, .slot = 3, .label = "  CTS "}},
+        // The recorder's buffers: the save check adds them up.
+        {.rule = {.prompt = say.inBuffer, .picture = "99999", .highest = CommBufferLimit},
+         .kind = ValueKind::Number,
+         .access = PortAccess(p, &CommPort::inBufferSize, &CommPort::setInBufferSize),
+         .place = place(4, say.inBuffer),
+         .options = {.pad = '0', .numeric = true},
+         .help = " Size in bytes of the input buffer for " + com + " ",
+         .tab = tab(4),
+         .list = {.line = line, .slot = 4, .label = "  In buffer ", .width = 5},
+         .saveChecked = true},
+        {.rule = {.prompt = say.outBuffer, .picture = "99999", .highest = CommBufferLimit},
+         .kind = ValueKind::Number,
+         .access = PortAccess(p, &CommPort::outBufferSize, &CommPort::setOutBufferSize),
+         .place = place(5, say.outBuffer),
+         .options = {.pad = '0', .numeric = true},
+         .help = " Size in bytes of the output buffer for " + com + " ",
+         .tab = tab(5),
+         .list = {.line = line, .slot = 5, .label = "  Out buffer ", .width = 5},
+         .saveChecked = true},
+    };
+    for (CommField& row : CompleteRows(std::move(rows), CommHelpTopic)) table.push_back(std::move(row));
+}
+
 std::vector<CommField> Build() {
     std::vector<CommField> table;
-    for (std::size_t p = 0; p < CommPortCount; ++p) {
-        const CommPortRules& rules = CommRules[p];
-        const PortBlock& b = Blocks[p];
-        const std::string com = "COM" + std::to_string(p + 1);
-        struct Row {
-            const FieldRule& rule;
-            ValueKind kind;
-            FieldAccess<CommRecord> access;
-            bool numeric;
-            char pad;
-            bool pushes;
-            std::string help;
-        };
-        // clang-format off
-        const Row rows[FieldsPerPort] = {
-            {rules.enabled, ValueKind::YesNo, PortAccess(p, &CommPort::enabled, &CommPort::setEnabled), false,
-             b.pads[0], false, " Y = Enable the " + com + " port,  N = disable it "},
-            {rules.setupText, ValueKind::Text, SetupTextAccess(p), false, b.pads[1], true,
-             " 4 Numbers used to setup " + com + " ( see user manual )  "},
-            {rules.useDtr, ValueKind::YesNo, PortAccess(p, &CommPort::useDtr, &CommPort::setUseDtr), false,
-             b.pads[2], false, " Use DTR handshake on " + com + " "},
-            {rules.useCts, ValueKind::YesNo, PortAccess(p, &CommPort::useCts, &CommPort::setUseCts), false,
-             b.pads[3], false, " Use CTS handshake on " + com + " "},
-            {rules.inBufferSize, ValueKind::Number,
-             PortAccess(p, &CommPort::inBufferSize, &CommPort::setInBufferSize), true, '0', false,
-             " Size in bytes of the input buffer for " + com + " "},
-            {rules.outBufferSize, ValueKind::Number,
-             PortAccess(p, &CommPort::outBufferSize, &CommPort::setOutBufferSize), true, '0', false,
-             " Size in bytes of the output buffer for " + com + " "},
-        };
-        // clang-format on
-        for (int k = 0; k < FieldsPerPort; ++k) {
-            const Row& row = rows[k];
-            CommField& f = table.emplace_back();
-            f.name = row.rule.name();
-            f.rule = row.rule;
-            f.kind = row.kind;
-            f.access = row.access;
-            // Each prompt ends two columns before its field.
-            const int promptLength = static_cast<int>(std::string(row.rule.prompt).size());
-            f.place = {1, b.top + k, b.fieldCol - 1 - promptLength, b.top + k, b.fieldCol};
-            f.options.numeric = row.numeric;
-            f.options.pad = row.pad;
-            f.options.insertPushes = row.pushes;
-            f.options.insertStart = InsertStart::Keep;
-            f.options.required = false;
-            f.help = row.help;
-            f.topic = CommHelpTopic;
-            f.tab = b.tabPlace * FieldsPerPort + k;
-            // The recorder's buffers: the save check adds them up.
-            f.saveChecked = row.kind == ValueKind::Number;
-        }
-    }
+    for (std::size_t p = 0; p < CommPortCount; ++p) AddPort(table, p);
     return table;
 }
 

@@ -1,5 +1,6 @@
-// The body of the printed comm list: one line per port, COM1 to COM4, in
-// fixed columns (1-based; every line is 77 characters):
+// The body of the printed comm list, built from the comm field table's list
+// places (setup/TableList.h): one line per port, COM1 to COM4, in fixed
+// columns (1-based; every line is 77 characters):
 //
 //   1  "COM1" .. "COM4"            7  "Enabled  " + Y or N (col 16)
 //   19 "Setup " + text, 4 wide      31 "DTR " + Y or N

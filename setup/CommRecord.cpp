@@ -72,11 +72,11 @@ std::uint32_t bufferTotal(const CommRecord& record) {
 RecordLoad loadComm(CommRecord& record, const std::string& path) {
     std::array<std::uint8_t, CommRecord::Size> image{};
     RecordLoad load = ReadRecordImage(path, image);
-    record = load.status == ReadStatus::Complete ? CommRecord::fromBytes(image) : newComm();
+    record = load.ok() ? CommRecord::fromBytes(image) : newComm();
     return load;
 }
 
-SaveResult saveComm(const CommRecord& record, const std::string& path) {
+Outcome saveComm(const CommRecord& record, const std::string& path) {
     auto image = record.toBytes();
     return SaveFileAtomically(path, image);
 }

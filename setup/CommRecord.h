@@ -65,6 +65,6 @@ std::uint32_t bufferTotal(const CommRecord& record);
 RecordLoad loadComm(CommRecord& record, const std::string& path = CommFileName);
 
 // Replaces path with the 48 bytes of record (atomically).
-SaveResult saveComm(const CommRecord& record, const std::string& path = CommFileName);
+Outcome saveComm(const CommRecord& record, const std::string& path = CommFileName);
 
 }  // namespace vosk

@@ -16,7 +16,7 @@ void RunRecordEditor(UtilityContext& ctx, const RecordEditorSteps& steps) {
     bool entering = true;  // the load on entry says when the file could not be read; the one on leaving not
     hooks.load = [&] {
         const RecordLoad load = steps.load();
-        if (entering && load.existsUnread())
+        if (entering && ExistsUnread(load))
             ShowRefusalWindow(ctx.screen, UnreadFileWindow(steps.fileName, load.message));
         if (entering && steps.entered) steps.entered(load);
         entering = false;
@@ -24,16 +24,16 @@ void RunRecordEditor(UtilityContext& ctx, const RecordEditorSteps& steps) {
     hooks.buildFields = steps.buildFields;
     hooks.acceptEdit = [&](Screen& screen) {
         const BaseSave<RefusalWindow> save = steps.save();
-        if (save.status == BaseSaveStatus::Conflict)
+        if (save.status == Status::Conflict)
             ShowRefusalWindow(screen, ChangedRecordWindow(save.conflicts, !steps.reloadAfterEdit));
-        else if (save.status == BaseSaveStatus::Refused) ShowRefusalWindow(screen, *save.refusal);
-        else if (std::optional<RefusalWindow> outcome = SaveOutcomeWindow(save.saved))
+        else if (save.status == Status::Refused) ShowRefusalWindow(screen, *save.refusal);
+        else if (std::optional<RefusalWindow> outcome = SaveOutcomeWindow(save))
             ShowRefusalWindow(screen, *outcome);
         else ShowNotice(screen, settings.notice, SavedNotice(steps.fileName));
     };
     if (steps.reloadAfterEdit)
         hooks.afterEdit = [&](EntryScreen& e) {
-            steps.load();
+            (void)steps.load();  // a file that cannot be read was said on entry
             e.draw();
         };
     hooks.listBody = [&](ListPrinter& lists) { steps.list(ListPrinterSink(lists)); };

@@ -4,16 +4,17 @@ namespace vosk {
 
 std::optional<RefusalWindow> checkSetupBeforeSave(const SetupRecord& record) {
     if (record.cdrEnabled() || record.acdEnabled()) return std::nullopt;
-    RefusalWindow w;
-    w.left = 20;
-    w.top = 12;
-    w.right = 60;
-    w.bottom = 15;
-    w.frameFg = w.textFg = 15;
-    w.frameBg = w.textBg = 4;
-    w.header = "ERROR";
-    w.lines = {{22, 13, "Both ACD and CDR may NOT be Disabled"}, {22, 14, "Record not saved "}};
-    return w;
+    return RefusalWindow{.left = 20,
+                         .top = 12,
+                         .right = 60,
+                         .bottom = 15,
+                         .frameFg = 15,
+                         .frameBg = 4,
+                         .header = "ERROR",
+                         .textFg = 15,
+                         .textBg = 4,
+                         .lines = {{.col = 22, .row = 13, .text = "Both ACD and CDR may NOT be Disabled"},
+                                   {.col = 22, .row = 14, .text = "Record not saved "}}};
 }
 
 }  // namespace vosk

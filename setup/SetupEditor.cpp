@@ -36,7 +36,7 @@ void runSetupEditor(UtilityContext& ctx) {
     // A new record takes the initial passwords: when one is not set the user
     // hears it before the record is offered, not from the recorder.
     steps.entered = [&](const RecordLoad& load) {
-        if (load.status == ReadStatus::Complete) return;
+        if (load.ok()) return;
         const std::vector<std::string> unset = UnsetPasswordsText(ctx.settings);
         if (!unset.empty()) ShowRefusalWindow(ctx.screen, WarningWindow(unset));
     };
@@ -49,13 +49,13 @@ void runSetupEditor(UtilityContext& ctx) {
         save.path = SetupFileName;
         save.merge = MergerOf(SetupFieldTable());
         save.readDisk = [](std::span<std::uint8_t> disk) {
-            return ReadRecordImage(SetupFileName, disk).status == ReadStatus::Complete;
+            return ReadRecordImage(SetupFileName, disk).ok();
         };
         save.check = [&] { return checkSetupBeforeSave(mine); };
         save.write = [&] { return saveSetup(mine); };
         BaseSave<RefusalWindow> saved = SaveOverBase(save, base, mine.bytes);
         if (saved.merged) amounts = amountsFromRecord(mine);
-        if (saved.merged || saved.status == BaseSaveStatus::Tried) record = mine;
+        if (saved.merged || saved.tried()) record = mine;
         return saved;
     };
     steps.list = [&](const ListLineSink& sink) { printSetupList(record, sink); };

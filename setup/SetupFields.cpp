@@ -6,150 +6,303 @@ namespace {
 
 // The help topic every field opens on F1.
 constexpr int SetupHelpTopic = 111;
-// Fields from this number (0-based) on drop their last character when typed
-// into full in insert mode; the earlier ones refuse the key.
-constexpr std::size_t FirstPushingField = 21;
 // The trace flag's picture class '1' accepts these (a typed one upper-cased).
 constexpr const char* TraceFlagLetters = "CNP";
 
-// How a field pads and takes typing.
-struct Style {
-    bool numeric;
-    char pad;
-    InsertStart insert;
-};
-constexpr Style TextInsert{false, ' ', InsertStart::Insert};
-constexpr Style ZeroInsert{false, '0', InsertStart::Insert};
-constexpr Style Numeric{true, ' ', InsertStart::Overtype};
-constexpr Style Plain{false, ' ', InsertStart::Overtype};
-constexpr Style NumericZero{true, '0', InsertStart::Overtype};
+// How a field pads and takes typing. The fields from " Dis. Code 1 " on
+// drop their last character when typed into full in insert mode; the
+// earlier ones refuse the key.
+constexpr EntryOptions TextInsert{.insertStart = InsertStart::Insert};
+constexpr EntryOptions ZeroInsert{.pad = '0', .insertStart = InsertStart::Insert};
+constexpr EntryOptions Numeric{.numeric = true, .insertStart = InsertStart::Overtype};
+constexpr EntryOptions Plain{.insertStart = InsertStart::Overtype};
+constexpr EntryOptions PlainPushes{.insertPushes = true, .insertStart = InsertStart::Overtype};
+constexpr EntryOptions NumericPushes{.numeric = true, .insertPushes = true, .insertStart = InsertStart::Overtype};
+constexpr EntryOptions NumericZeroPushes{
+    .pad = '0', .numeric = true, .insertPushes = true, .insertStart = InsertStart::Overtype};
 
 using S = SetupRecord;
 using A = SetupAmounts;
 using K = ValueKind;
-
-struct Row {
-    FieldRule rule;
-    ValueKind kind;
-    FieldAccess<S> access;
-    int promptRow, promptCol, fieldRow, fieldCol;
-    Style style;
-    const char* help = "";
-    double A::*amount = nullptr;
-    bool saveChecked = false;
-};
 
 template <class... Args>
 FieldAccess<S> On(Args... args) {
     return Access<S>(args...);
 }
 
+// A place on the one entry screen: the prompt and the field on one row.
+constexpr ScreenPlace At(int row, int promptCol, int fieldCol) {
+    return {.page = 1, .promptRow = row, .promptCol = promptCol, .fieldRow = row, .fieldCol = fieldCol};
+}
+
 std::vector<SetupField> Build() {
     // Amounts give their range in hundredths, texts the most characters a
     // user may type. The help lines stand by position as the screen has
     // always shown them: from "Com Port #" on, each field shows the line
-    // written for the one before it, and the last four show none.
-    // clang-format off
-    const Row rows[] = {
-        {{" Password ", "XXXXXXXXXX", 0, 10}, K::Password, On(&S::systemPassword, &S::setSystemPassword),
-         8, 7, 8, 19, TextInsert, " The System password "},
-        {{" Sw.Password ", "XXXXXXXXXX", 0, 10}, K::Password, On(&S::switchPassword, &S::setSwitchPassword),
-         8, 30, 8, 44, TextInsert, " The Switch password "},
-        {{" Exchg1 Trap ", "999", 111, 999}, K::Number, On(&S::exchange1Trap, &S::setExchange1Trap),
-         9, 5, 9, 19, ZeroInsert, " The first 3 digit local NNX used for local 'dial it' numbers "},
-        {{" Trap 1 Cst ", "99.99", 0, 9999}, K::Amount, On(&S::exchange1TrapCost, &S::setExchange1TrapCost),
-         9, 31, 9, 44, ZeroInsert,
-         " The amount to charge per minute for the first 'dial it' NNX ", &A::exchange1TrapCost},
-        {{" Exchg2 Trap ", "999", 111, 999}, K::Number, On(&S::exchange2Trap, &S::setExchange2Trap),
-         10, 5, 10, 19, ZeroInsert, " The second 3 digit local NNX used for local 'dial it' numbers "},
-        {{" Trap 2 Cst ", "99.99", 0, 9999}, K::Amount, On(&S::exchange2TrapCost, &S::setExchange2TrapCost),
-         10, 31, 10, 44, ZeroInsert,
-         " The amount to charge per minute for the second 'dial it' NNX ", &A::exchange2TrapCost},
-        {{" 1-900 CPM ", "#.##", 0, 999}, K::Amount, On(&S::cost900PerMinute, &S::setCost900PerMinute),
-         11, 7, 11, 19, Numeric, " The amount per minute to charge for 1-900 numbers ", &A::cost900PerMinute},
-        {{" Fed Tax ", ".##", 0, 99}, K::Amount, On(&S::federalTax, &S::setFederalTax),
-         12, 9, 12, 19, Numeric, " Federal tax to charge on calls ", &A::federalTax},
-        {{" State Tax ", ".99", 0, 99}, K::Amount, On(&S::stateTax, &S::setStateTax),
-         12, 32, 12, 44, Numeric, " State tax to charge on calls ", &A::stateTax},
-        {{" Local Tax ", ".99", 0, 99}, K::Amount, On(&S::localTax, &S::setLocalTax),
-         12, 57, 12, 69, Numeric, " Local tax to charge on calls ", &A::localTax},
-        {{" Local Inf ", "9.99", 0, 999}, K::Amount, On(&S::localInfoCharge, &S::setLocalInfoCharge),
-         13, 7, 13, 19, Numeric, " Local information charge per call ", &A::localInfoCharge},
-        {{" L/D Inf ", "9.99", 0, 999}, K::Amount, On(&S::longDistInfoCharge, &S::setLongDistInfoCharge),
-         13, 34, 13, 44, Numeric, " Long Distance information to charge per call ", &A::longDistInfoCharge},
-        {{" Operator SC ", "9.99", 0, 999}, K::Amount, On(&S::operatorSurcharge, &S::setOperatorSurcharge),
-         13, 55, 13, 69, Numeric, " Operator surcharge for 0 + call ", &A::operatorSurcharge},
-        // A whole percentage: the field edits the stored count.
-        {{" CBB Mark up ", "99", 0, 99}, K::Number, On(&S::cbbMarkup, &S::setCbbMarkup),
-         14, 5, 14, 19, Numeric, "The percent to mark up call that are to be used for client bill back", &A::cbbMarkup},
-        {{"Com Port #  ", "9", 1, 4}, K::Number, On(&S::comPort, &S::setComPort),
-         14, 31, 14, 44, Numeric, " COM1 setup options "},
-        {{" Use Printer ", "Y"}, K::YesNo, On(&S::usePrinter, &S::setUsePrinter),
-         15, 5, 15, 19, Plain, " COM2 setup options "},
-        {{"  Min. Dur. ", "99", 0, 99}, K::Number, On(&S::minCallTenths, &S::setMinCallTenths),
-         15, 31, 15, 44, Numeric, " 'Y' if a printer is installed, 'N' if no printer is installed "},
-        {{" Trace Flag ", "1"}, K::Char, On(&S::traceFlag, &S::setTraceFlag),
-         15, 56, 15, 69, Numeric, " Tenth of minute minimum duration for a valid call ( 2 = .2 min) "},
-        {{" Enb. CDR ", "Y"}, K::YesNo, On(&S::cdrEnabled, &S::setCdrEnabled),
-         16, 8, 16, 19, Plain, " Trace Flag - used for maintaince functons only ", nullptr, true},
-        {{" Enb. ACD ", "Y"}, K::YesNo, On(&S::acdEnabled, &S::setAcdEnabled),
-         16, 33, 16, 44, Plain, " Y to turn on the Call Data Reporting option if included ", nullptr, true},
-        {{" Enb. Atv. ", "Y"}, K::YesNo, On(&S::acdActivityCodes, &S::setAcdActivityCodes),
-         16, 57, 16, 69, Plain, " Y to turn on the Automatic Call Distributing functions if included "},
-        {{" Dis. Code 1 ", "XXXXXXXXXX", 0, 10}, K::Text, On(&S::code1Name, &S::setCode1Name),
-         17, 5, 17, 19, Plain, " Y to turn on the ACD activity codes reporting functions in included "},
-        {{" Dis. Code 2 ", "XXXXXXXXXX", 0, 10}, K::Text, On(&S::code2Name, &S::setCode2Name),
-         17, 30, 17, 44, Plain, " The name of the display 1 code used for the CDR account code "},
-        {{" AC Length ", "9", 0, 5}, K::Number, On(&S::accountCodeLength, &S::setAccountCodeLength),
-         18, 7, 18, 19, Numeric, " The name of the display 2 code used for the CDR account code "},
-        {{" First Length ", "9", 0, 5}, K::Number, On(&S::firstCodeLength, &S::setFirstCodeLength),
-         18, 29, 18, 44, Numeric, " The total length of the CDR account code"},
-        {{" Use Mes Ser. ", "Y"}, K::YesNo, On(&S::measuredService, &S::setMeasuredService),
-         19, 4, 19, 19, Plain, " The length of the display 1 part of the CDR account code "},
-        {{"     Use Band ", "9", 0, 5}, K::Number, On(&S::bandType, &S::setBandType),
-         19, 29, 19, 44, Plain, " Y to use the ACD login function on systems with ACD option "},
-        {{" PBX Access 1 ", "99", 0, 99}, K::Number, On(&S::pbxAccessCodes, &S::setPbxAccessCodes, std::size_t{0}),
-         20, 4, 20, 19, NumericZero, " Y if your Bell system uses message rate billing (CDR option)"},
-        {{" PBX Access 2 ", "99", 0, 99}, K::Number, On(&S::pbxAccessCodes, &S::setPbxAccessCodes, std::size_t{1}),
-         20, 29, 20, 44, NumericZero, " Y to process and store internal calls "},
-        {{" PBX Access 3 ", "99", 0, 99}, K::Number, On(&S::pbxAccessCodes, &S::setPbxAccessCodes, std::size_t{2}),
-         20, 54, 20, 69, NumericZero, " 0 - 4 Use Band table cost calculations.  0 = not use  "},
-        {{" PBX Access 4", "99", 0, 99}, K::Number, On(&S::pbxAccessCodes, &S::setPbxAccessCodes, std::size_t{3}),
-         21, 4, 21, 19, NumericZero},
-        {{" PBX Access 5 ", "99", 0, 99}, K::Number, On(&S::pbxAccessCodes, &S::setPbxAccessCodes, std::size_t{4}),
-         21, 29, 21, 44, NumericZero},
-        {{" ACD Retain ", "999", 7, 999}, K::Number, On(&S::acdRetainDays, &S::setAcdRetainDays),
-         22, 4, 22, 19, NumericZero},
-        {{" CDR Retain ", "999", 7, 999}, K::Number, On(&S::cdrRetainDays, &S::setCdrRetainDays),
-         22, 29, 22, 44, NumericZero},
-    };
-    // clang-format on
-    std::vector<SetupField> table;
-    for (const Row& row : rows) {
-        SetupField& f = table.emplace_back();
-        f.name = row.rule.name();
-        f.rule = row.rule;
-        f.kind = row.kind;
-        f.access = row.access;
-        f.place = {1, row.promptRow, row.promptCol, row.fieldRow, row.fieldCol};
-        f.options.numeric = row.style.numeric;
-        f.options.pad = row.style.pad;
-        f.options.insertStart = row.style.insert;
-        f.options.insertPushes = table.size() - 1 >= FirstPushingField;
-        f.options.required = false;
-        f.help = row.help;
-        f.topic = SetupHelpTopic;
-        f.amount = row.amount;
-        if (row.kind == K::Char) f.letters = TraceFlagLetters;
-        f.saveChecked = row.saveChecked;
-    }
-    // Not on the entry screen; the printed list names it so.
-    SetupField& internal = table.emplace_back();
-    internal.rule = FieldRule{"Count Internal", "Y"};
-    internal.name = internal.rule.name();
-    internal.kind = K::YesNo;
-    internal.access = On(&S::countInternal, &S::setCountInternal);
-    return table;
+    // written for the one before it, and the last four show none. The
+    // printed list has 17 lines of two values each: slot 0 on the left,
+    // slot 1 on the right.
+    return CompleteRows<S, A>(
+        {
+            {.rule = {.prompt = " Password ", .picture = "XXXXXXXXXX", .highest = 10},
+             .kind = K::Password,
+             .access = On(&S::systemPassword, &S::setSystemPassword),
+             .place = At(8, 7, 19),
+             .options = TextInsert,
+             .help = " The System password ",
+             .list = {.line = 1, .slot = 0, .label = "Password  --------- "}},
+            {.rule = {.prompt = " Sw.Password ", .picture = "XXXXXXXXXX", .highest = 10},
+             .kind = K::Password,
+             .access = On(&S::switchPassword, &S::setSwitchPassword),
+             .place = At(8, 30, 44),
+             .options = TextInsert,
+             .help = " The Switch password ",
+             .list = {.line = 1, .slot = 1, .label = "     Switch Password ----- "}},
+            {.rule = {.prompt = " Exchg1 Trap ", .picture = "999", .lowest = 111, .highest = 999},
+             .kind = K::Number,
+             .access = On(&S::exchange1Trap, &S::setExchange1Trap),
+             .place = At(9, 5, 19),
+             .options = ZeroInsert,
+             .help = " The first 3 digit local NNX used for local 'dial it' numbers ",
+             .list = {.line = 3, .slot = 0, .label = "Exchg 1 Trap Num. -- ", .width = 2}},
+            {.rule = {.prompt = " Trap 1 Cst ", .picture = "99.99", .highest = 9999},
+             .kind = K::Amount,
+             .access = On(&S::exchange1TrapCost, &S::setExchange1TrapCost),
+             .place = At(9, 31, 44),
+             .options = ZeroInsert,
+             .help = " The amount to charge per minute for the first 'dial it' NNX ",
+             .list = {.line = 3, .slot = 1, .label = "           Exchg 1 Trap Cost ----------- ", .width = 2},
+             .amount = &A::exchange1TrapCost},
+            {.rule = {.prompt = " Exchg2 Trap ", .picture = "999", .lowest = 111, .highest = 999},
+             .kind = K::Number,
+             .access = On(&S::exchange2Trap, &S::setExchange2Trap),
+             .place = At(10, 5, 19),
+             .options = ZeroInsert,
+             .help = " The second 3 digit local NNX used for local 'dial it' numbers ",
+             .list = {.line = 4, .slot = 0, .label = "Exchg 2 Trap Num. -- ", .width = 2}},
+            {.rule = {.prompt = " Trap 2 Cst ", .picture = "99.99", .highest = 9999},
+             .kind = K::Amount,
+             .access = On(&S::exchange2TrapCost, &S::setExchange2TrapCost),
+             .place = At(10, 31, 44),
+             .options = ZeroInsert,
+             .help = " The amount to charge per minute for the second 'dial it' NNX ",
+             .list = {.line = 4, .slot = 1, .label = "           Exchg 2 Trap Cost ----------- ", .width = 2},
+             .amount = &A::exchange2TrapCost},
+            {.rule = {.prompt = " 1-900 CPM ", .picture = "#.##", .highest = 999},
+             .kind = K::Amount,
+             .access = On(&S::cost900PerMinute, &S::setCost900PerMinute),
+             .place = At(11, 7, 19),
+             .options = Numeric,
+             .help = " The amount per minute to charge for 1-900 numbers ",
+             .list = {.line = 2, .slot = 1, .label = "           1-900 Cost per call   ------ ", .width = 3},
+             .amount = &A::cost900PerMinute},
+            {.rule = {.prompt = " Fed Tax ", .picture = ".##", .highest = 99},
+             .kind = K::Amount,
+             .access = On(&S::federalTax, &S::setFederalTax),
+             .place = At(12, 9, 19),
+             .options = Numeric,
+             .help = " Federal tax to charge on calls ",
+             .list = {.line = 5, .slot = 0, .label = "Fed Tax on calls   - ", .width = 3},
+             .amount = &A::federalTax},
+            {.rule = {.prompt = " State Tax ", .picture = ".99", .highest = 99},
+             .kind = K::Amount,
+             .access = On(&S::stateTax, &S::setStateTax),
+             .place = At(12, 32, 44),
+             .options = Numeric,
+             .help = " State tax to charge on calls ",
+             .list = {.line = 5, .slot = 1, .label = "           State Tax on calls --------- ", .width = 3},
+             .amount = &A::stateTax},
+            {.rule = {.prompt = " Local Tax ", .picture = ".99", .highest = 99},
+             .kind = K::Amount,
+             .access = On(&S::localTax, &S::setLocalTax),
+             .place = At(12, 57, 69),
+             .options = Numeric,
+             .help = " Local tax to charge on calls ",
+             .list = {.line = 6, .slot = 0, .label = "Local Tax on calls - ", .width = 3},
+             .amount = &A::localTax},
+            {.rule = {.prompt = " Local Inf ", .picture = "9.99", .highest = 999},
+             .kind = K::Amount,
+             .access = On(&S::localInfoCharge, &S::setLocalInfoCharge),
+             .place = At(13, 7, 19),
+             .options = Numeric,
+             .help = " Local information charge per call ",
+             .list = {.line = 7, .slot = 0, .label = "Local Information  - ", .width = 3},
+             .amount = &A::localInfoCharge},
+            {.rule = {.prompt = " L/D Inf ", .picture = "9.99", .highest = 999},
+             .kind = K::Amount,
+             .access = On(&S::longDistInfoCharge, &S::setLongDistInfoCharge),
+             .place = At(13, 34, 44),
+             .options = Numeric,
+             .help = " Long Distance information to charge per call ",
+             .list = {.line = 7, .slot = 1, .label = "           Long DIst Information  -----  "},
+             .amount = &A::longDistInfoCharge},
+            {.rule = {.prompt = " Operator SC ", .picture = "9.99", .highest = 999},
+             .kind = K::Amount,
+             .access = On(&S::operatorSurcharge, &S::setOperatorSurcharge),
+             .place = At(13, 55, 69),
+             .options = Numeric,
+             .help = " Operator surcharge for 0 + call ",
+             .list = {.line = 8, .slot = 0, .label = "Operator Sur Chg. -- ", .width = 3},
+             .amount = &A::operatorSurcharge},
+            // A whole percentage: the field edits the stored count.
+            {.rule = {.prompt = " CBB Mark up ", .picture = "99", .highest = 99},
+             .kind = K::Number,
+             .access = On(&S::cbbMarkup, &S::setCbbMarkup),
+             .place = At(14, 5, 19),
+             .options = Numeric,
+             .help = "The percent to mark up call that are to be used for client bill back",
+             .list = {.line = 6, .slot = 1, .label = "           CBB Markup %   ------------- ", .width = 3},
+             .amount = &A::cbbMarkup},
+            {.rule = {.prompt = "Com Port #  ", .picture = "9", .lowest = 1, .highest = 4},
+             .kind = K::Number,
+             .access = On(&S::comPort, &S::setComPort),
+             .place = At(14, 31, 44),
+             .options = Numeric,
+             .help = " COM1 setup options ",
+             .list = {.line = 9, .slot = 1, .label = "           COM  Port # ----------------"}},
+            {.rule = {.prompt = " Use Printer ", .picture = "Y"},
+             .kind = K::YesNo,
+             .access = On(&S::usePrinter, &S::setUsePrinter),
+             .place = At(15, 5, 19),
+             .options = Plain,
+             .help = " COM2 setup options ",
+             .list = {.line = 8, .slot = 1, .label = "           Use Printer    -------------  ", .spaced = true}},
+            {.rule = {.prompt = "  Min. Dur. ", .picture = "99", .highest = 99},
+             .kind = K::Number,
+             .access = On(&S::minCallTenths, &S::setMinCallTenths),
+             .place = At(15, 31, 44),
+             .options = Numeric,
+             .help = " 'Y' if a printer is installed, 'N' if no printer is installed ",
+             .list = {.line = 2, .slot = 0, .label = "Min. Call Dur. -------", .width = 2}},
+            {.rule = {.prompt = " Trace Flag ", .picture = "1"},
+             .kind = K::Char,
+             .access = On(&S::traceFlag, &S::setTraceFlag),
+             .letters = TraceFlagLetters,
+             .place = At(15, 56, 69),
+             .options = Numeric,
+             .help = " Tenth of minute minimum duration for a valid call ( 2 = .2 min) ",
+             .list = {.line = 9, .slot = 0, .label = "Trace Flag  --------   "}},
+            {.rule = {.prompt = " Enb. CDR ", .picture = "Y"},
+             .kind = K::YesNo,
+             .access = On(&S::cdrEnabled, &S::setCdrEnabled),
+             .place = At(16, 8, 19),
+             .options = Plain,
+             .help = " Trace Flag - used for maintaince functons only ",
+             .saveChecked = true},
+            {.rule = {.prompt = " Enb. ACD ", .picture = "Y"},
+             .kind = K::YesNo,
+             .access = On(&S::acdEnabled, &S::setAcdEnabled),
+             .place = At(16, 33, 44),
+             .options = Plain,
+             .help = " Y to turn on the Call Data Reporting option if included ",
+             .list = {.line = 10, .slot = 0, .label = "ACD Enabled --------- ", .spaced = true},
+             .saveChecked = true},
+            {.rule = {.prompt = " Enb. Atv. ", .picture = "Y"},
+             .kind = K::YesNo,
+             .access = On(&S::acdActivityCodes, &S::setAcdActivityCodes),
+             .place = At(16, 57, 69),
+             .options = Plain,
+             .help = " Y to turn on the Automatic Call Distributing functions if included ",
+             // The line's first value is followed by four blanks.
+             .list = {.line = 10,
+                      .slot = 1,
+                      .label = "    "
+                               "      Use ACD Activity Codes -----  ",
+                      .spaced = true}},
+            {.rule = {.prompt = " Dis. Code 1 ", .picture = "XXXXXXXXXX", .highest = 10},
+             .kind = K::Text,
+             .access = On(&S::code1Name, &S::setCode1Name),
+             .place = At(17, 5, 19),
+             .options = PlainPushes,
+             .help = " Y to turn on the ACD activity codes reporting functions in included ",
+             .list = {.line = 11, .slot = 0, .label = "Code 1 Name - ", .width = 10}},
+            {.rule = {.prompt = " Dis. Code 2 ", .picture = "XXXXXXXXXX", .highest = 10},
+             .kind = K::Text,
+             .access = On(&S::code2Name, &S::setCode2Name),
+             .place = At(17, 30, 44),
+             .options = PlainPushes,
+             .help = " The name of the display 1 code used for the CDR account code ",
+             .list = {.line = 11, .slot = 1, .label = "           Code 2 Name --------- ", .width = 10}},
+            {.rule = {.prompt = " AC Length ", .picture = "9", .highest = 5},
+             .kind = K::Number,
+             .access = On(&S::accountCodeLength, &S::setAccountCodeLength),
+             .place = At(18, 7, 19),
+             .options = NumericPushes,
+             .help = " The name of the display 2 code used for the CDR account code ",
+             .list = {.line = 12, .slot = 0, .label = "Code Length --------- ", .width = 2}},
+            {.rule = {.prompt = " First Length ", .picture = "9", .highest = 5},
+             .kind = K::Number,
+             .access = On(&S::firstCodeLength, &S::setFirstCodeLength),
+             .place = At(18, 29, 44),
+             .options = NumericPushes,
+             .help = " The total length of the CDR account code",
+             .list = {.line = 12, .slot = 1, .label = "           First Code Length   ---------- "}},
+            {.rule = {.prompt = " Use Mes Ser. ", .picture = "Y"},
+             .kind = K::YesNo,
+             .access = On(&S::measuredService, &S::setMeasuredService),
+             .place = At(19, 4, 19),
+             .options = PlainPushes,
+             .help = " The length of the display 1 part of the CDR account code ",
+             .list = {.line = 13, .slot = 0, .label = "Measured Service ---- ", .spaced = true}},
+            {.rule = {.prompt = "     Use Band ", .picture = "9", .highest = 5},
+             .kind = K::Number,
+             .access = On(&S::bandType, &S::setBandType),
+             .place = At(19, 29, 44),
+             .options = PlainPushes,
+             .help = " Y to use the ACD login function on systems with ACD option ",
+             .list = {.line = 13, .slot = 1, .label = "          Band Type     ----------------", .width = 2}},
+            {.rule = {.prompt = " PBX Access 1 ", .picture = "99", .highest = 99},
+             .kind = K::Number,
+             .access = On(&S::pbxAccessCodes, &S::setPbxAccessCodes, std::size_t{0}),
+             .place = At(20, 4, 19),
+             .options = NumericZeroPushes,
+             .help = " Y if your Bell system uses message rate billing (CDR option)",
+             .list = {.line = 14, .slot = 1, .label = "          PBX Access Code 1   ----------", .width = 2}},
+            {.rule = {.prompt = " PBX Access 2 ", .picture = "99", .highest = 99},
+             .kind = K::Number,
+             .access = On(&S::pbxAccessCodes, &S::setPbxAccessCodes, std::size_t{1}),
+             .place = At(20, 29, 44),
+             .options = NumericZeroPushes,
+             .help = " Y to process and store internal calls ",
+             .list = {.line = 15, .slot = 0, .label = "PBX Access Code 2  ----", .width = 2}},
+            {.rule = {.prompt = " PBX Access 3 ", .picture = "99", .highest = 99},
+             .kind = K::Number,
+             .access = On(&S::pbxAccessCodes, &S::setPbxAccessCodes, std::size_t{2}),
+             .place = At(20, 54, 69),
+             .options = NumericZeroPushes,
+             .help = " 0 - 4 Use Band table cost calculations.  0 = not use  ",
+             .list = {.line = 15, .slot = 1, .label = "          PBX Access Code 3   ----------", .width = 2}},
+            {.rule = {.prompt = " PBX Access 4", .picture = "99", .highest = 99},
+             .kind = K::Number,
+             .access = On(&S::pbxAccessCodes, &S::setPbxAccessCodes, std::size_t{3}),
+             .place = At(21, 4, 19),
+             .options = NumericZeroPushes,
+             .list = {.line = 16, .slot = 0, .label = "PBX Access Code 4  ----", .width = 2}},
+            {.rule = {.prompt = " PBX Access 5 ", .picture = "99", .highest = 99},
+             .kind = K::Number,
+             .access = On(&S::pbxAccessCodes, &S::setPbxAccessCodes, std::size_t{4}),
+             .place = At(21, 29, 44),
+             .options = NumericZeroPushes,
+             .list = {.line = 16, .slot = 1, .label = "          PBX Access Code 5   ----------", .width = 2}},
+            {.rule = {.prompt = " ACD Retain ", .picture = "999", .lowest = 7, .highest = 999},
+             .kind = K::Number,
+             .access = On(&S::acdRetainDays, &S::setAcdRetainDays),
+             .place = At(22, 4, 19),
+             .options = NumericZeroPushes,
+             .list = {.line = 17, .slot = 1, .label = "          Days to retain ACD  ----------", .width = 3}},
+            {.rule = {.prompt = " CDR Retain ", .picture = "999", .lowest = 7, .highest = 999},
+             .kind = K::Number,
+             .access = On(&S::cdrRetainDays, &S::setCdrRetainDays),
+             .place = At(22, 29, 44),
+             .options = NumericZeroPushes,
+             .list = {.line = 17, .slot = 0, .label = "Days to Retain CDR -- ", .width = 3}},
+            // Not on the entry screen; the printed list names it so.
+            {.rule = {.prompt = "Count Internal", .picture = "Y"},
+             .kind = K::YesNo,
+             .access = On(&S::countInternal, &S::setCountInternal),
+             .list = {.line = 14, .slot = 0, .label = "Count Internal ------ ", .spaced = true}},
+        },
+        SetupHelpTopic);
 }
 
 }  // namespace

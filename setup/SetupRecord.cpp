@@ -59,16 +59,16 @@ struct AmountField {
 };
 
 constexpr AmountField AmountFields[] = {
-    {&SetupAmounts::exchange1TrapCost, Exchange1TrapCost},
-    {&SetupAmounts::exchange2TrapCost, Exchange2TrapCost},
-    {&SetupAmounts::federalTax, FederalTax},
-    {&SetupAmounts::stateTax, StateTax},
-    {&SetupAmounts::localTax, LocalTax},
-    {&SetupAmounts::cbbMarkup, CbbMarkup},
-    {&SetupAmounts::localInfoCharge, LocalInfoCharge},
-    {&SetupAmounts::longDistInfoCharge, LongDistInfoCharge},
-    {&SetupAmounts::operatorSurcharge, OperatorSurcharge},
-    {&SetupAmounts::cost900PerMinute, Cost900PerMinute},
+    {.amount = &SetupAmounts::exchange1TrapCost, .offset = Exchange1TrapCost},
+    {.amount = &SetupAmounts::exchange2TrapCost, .offset = Exchange2TrapCost},
+    {.amount = &SetupAmounts::federalTax, .offset = FederalTax},
+    {.amount = &SetupAmounts::stateTax, .offset = StateTax},
+    {.amount = &SetupAmounts::localTax, .offset = LocalTax},
+    {.amount = &SetupAmounts::cbbMarkup, .offset = CbbMarkup},
+    {.amount = &SetupAmounts::localInfoCharge, .offset = LocalInfoCharge},
+    {.amount = &SetupAmounts::longDistInfoCharge, .offset = LongDistInfoCharge},
+    {.amount = &SetupAmounts::operatorSurcharge, .offset = OperatorSurcharge},
+    {.amount = &SetupAmounts::cost900PerMinute, .offset = Cost900PerMinute},
 };
 
 // The count an amount rounds to, before any clamping.
@@ -198,12 +198,12 @@ void amountsToRecord(const SetupAmounts& amounts, SetupRecord& record) {
 RecordLoad loadSetup(SetupRecord& record, SetupAmounts& amounts, std::string_view initialSystemPassword,
                      std::string_view initialSwitchPassword, const std::string& path) {
     RecordLoad load = ReadRecordImage(path, record.bytes);
-    if (load.status != ReadStatus::Complete) record = newSetup(initialSystemPassword, initialSwitchPassword);
+    if (!load.ok()) record = newSetup(initialSystemPassword, initialSwitchPassword);
     amounts = amountsFromRecord(record);
     return load;
 }
 
-SaveResult saveSetup(const SetupRecord& record, const std::string& path) {
+Outcome saveSetup(const SetupRecord& record, const std::string& path) {
     return SaveFileAtomically(path, record.bytes);
 }
 

@@ -160,6 +160,6 @@ RecordLoad loadSetup(SetupRecord& record, SetupAmounts& amounts, std::string_vie
 
 // Replaces path with the 109 bytes of record (atomically). The caller runs
 // amountsToRecord first.
-SaveResult saveSetup(const SetupRecord& record, const std::string& path = SetupFileName);
+Outcome saveSetup(const SetupRecord& record, const std::string& path = SetupFileName);
 
 }  // namespace vosk

@@ -58,7 +58,10 @@ public:
         int c = peek();
         if (c < 0) return false;
         const int recordLine = line_;
-        std::size_t bytes = 0;
+        // Every byte of the line counts, commas and quotes too: a line of
+        // empty cells would otherwise cost memory by the cell, unbounded.
+        const std::uint64_t from = taken_;
+        auto tooMany = [&] { return taken_ - from > MaxTextLineBytes; };
         for (;;) {
             CsvCell& cell = cells.emplace_back();
             cell.line = line_;
@@ -74,7 +77,7 @@ public:
                         take();
                     }
                     cell.text += static_cast<char>(c);
-                    if (++bytes > MaxTextLineBytes) return tooLong(recordLine);
+                    if (tooMany()) return tooLong(recordLine);
                 }
                 c = peek();
                 if (c >= 0 && c != ',' && c != '\n' && c != '\r')
@@ -86,12 +89,15 @@ public:
                     if (c == '"')
                         return fault(line_, column_, "a double quote inside a cell that does not begin with one");
                     cell.text += static_cast<char>(take());
-                    if (++bytes > MaxTextLineBytes) return tooLong(recordLine);
+                    if (tooMany()) return tooLong(recordLine);
                 }
             }
             if (c < 0) return !failed();
             take();
-            if (c == ',') continue;
+            if (c == ',') {
+                if (tooMany()) return tooLong(recordLine);
+                continue;
+            }
             if (c == '\r' && take() != '\n')
                 return fault(line_, column_ - 1, "a carriage return that no line feed follows");
             return true;
@@ -620,16 +626,16 @@ bool KindHasCsv(FileKind kind) {
 namespace {
 
 template <class Rec>
-std::string WriteCsvOf(RateCsv<Rec>& form, FileKind kind, const FileSource& file, const TextSink& out) {
-    const std::string stopped = "the CSV could not be written";
+Outcome WriteCsvOf(RateCsv<Rec>& form, FileKind kind, const FileSource& file, const TextSink& out) {
+    const Outcome stopped = Outcome::Fail("the CSV could not be written");
     if (!out(form.header())) return stopped;
     const std::uint64_t records = WholeRecords(kind, static_cast<std::size_t>(file.size));
     Rec r;
     for (std::uint64_t n = 0; n < records; ++n) {
-        if (std::string why = file.read(n * Rec::Size, r.bytes); !why.empty()) return why;
+        if (Outcome why = file.read(n * Rec::Size, r.bytes); !why.ok()) return why;
         if (!out(form.lines(r))) return stopped;
     }
-    return {};
+    return Outcome::Done();
 }
 
 RateCsv<RateTable> StandardForm() { return RateCsv<RateTable>(StandardRateFieldTable(), false); }
@@ -637,7 +643,7 @@ RateCsv<BandRateTable> BandForm() { return RateCsv<BandRateTable>(BandRateFieldT
 
 }  // namespace
 
-std::string WriteRateCsv(FileKind kind, const FileSource& file, const TextSink& out) {
+Outcome WriteRateCsv(FileKind kind, const FileSource& file, const TextSink& out) {
     if (IsBandKind(kind)) {
         RateCsv<BandRateTable> form = BandForm();
         return WriteCsvOf(form, kind, file, out);
@@ -648,7 +654,7 @@ std::string WriteRateCsv(FileKind kind, const FileSource& file, const TextSink& 
 
 std::string DumpRateCsv(FileKind kind, std::span<const std::uint8_t> bytes) {
     std::string text;
-    WriteRateCsv(kind, MemorySource(bytes), [&](std::string_view piece) {
+    (void)WriteRateCsv(kind, MemorySource(bytes), [&](std::string_view piece) {
         text += piece;
         return true;
     });
@@ -834,8 +840,8 @@ struct RateCsvLoader::State {
         const std::uint64_t records = WholeRecords(kind, static_cast<std::size_t>(size));
         const std::string file = KindFileNames(kind);
         auto read = [&](std::uint64_t n, Rec& r) {
-            const std::string why = existing->read(n * Rec::Size, r.bytes);
-            return why.empty() || refuse({}, "the file being replaced: " + why);
+            const Outcome why = existing->read(n * Rec::Size, r.bytes);
+            return why.ok() || refuse({}, "the file being replaced: " + why.message);
         };
         if (mode == CsvLoadMode::Whole && tables.size() < records)
             return refuse({}, "the CSV holds " + TablesCounted(tables.size(), "table", "tables") + " where " + file +
@@ -864,8 +870,8 @@ struct RateCsvLoader::State {
             FileBytes chunk;
             for (std::uint64_t p = records * Rec::Size; p < size; p += chunk.size()) {
                 chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(64 * 1024, size - p)));
-                if (std::string w = existing->read(p, chunk); !w.empty())
-                    return refuse({}, "the file being replaced: " + w);
+                if (const Outcome w = existing->read(p, chunk); !w.ok())
+                    return refuse({}, "the file being replaced: " + w.message);
                 if (!out(chunk)) return false;
             }
             return true;
@@ -982,7 +988,6 @@ RateCsvLoader::~RateCsvLoader() = default;
 
 bool RateCsvLoader::readCsv() { return s_->readCsv(); }
 bool RateCsvLoader::writeFile(const FileSource* existing, const ByteSink& out) { return s_->writeFile(existing, out); }
-std::size_t RateCsvLoader::tables() const { return s_->tables.size(); }
 int RateCsvLoader::line() const { return s_->refusedAt.line; }
 int RateCsvLoader::column() const { return s_->refusedAt.column; }
 const std::string& RateCsvLoader::reason() const { return s_->reason; }

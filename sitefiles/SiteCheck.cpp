@@ -59,10 +59,10 @@ struct DataFile {
 };
 
 constexpr DataFile DataFiles[] = {
-    {SetupFileName, FileKind::Setup},         {CommFileName, FileKind::Comm},
-    {StandardRatesFileName, FileKind::Rates}, {BandRatesFileName, FileKind::BandRates},
-    {"Rate1.dat", FileKind::ActiveRate},      {"Rate2.dat", FileKind::ActiveRate},
-    {"Rate3.dat", FileKind::ActiveRate},      {"Rate5.dat", FileKind::ActiveBand},
+    {.name = SetupFileName, .kind = FileKind::Setup},         {.name = CommFileName, .kind = FileKind::Comm},
+    {.name = StandardRatesFileName, .kind = FileKind::Rates}, {.name = BandRatesFileName, .kind = FileKind::BandRates},
+    {.name = "Rate1.dat", .kind = FileKind::ActiveRate},      {.name = "Rate2.dat", .kind = FileKind::ActiveRate},
+    {.name = "Rate3.dat", .kind = FileKind::ActiveRate},      {.name = "Rate5.dat", .kind = FileKind::ActiveBand},
 };
 
 // Numbers as runs: "2-80", "3, 7, 10-12".
@@ -223,16 +223,14 @@ private:
         auto opened = std::make_unique<InputFile>(in(name));
         const InputFile& file = *opened;
         switch (file.status()) {
-            case InputFileStatus::Read: return opened;
-            case InputFileStatus::Missing: finding(site(name), "missing"); break;
+            case Status::Ok: return opened;
+            case Status::Missing: finding(site(name), "missing"); break;
             // What lies under the name is the site's to mend, the recorder's to
             // stumble on: a folder, a FIFO, a link another user planted.
-            case InputFileStatus::Directory:
-            case InputFileStatus::NotRegular:
-            case InputFileStatus::LinkRefused: finding(site(name), file.reason()); break;
-            case InputFileStatus::TooLarge:
-            case InputFileStatus::Unreadable:
-            case InputFileStatus::ReadFailed: trouble(site(name), file.reason()); break;
+            case Status::Directory:
+            case Status::NotRegular:
+            case Status::LinkRefused: finding(site(name), file.reason()); break;
+            default: trouble(site(name), file.reason()); break;  // too large or unreadable
         }
         return nullptr;
     }
@@ -346,13 +344,12 @@ private:
         HelpFile help;
         const HelpFileOpen opened = help.open(path);
         if (!opened.ok()) {
-            const int result = opened.status;
-            // The open gives the system's error number when the file could not be read.
-            const bool unread = result != HelpResult::NotFound && result != HelpResult::ShortHeader &&
-                                result != HelpResult::BadSignature && result != HelpResult::NotRegular &&
-                                result != HelpResult::TooLarge;
-            if (unread) trouble(at(path), opened.reason);
-            else finding(at(path), opened.reason);
+            // What kept the file from being read at all is trouble; what is
+            // wrong with the file itself is a finding.
+            const bool unread = opened.status != Status::Missing && opened.status != Status::Malformed &&
+                                opened.status != Status::NotRegular && opened.status != Status::TooLarge;
+            if (unread) trouble(at(path), opened.message);
+            else finding(at(path), opened.message);
             return;
         }
         int refs = 0, bad = 0, topics = 0;
@@ -401,7 +398,7 @@ private:
             // read has not been checked.
             const bool unread =
                 load.status == CcsLoadStatus::ReadError ||
-                (load.status == CcsLoadStatus::Unusable && InputFile(path).status() == InputFileStatus::Unreadable);
+                (load.status == CcsLoadStatus::Unusable && InputFile(path).status() == Status::Unreadable);
             if (unread) trouble(at(path), load.message);
             else finding(at(path), load.message);
             return;

@@ -534,11 +534,6 @@ std::optional<std::string> ParseRaw(std::string_view s, std::size_t size, Image&
     return std::nullopt;
 }
 
-Image RecordAt(std::span<const std::uint8_t> file, std::size_t size, std::size_t n) {
-    return Image(file.begin() + static_cast<std::ptrdiff_t>(n * size),
-                 file.begin() + static_cast<std::ptrdiff_t>((n + 1) * size));
-}
-
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);

@@ -180,8 +180,6 @@ RecordDump DumpRecord(const KindLayout& k, const Image& record, bool showPasswor
 std::string RawText(const Image& record, const std::vector<bool>& mask);
 // Reads a raw line's value into bytes and mask; why not when malformed.
 std::optional<std::string> ParseRaw(std::string_view s, std::size_t size, Image& bytes, std::vector<bool>& mask);
-// Record n of size bytes in file.
-Image RecordAt(std::span<const std::uint8_t> file, std::size_t size, std::size_t n);
 
 // --- the text around the records ---------------------------------------------
 

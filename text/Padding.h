@@ -1,5 +1,5 @@
-// Text padding for lists, the clock and reports: a text left-aligned, centred
-// or right-aligned in a width with a fill character (a longer text is cut to
+// Text padding for lists, the clock and reports: a text left-aligned or
+// right-aligned in a width with a fill character (a longer text is cut to
 // the width), and whole numbers in a width.
 #pragma once
 
@@ -18,15 +18,6 @@ inline std::string PadRight(std::string_view s, int width, char fill = ' ') {
 inline std::string PadLeft(std::string_view s, int width, char fill = ' ') {
     std::string r(s.substr(0, static_cast<std::size_t>(width < 0 ? 0 : width)));
     return std::string(static_cast<std::size_t>(width) - r.size(), fill) + r;
-}
-
-inline std::string Center(std::string_view s, int width, char fill = ' ') {
-    std::string r(s.substr(0, static_cast<std::size_t>(width < 0 ? 0 : width)));
-    std::size_t left = (static_cast<std::size_t>(width) - r.size()) / 2;
-    std::string out(left, fill);
-    out += r;
-    out.append(static_cast<std::size_t>(width) - out.size(), fill);
-    return out;
 }
 
 // A whole number right-aligned in at least width characters (never cut).

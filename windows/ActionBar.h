@@ -69,8 +69,8 @@ ActionBarEnd RunActionBar(Screen& screen, const ActionBar& bar, int row, std::ui
 // What one choice does, found by the first of the choice's letters.
 struct BarChoice {
     char letter;
-    std::function<void()> run;  // done, then the bar runs again
-    bool ends = false;          // the choice ends the loop (Quit) instead
+    std::function<void()> run{};  // done, then the bar runs again
+    bool ends = false;            // the choice ends the loop (Quit) instead
 };
 
 // Runs the bar on `row` from choice 1 until Esc or a choice that ends it;

@@ -76,9 +76,9 @@ void ShowFieldTopic(Screen& screen, const HelpFile& help, HelpViewer& viewer, in
 void OpenHelpOrExit(Screen& screen, HelpFile& help, std::string_view name) {
     HelpFileOpen opened = help.open(name);
     if (opened.ok()) return;
-    screen.writeLine(opened.reason);
+    screen.writeLine(opened.message);
     screen.refresh();
-    ExitProgram(1, opened.reason);
+    ExitProgram(1, opened.message);
 }
 
 EditorFrame::EditorFrame(UtilityContext& ctx, const EditorFrameSettings& settings)
@@ -93,12 +93,24 @@ EditorFrame::EditorFrame(UtilityContext& ctx, const EditorFrameSettings& setting
     // Status window and clock.
     if (settings_.statusWindow) {
         ctx_.clock.moveTo(65, 2);
-        OpenFramedWindow(screen, settings_.windows, 60, 1, 77, 3, 7, 1, "Status");
+        OpenFramedWindow(screen, {.settings = settings_.windows,
+                                  .left = 60,
+                                  .top = 1,
+                                  .right = 77,
+                                  .bottom = 3,
+                                  .fg = 7,
+                                  .bg = 1,
+                                  .header = "Status"});
     }
 
     // Editor window with the title rule joined to the side frames.
-    OpenFramedWindow(screen, settings_.windows, settings_.left, settings_.top, settings_.right, settings_.bottom, 7, 1,
-                     "");
+    OpenFramedWindow(screen, {.settings = settings_.windows,
+                              .left = settings_.left,
+                              .top = settings_.top,
+                              .right = settings_.right,
+                              .bottom = settings_.bottom,
+                              .fg = 7,
+                              .bg = 1});
     screen.writeAt(settings_.left + 1, settings_.top + 1, TitleRule(settings_.title, settings_.right - settings_.left),
                    kFrameAttr);
     screen.put(settings_.left, settings_.top + 1, 199, kFrameAttr);   // ╟
@@ -135,8 +147,13 @@ void EditorFrame::reopenWindow() {
     // since. Everything outside the window stays as it stands now.
     const CellGrid before = screen.cells();
     CloseTopWindow(screen);
-    OpenFramedWindow(screen, settings_.windows, settings_.left, settings_.top, settings_.right, settings_.bottom, 7, 1,
-                     "");
+    OpenFramedWindow(screen, {.settings = settings_.windows,
+                              .left = settings_.left,
+                              .top = settings_.top,
+                              .right = settings_.right,
+                              .bottom = settings_.bottom,
+                              .fg = 7,
+                              .bg = 1});
     for (int row = 1; row <= ScreenRows; ++row)
         for (int col = 1; col <= ScreenCols; ++col) {
             const bool inWindow =
@@ -193,7 +210,11 @@ void RunEditorFrame(UtilityContext& ctx, const EditorFrameSettings& settings, co
         if (ReportPrinterResult(screen, settings.windows, ctx.lists.FinishList()))
             ShowNotice(screen, settings.notice, ctx.printer.deliveryNotice());
     };
-    RunChoiceLoop(screen, bar, 24, {{'V', view}, {'E', edit}, {'L', list}, {'Q', nullptr, true}});
+    RunChoiceLoop(screen, bar, 24,
+                  {{.letter = 'V', .run = view},
+                   {.letter = 'E', .run = edit},
+                   {.letter = 'L', .run = list},
+                   {.letter = 'Q', .ends = true}});
 
     // Shut down; the record is read again, dropping what was not saved.
     entry.releaseFields();

@@ -52,7 +52,7 @@ struct EditorFrameSettings {
     std::string listHeader;
     // Where "Saved sup.dat" and "Sent to ..." appear: row 5, free between the
     // status window and the editor window.
-    NoticePlace notice{2, 5, 75, MakeAttr(Colour::White, Colour::Blue)};
+    NoticePlace notice{.col = 2, .row = 5, .width = 75, .attr = MakeAttr(Colour::White, Colour::Blue)};
     ActionBar bar = EditorActionBar();  // View, Edit, List, Quit by their letters
 };
 
@@ -81,7 +81,6 @@ public:
     EditorFrame& operator=(const EditorFrame&) = delete;
 
     Screen& screen() const { return ctx_.screen; }
-    UtilityContext& context() const { return ctx_; }
     const EditorFrameSettings& settings() const { return settings_; }
 
     // Gives an entry screen the frame's routines and the entry colours:

@@ -4,16 +4,16 @@
 
 namespace vosk {
 
-void OpenFramedWindow(Screen& screen, const ProgramWindowSettings& settings, int left, int top, int right, int bottom,
-                      int fg, int bg, std::string_view header) {
+void OpenFramedWindow(Screen& screen, const FramedWindow& window) {
     WindowSettings& ws = screen.windowSettings();
-    ws.frame = settings.frame;
+    ws.frame = window.settings.frame;
     ws.shadow = true;
     ws.sound = false;
-    ws.explode = settings.explode;
-    ws.stageDelayMs = settings.delayBase / 4;
-    std::uint8_t attr = MakeAttr(fg, bg);
-    screen.openWindow(WindowSpec{left, top, right, bottom, attr, attr, attr, std::string(header), true});
+    ws.explode = window.settings.explode;
+    ws.stageDelayMs = window.settings.delayBase / 4;
+    std::uint8_t attr = MakeAttr(window.fg, window.bg);
+    screen.openWindow(WindowSpec{window.left, window.top, window.right, window.bottom, attr, attr, attr,
+                                 std::string(window.header), true});
 }
 
 void CloseTopWindow(Screen& screen) { screen.closeTopWindow(); }

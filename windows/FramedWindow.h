@@ -23,10 +23,18 @@ inline constexpr ProgramWindowSettings EditorWindows{DoubleFrame, true, 32};
 // ccscalc keeps the service's default frame set.
 inline constexpr ProgramWindowSettings CalculatorWindows{DefaultFrame, true, 32};
 
-// Window, frame and header all in fg + 16 x bg; an empty header shows none.
-// The cursor's writing area becomes the window's interior.
-void OpenFramedWindow(Screen& screen, const ProgramWindowSettings& settings, int left, int top, int right, int bottom,
-                      int fg, int bg, std::string_view header);
+// One window of a program: its settings, where it stands (1-based, the
+// frame included), its colours (window, frame and header all in fg + 16 x bg)
+// and its header (empty: none).
+struct FramedWindow {
+    const ProgramWindowSettings& settings;
+    int left, top, right, bottom;
+    int fg, bg;
+    std::string_view header = {};
+};
+
+// Opens window on screen; the cursor's writing area becomes its interior.
+void OpenFramedWindow(Screen& screen, const FramedWindow& window);
 
 // Erases the top window so that the screen it covered returns.
 void CloseTopWindow(Screen& screen);

@@ -39,7 +39,14 @@ void ShowPrinterFailure(Screen& screen, const ProgramWindowSettings& settings, s
     const std::uint8_t attr = MakeAttr(Colour::White, Colour::Red);
 
     bool cursorWasVisible = screen.cursorVisible();
-    OpenFramedWindow(screen, settings, left, top, right, bottom, Colour::White, Colour::Red, " Printer ");
+    OpenFramedWindow(screen, {.settings = settings,
+                              .left = left,
+                              .top = top,
+                              .right = right,
+                              .bottom = bottom,
+                              .fg = Colour::White,
+                              .bg = Colour::Red,
+                              .header = " Printer "});
     screen.showCursor(false);
     int row = top + 2;
     for (const std::string& l : lines) screen.writeAt(left + 3, row++, l, attr);

@@ -15,18 +15,24 @@ constexpr int OutcomeTextWidth = OutcomeRight - OutcomeLeft - 3;
 }  // namespace
 
 void ShowRefusalWindow(Screen& screen, const RefusalWindow& window) {
-    OpenFramedWindow(screen, EditorWindows, window.left, window.top, window.right, window.bottom, window.frameFg,
-                     window.frameBg, window.header);
+    OpenFramedWindow(screen, {.settings = EditorWindows,
+                              .left = window.left,
+                              .top = window.top,
+                              .right = window.right,
+                              .bottom = window.bottom,
+                              .fg = window.frameFg,
+                              .bg = window.frameBg,
+                              .header = window.header});
     for (const WindowLine& line : window.lines)
         screen.writeAt(line.col, line.row, line.text, window.textFg, window.textBg);
     screen.waitKey();
     CloseTopWindow(screen);
 }
 
-std::optional<RefusalWindow> SaveOutcomeWindow(const SaveResult& result) {
-    if (result.status == SaveStatus::Saved) return std::nullopt;
+std::optional<RefusalWindow> SaveOutcomeWindow(const Outcome& result) {
+    if (result.status == Status::Ok) return std::nullopt;
     RefusalWindow w;
-    bool failed = result.status == SaveStatus::Failed;
+    const bool failed = !result.ok();
     std::vector<std::string> reason = WrapText(result.message, OutcomeTextWidth);
     if (reason.size() > 4) reason.resize(4);  // a path that long is cut, the window stays on screen
     w.left = OutcomeLeft;

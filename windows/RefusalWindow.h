@@ -37,7 +37,7 @@ void ShowRefusalWindow(Screen& screen, const RefusalWindow& window);
 // red "ERROR" window with the reason and "Record not saved " for a failed
 // one; a "WARNING" window when the file was replaced but not confirmed on
 // disk. Long reasons are wrapped inside the window.
-std::optional<RefusalWindow> SaveOutcomeWindow(const SaveResult& result);
+std::optional<RefusalWindow> SaveOutcomeWindow(const Outcome& result);
 
 // The red "ERROR" window of a save that found the record changed on disk in
 // the same fields since the editor read it (records/RecordMerge.h): the

@@ -84,7 +84,13 @@ TEST(ClosingScreen, ThanksWindowWaitsForOneKeyThenClears) {
     CalculatorDevice dev;
     Screen s(dev);
     s.clear();
-    OpenFramedWindow(s, CcsWindows, 20, 5, 40, 8, 7, 1, "");  // left open by an earlier step
+    OpenFramedWindow(s, {.settings = CcsWindows,
+                         .left = 20,
+                         .top = 5,
+                         .right = 40,
+                         .bottom = 8,
+                         .fg = 7,
+                         .bg = 1});  // left open by an earlier step
     dev.type(Key::Esc);
     ShowClosingScreen(s);
     ASSERT_EQ(dev.waits.size(), 1u);

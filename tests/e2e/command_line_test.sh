@@ -2,7 +2,8 @@
 # at once with exit code 0 and never open the full screen; a bad argument
 # gives the usage line on standard error and exit code 2. A settings file
 # that VOSK_CONF names but that is missing stops each program before its
-# screen opens, with one line on standard error and exit code 78.
+# screen opens, with one line on standard error and exit code 78; without a
+# terminal each says so in one line and exits with 1.
 # Usage: bash command_line_test.sh BUILD_DIR SOURCE_DIR
 build=$1 src=$2
 . "$src/tests/e2e/lib.sh"
@@ -18,6 +19,8 @@ for prog in voskutil ccscalc; do
   done
   VOSK_CONF=$E2E_TMP/missing.conf "$build/\$prog" >"$E2E_TMP/out" 2>"$E2E_TMP/err"
   echo "\$prog missing-conf rc=\$? out=\$(head -n 1 "$E2E_TMP/out") err=\$(cat "$E2E_TMP/err")" >>"$E2E_TMP/log"
+  "$build/\$prog" </dev/null >"$E2E_TMP/out" 2>"$E2E_TMP/err"
+  echo "\$prog no-terminal rc=\$? out=\$(head -n 1 "$E2E_TMP/out") err=\$(cat "$E2E_TMP/err")" >>"$E2E_TMP/log"
 done
 echo "all runs done"
 SCRIPT
@@ -37,5 +40,6 @@ for prog in voskutil ccscalc; do
   expect "$prog -x rc=2 out= err=$usage"
   expect "$prog extra rc=2 out= err=$usage"
   expect "$prog missing-conf rc=78 out= err=$prog: VOSK_CONF names $E2E_TMP/missing.conf, which could not be found"
+  expect "$prog no-terminal rc=1 out= err=$prog: This program needs a terminal: standard input and output must not be redirected."
 done
 echo "ok"

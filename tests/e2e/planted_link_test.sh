@@ -11,7 +11,7 @@
 # Then the same for a link on the way to the file (a folder's link: sub ->
 # a folder of root's, in nobody's folder and in the sticky one) and for a
 # hard link (a second name of root's file in nobody's folder), each read by
-# root's vosktool dump.
+# root's vosktool dump, and by ccsplan as a CSV.
 # Usage: bash planted_link_test.sh BUILD_DIR SOURCE_DIR
 build=$1 src=$2
 . "$src/tests/e2e/lib.sh"
@@ -160,4 +160,34 @@ dump_refused "a hard link in nobody's folder" "$E2E_TMP/home/second/rates.dat" \
 ln "$E2E_TMP/roots2/rates.dat" "$E2E_TMP/tmp/second/rates.dat"
 dump_refused "a hard link in the sticky folder" "$E2E_TMP/tmp/second/rates.dat" \
   "is a hard link in a folder that everyone may write"
+# 5. ccsplan's CSV inputs (--csv, and --need as --shifts reads it) meet the
+# same rules: a link nobody planted on the last name, one on the way, and a
+# hard link, each to a CSV of root's whose header is the secret, are refused
+# with the reason and nothing of the secret; a FIFO and a shell's /dev/fd
+# name still read.
+yes SHADOW | tr -d '\n' | head -c 400 >"$E2E_TMP/roots2/plan.csv"
+chmod 600 "$E2E_TMP/roots2/plan.csv"
+runuser -u nobody -- ln -s "$E2E_TMP/roots2/plan.csv" "$E2E_TMP/home/plan.csv"
+ln "$E2E_TMP/roots2/plan.csv" "$E2E_TMP/home/second/plan.csv"
+printf 'name,start,end\nday,8:00,16:00\n' >"$E2E_TMP/shifts.csv"
+for c in "home/plan.csv|is a symlink made by another user (nobody) to a file that is not theirs" \
+         "home/sub/plan.csv|is reached through the symlink $E2E_TMP/home/sub, made by another user (nobody), to a folder that is not theirs" \
+         "home/second/plan.csv|is a hard link, in a folder of another user (nobody), to a file that is not theirs"; do
+  path=$E2E_TMP/${c%%|*} why=${c#*|}
+  for args in "--csv $path" "--shifts $E2E_TMP/shifts.csv --need $path"; do
+    rc=0
+    # shellcheck disable=SC2086 # the options are words
+    "$build/ccsplan" $args >"$E2E_TMP/out" 2>"$E2E_TMP/err" || rc=$?
+    [ "$rc" = 1 ] || e2e_fail "ccsplan $args gave $rc, not 1: $(cat "$E2E_TMP/err")"
+    [ "$(cat "$E2E_TMP/err")" = "ccsplan: $path: $why; a read does not follow such a link" ] ||
+      e2e_fail "ccsplan $args said $(cat "$E2E_TMP/err")"
+    shows_secret "$E2E_TMP/out" "$E2E_TMP/err" && e2e_fail "ccsplan $args showed the secret"
+  done
+done
+group='group,sizing,count,duration,wrap,lost\nin,calls,100,3:00,0:30,10\n'
+"$build/ccsplan" --csv <(printf "$group") | grep -q '^in,' || e2e_fail "ccsplan does not read /dev/fd"
+mkfifo "$E2E_TMP/plan.fifo"
+printf "$group" >"$E2E_TMP/plan.fifo" &
+"$build/ccsplan" --csv "$E2E_TMP/plan.fifo" | grep -q '^in,' || e2e_fail "ccsplan does not read a FIFO"
+wait
 echo "ok"

@@ -19,10 +19,20 @@ git init -q . || fail "git init"
 # The lines the manual page gives, exactly.
 attributes=$(sed -n '/^\.\\" example-file \.gitattributes/,/^\.fi/p' "$src/man/vosktool.1" | grep -v '^\.')
 config=$(grep '^git config' "$src/man/vosktool.1" | sed 's/\\-/-/g')
-[ "$attributes" = '*.dat diff=vosk' ] || fail "the manual page's .gitattributes line: '$attributes'"
 [ -n "$config" ] || fail "the manual page gives no git config line"
 echo "$attributes" >.gitattributes
 eval "$config" || fail "$config"
+# Every site file goes through the driver, and no other file: a .dat file
+# whose kind vosktool cannot tell would fail the driver, and git diff with it.
+for name in sup.dat vcomm.dat rates.dat rates2.dat Rate1.dat Rate2.dat Rate3.dat Rate5.dat; do
+  [ "$(git check-attr diff -- "north/$name")" = "north/$name: diff: vosk" ] ||
+    fail "the manual page's .gitattributes leaves out $name: '$attributes'"
+done
+for name in CCS.DAT calls.dat; do
+  [ "$(git -c core.ignorecase=true check-attr diff -- "north/$name")" = "north/$name: diff: unspecified" ] ||
+    fail "the manual page's .gitattributes takes $name: '$attributes'"
+done
+printf 'the recorder: 1\n' >north/calls.dat
 
 head -c 534 /dev/zero >north/rates.dat
 vosktool dump north/rates.dat | sed -e '0,/^Name = ""/s//Name = "LOCAL"/' >rates.txt
@@ -44,8 +54,13 @@ vosktool load sup.txt north/sup.dat >/dev/null || fail "load of the new password
 changed() { awk '/^@@/ { hunk = 1; next } /^diff --git/ { hunk = 0 } hunk && /^[-+]/' ; }
 want='-Col2 Row 3 = 0
 +Col2 Row 3 = -12'
+printf 'the recorder: 2\n' >north/calls.dat
 got=$(git diff -- north/rates.dat | changed)
 [ "$got" = "$want" ] || fail "git diff of the working copy shows: $got"
+# Another .dat file beside them is diffed as git diffs any file.
+all=$(git diff 2>&1) || fail "git diff of the whole working copy failed: $all"
+grep -qxF '+Col2 Row 3 = -12' <<<"$all" && grep -qxF '+the recorder: 2' <<<"$all" ||
+  fail "git diff of the whole working copy shows: $all"
 # sup.dat's passwords are masked in the text, so only the bytes the mask
 # hides changed: git shows no changed line, never the password.
 got=$(git diff -- north/sup.dat)
@@ -53,6 +68,7 @@ got=$(git diff -- north/sup.dat)
 git commit -qam "north: col2 row 3 at -12, new password" || fail "second commit"
 got=$(git log -p -1 -- north/rates.dat | changed)
 [ "$got" = "$want" ] || fail "git log -p shows: $got"
+git log -p >/dev/null 2>err.txt || fail "git log -p of the whole history failed: $(cat err.txt)"
 # Both sides through the temporary copies git makes of old blobs.
 got=$(git diff HEAD~1 HEAD -- north/rates.dat | changed)
 [ "$got" = "$want" ] || fail "git diff of two commits shows: $got"

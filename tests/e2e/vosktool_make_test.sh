@@ -62,6 +62,19 @@ done <<CASES
 2 no_rate_file_the_recorder_prices_with $site/Rate4.dat LONG
 2 make_takes_RATEFILE_and_TABLE $site/Rate1.dat
 CASES
+# While another program saves rates.dat (holds its writer's lock), make
+# waits for it, and then writes nothing: the table it found by name could
+# be another by the time it is copied. --check takes no lock.
+exec 9>"$site/.rates.dat.lock"
+flock -n 9 || fail "could not take rates.dat's lock"
+err=$("$tool" make "$site/Rate2.dat" LONG 2>&1); rc=$?
+[ $rc = 1 ] && [ ! -e "$site/Rate2.dat" ] || fail "make while rates.dat is saved gave $rc: $err"
+[ "$err" = "vosktool: $site/rates.dat is being saved by another program; $site/Rate2.dat not written" ] ||
+  fail "make while rates.dat is saved says: $err"
+"$tool" make --check "$site/Rate2.dat" LONG >/dev/null; rc=$?
+[ $rc = 1 ] || fail "make --check while rates.dat is saved gave $rc"
+exec 9>&-
+[ "$("$tool" make "$site/Rate2.dat" LONG)" = written ] || fail "make once rates.dat is saved"
 mkdir -p "$tmp/empty"
 err=$("$tool" make "$tmp/empty/Rate2.dat" LONG 2>&1); rc=$?
 [ $rc = 1 ] && [ ! -e "$tmp/empty/Rate2.dat" ] || fail "make without rates.dat gave $rc: $err"

@@ -39,10 +39,10 @@ mode_t ModeOf(const std::string& path) {
 TEST(AtomicSave, CreatesANewFileReadableOnlyByItsOwnerAndLeavesNothingElse) {
     TempDir dir;
     mode_t old = umask(0);
-    SaveResult r = SaveFileAtomically(dir.file("sup.dat"), NewBytes);
+    Outcome r = SaveFileAtomically(dir.file("sup.dat"), NewBytes);
     umask(old);
-    EXPECT_EQ(r.status, SaveStatus::Saved);
-    EXPECT_TRUE(r.saved());
+    EXPECT_EQ(r.status, Status::Ok);
+    EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.message, "");
     EXPECT_EQ(ReadBytes(dir.file("sup.dat")), NewBytes);
     EXPECT_EQ(ModeOf(dir.file("sup.dat")), 0600u);
@@ -56,9 +56,9 @@ TEST(AtomicSave, CreatesASharedFileUnderTheUmask) {
     for (mode_t mask : {mode_t{022}, mode_t{077}, mode_t{0}}) {
         SCOPED_TRACE(mask);
         mode_t old = umask(mask);
-        SaveResult r = SaveFileAtomically(dir.file("Rate1.dat"), NewBytes, NewFileAccess::Shared);
+        Outcome r = SaveFileAtomically(dir.file("Rate1.dat"), NewBytes, NewFileAccess::Shared);
         umask(old);
-        EXPECT_EQ(r.status, SaveStatus::Saved);
+        EXPECT_EQ(r.status, Status::Ok);
         EXPECT_EQ(ModeOf(dir.file("Rate1.dat")), 0666u & ~mask);
         ASSERT_EQ(unlink(dir.file("Rate1.dat").c_str()), 0);
     }
@@ -107,9 +107,9 @@ TEST(AtomicSave, RefusesNamesItCannotWriteAndCreatesNothing) {
     // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        SaveResult r = SaveFileAtomically(c.path, NewBytes);
-        EXPECT_EQ(r.status, SaveStatus::Failed);
-        EXPECT_FALSE(r.saved());
+        Outcome r = SaveFileAtomically(c.path, NewBytes);
+        EXPECT_EQ(r.status, Status::Failed);
+        EXPECT_FALSE(r.ok());
         EXPECT_EQ(r.message, c.message);
     }
     EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{"sup.dat", "plain", "loop", "fifo", "vcomm.dat"}));
@@ -125,20 +125,20 @@ TEST(AtomicSave, RefusesNamesItCannotWriteAndCreatesNothing) {
 TEST(AtomicSave, StreamsInPiecesAndAWriterFailureChangesNothing) {
     TempDir dir;
     WriteBytes(dir.file("rates.dat"), OldBytes);
-    SaveResult r = SaveFileAtomically(dir.file("rates.dat"), [](SaveSink& sink) {
+    Outcome r = SaveFileAtomically(dir.file("rates.dat"), [](SaveSink& sink) {
         sink.write(Bytes{'a', 'b'});
         sink.write(Bytes{});
         sink.write(Bytes{'c'});
-        return std::string();
+        return Outcome::Done();
     });
-    ASSERT_TRUE(r.saved()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message;
     EXPECT_EQ(ReadBytes(dir.file("rates.dat")), (Bytes{'a', 'b', 'c'}));
 
     r = SaveFileAtomically(dir.file("rates.dat"), [](SaveSink& sink) {
         sink.write(NewBytes);
-        return std::string("could not read rates.dat: Input/output error");
+        return Outcome::Fail("could not read rates.dat: Input/output error");
     });
-    EXPECT_EQ(r.status, SaveStatus::Failed);
+    EXPECT_EQ(r.status, Status::Failed);
     EXPECT_EQ(r.message, "could not read rates.dat: Input/output error");
     EXPECT_EQ(ReadBytes(dir.file("rates.dat")), (Bytes{'a', 'b', 'c'}));
     EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"rates.dat"});
@@ -157,13 +157,13 @@ TEST(AtomicSave, AFullDiskKeepsTheOldFileAndSaysWhy) {
         char block[1024] = {};
         while (write(fd, block, sizeof block) > 0) {}
         close(fd);
-        SaveResult r = SaveFileAtomically(target, Bytes(6000, 0x55));
+        Outcome r = SaveFileAtomically(target, Bytes(6000, 0x55));
         WriteBytes(dir.file("message"), Bytes(r.message.begin(), r.message.end()));
         WriteBytes(dir.file("after"), ReadBytes(target));
         std::string names;
         for (const std::string& n : Listing(mnt)) names += n + "\n";
         WriteBytes(dir.file("listing"), Bytes(names.begin(), names.end()));
-        return r.status == SaveStatus::Failed ? 0 : 1;
+        return r.status == Status::Failed ? 0 : 1;
     });
     if (code == -1) GTEST_SKIP() << "no mount namespace here";
     ASSERT_EQ(code, 0) << "the save did not fail";
@@ -182,12 +182,12 @@ TEST(AtomicSave, AReadOnlyFileSystemKeepsTheOldFileAndSaysWhy) {
         std::string target = mnt + "/vcomm.dat";
         WriteBytes(target, OldBytes);
         if (!testing::RemountReadOnly(mnt)) return 2;
-        SaveResult r = SaveFileAtomically(target, NewBytes);
-        SaveResult made = SaveFileAtomically(mnt + "/sup.dat", NewBytes);
+        Outcome r = SaveFileAtomically(target, NewBytes);
+        Outcome made = SaveFileAtomically(mnt + "/sup.dat", NewBytes);
         std::string messages = r.message + "\n" + made.message;
         WriteBytes(dir.file("message"), Bytes(messages.begin(), messages.end()));
         WriteBytes(dir.file("after"), ReadBytes(target));
-        return !r.saved() && !made.saved() && Listing(mnt).size() == 1 ? 0 : 1;
+        return !r.ok() && !made.ok() && Listing(mnt).size() == 1 ? 0 : 1;
     });
     if (code == -1) GTEST_SKIP() << "no mount namespace here";
     ASSERT_EQ(code, 0);
@@ -223,9 +223,9 @@ struct FileCase {
 };
 
 // Saves as the given user in a child process; the result comes back through a pipe.
-SaveResult SaveAs(Owner who, const std::string& path, std::span<const std::uint8_t> bytes) {
+Outcome SaveAs(Owner who, const std::string& path, std::span<const std::uint8_t> bytes) {
     int fds[2];
-    if (pipe(fds) != 0) return {SaveStatus::Failed, "no pipe"};
+    if (pipe(fds) != 0) return {Status::Failed, "no pipe"};
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
@@ -233,8 +233,8 @@ SaveResult SaveAs(Owner who, const std::string& path, std::span<const std::uint8
         if (setgroups(0, nullptr) != 0 || setresgid(who.gid, who.gid, who.gid) != 0 ||
             setresuid(who.uid, who.uid, who.uid) != 0)
             _exit(3);
-        SaveResult r = SaveFileAtomically(path, bytes);
-        std::string out = std::to_string(static_cast<int>(r.status)) + r.message;
+        Outcome r = SaveFileAtomically(path, bytes);
+        std::string out = std::to_string(static_cast<int>(r.status)) + ":" + r.message;
         [[maybe_unused]] ssize_t n = write(fds[1], out.data(), out.size());
         _exit(0);
     }
@@ -245,8 +245,9 @@ SaveResult SaveAs(Owner who, const std::string& path, std::span<const std::uint8
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (got.empty()) return {SaveStatus::Failed, "the saving child died"};
-    return {static_cast<SaveStatus>(got[0] - '0'), got.substr(1)};
+    if (got.empty()) return {Status::Failed, "the saving child died"};
+    const std::size_t colon = got.find(':');
+    return {static_cast<Status>(std::stoi(got.substr(0, colon))), got.substr(colon + 1)};
 }
 
 void Plant(const std::string& path, const Bytes& bytes, mode_t mode, Owner owner) {
@@ -347,11 +348,11 @@ TEST(AtomicSave, FilesOfOtherUsersAreReplacedOnlyAsTheirOwnersChose) {
         const std::string lands = site + "/" + c.lands;
         ASSERT_EQ(Exists(lands) ? ReadBytes(lands) : Bytes{}, c.before);
 
-        SaveResult r = c.asOther ? SaveAs(other, site + "/" + c.saved, NewBytes)
+        Outcome r = c.asOther ? SaveAs(other, site + "/" + c.saved, NewBytes)
                                  : SaveFileAtomically(site + "/" + c.saved, NewBytes);
         EXPECT_EQ(r.message, Filled(c.message, site));
         if (c.message.empty()) {
-            EXPECT_EQ(r.status, SaveStatus::Saved);
+            EXPECT_EQ(r.status, Status::Ok);
             EXPECT_EQ(ReadBytes(lands), NewBytes);
             struct stat st;
             ASSERT_EQ(lstat(lands.c_str(), &st), 0);
@@ -360,7 +361,7 @@ TEST(AtomicSave, FilesOfOtherUsersAreReplacedOnlyAsTheirOwnersChose) {
             EXPECT_EQ(st.st_uid, expected.uid);
             EXPECT_EQ(st.st_gid, expected.gid);
         } else {
-            EXPECT_EQ(r.status, SaveStatus::Failed);
+            EXPECT_EQ(r.status, Status::Failed);
             EXPECT_EQ(Exists(lands) ? ReadBytes(lands) : Bytes{}, c.before);
         }
         // No temporary anywhere, whatever happened.
@@ -415,7 +416,7 @@ TEST(AtomicSave, AKilledSaveLeavesNoFileBehindAndNeverATornOne) {
                         _exit(200);
                 }
                 [[maybe_unused]] ssize_t n = write(ready[1], "r", 1);
-                for (unsigned k = 0;; ++k) SaveFileAtomically(target, k % 2 ? a : b);
+                for (unsigned k = 0;; ++k) (void)SaveFileAtomically(target, k % 2 ? a : b);
             }
             close(ready[1]);
             char c;

@@ -89,33 +89,33 @@ TEST_F(InputFiles, BoundedReadTakesRegularFilesUpToTheBoundAndSaysWhyNot) {
         const char* what;
         std::function<void(const fs::path&)> make;
         std::size_t limit;
-        InputFileStatus status;
+        Status status;
         std::string reason;
     };
     // clang-format off
     const Case cases[] = {
-        {"empty file", [](const fs::path& p) { Write(p, ""); }, 64, InputFileStatus::Read, ""},
+        {"empty file", [](const fs::path& p) { Write(p, ""); }, 64, Status::Ok, ""},
         {"exactly the bound", [](const fs::path& p) { Write(p, std::string(64, 'x')); }, 64,
-         InputFileStatus::Read, ""},
+         Status::Ok, ""},
         {"one byte over", [](const fs::path& p) { Write(p, std::string(65, 'x')); }, 64,
-         InputFileStatus::TooLarge, "is larger than 64 bytes"},
+         Status::TooLarge, "is larger than 64 bytes"},
         {"2 GB sparse", [](const fs::path& p) { Sparse(p, off_t{2} << 30); }, 1 << 20,
-         InputFileStatus::TooLarge, "is larger than 1 MB"},
+         Status::TooLarge, "is larger than 1 MB"},
         // A kernel file reports size 0 yet has text: the bound still holds.
         {"file with no size, over the bound", [](const fs::path& p) { fs::create_symlink("/proc/self/status", p); },
-         16, InputFileStatus::TooLarge, "is larger than 16 bytes"},
+         16, Status::TooLarge, "is larger than 16 bytes"},
         {"file with no size, within the bound", [](const fs::path& p) { fs::create_symlink("/proc/self/status", p); },
-         64 * 1024, InputFileStatus::Read, ""},
-        {"missing", [](const fs::path&) {}, 64, InputFileStatus::Missing, "could not be found"},
+         64 * 1024, Status::Ok, ""},
+        {"missing", [](const fs::path&) {}, 64, Status::Missing, "could not be found"},
         {"dangling link", [](const fs::path& p) { fs::create_symlink("nowhere", p); }, 64,
-         InputFileStatus::Missing, "could not be found"},
-        {"directory", [](const fs::path& p) { fs::create_directory(p); }, 64, InputFileStatus::Directory,
+         Status::Missing, "could not be found"},
+        {"directory", [](const fs::path& p) { fs::create_directory(p); }, 64, Status::Directory,
          "is a directory"},
         {"FIFO without a writer", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, 64,
-         InputFileStatus::NotRegular, "is not a regular file"},
+         Status::NotRegular, "is not a regular file"},
         {"endless stream", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, 64,
-         InputFileStatus::NotRegular, "is not a regular file"},
-        {"socket", Socket, 64, InputFileStatus::NotRegular, "is not a regular file"},
+         Status::NotRegular, "is not a regular file"},
+        {"socket", Socket, 64, Status::NotRegular, "is not a regular file"},
     };
     // clang-format on
     int n = 0;
@@ -142,20 +142,20 @@ TEST_F(InputFiles, PrefixReadStopsAtItsBound) {
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);  // no writer: must not block
     struct Case {
         std::string name;
-        InputFileStatus status;
+        Status status;
         std::string text;
         // clang-format off
     } cases[] = {
-        {"long", InputFileStatus::Read, std::string(109, '7')},
-        {"exact", InputFileStatus::Read, std::string(109, '8')},
-        {"short", InputFileStatus::Read, std::string(108, '9')},
-        {"empty", InputFileStatus::Read, ""},
-        {"none", InputFileStatus::Missing, ""},
-        {"long/x", InputFileStatus::Missing, ""},
-        {"long/", InputFileStatus::Missing, ""},  // a file named as a folder
-        {"folder", InputFileStatus::Directory, ""},
-        {"folder/", InputFileStatus::Directory, ""},
-        {"fifo", InputFileStatus::NotRegular, ""},
+        {"long", Status::Ok, std::string(109, '7')},
+        {"exact", Status::Ok, std::string(109, '8')},
+        {"short", Status::Ok, std::string(108, '9')},
+        {"empty", Status::Ok, ""},
+        {"none", Status::Missing, ""},
+        {"long/x", Status::Missing, ""},
+        {"long/", Status::Missing, ""},  // a file named as a folder
+        {"folder", Status::Directory, ""},
+        {"folder/", Status::Directory, ""},
+        {"fifo", Status::NotRegular, ""},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -222,7 +222,7 @@ TEST_F(InputFiles, LinksAreFollowedOnlyAsTheirMakersMayChoose) {
         };
         const std::string got = c.readByNobody ? AsAnotherUser(reads) : reads();
         const std::string status =
-            std::to_string(static_cast<int>(c.refusal.empty() ? InputFileStatus::Read : InputFileStatus::LinkRefused));
+            std::to_string(static_cast<int>(c.refusal.empty() ? Status::Ok : Status::LinkRefused));
         const std::string want = c.refusal.empty() ? status + "||" + secret + "\n" + status + "||" +
                                                          secret.substr(0, 109) + "\n" + status + "||\n"
                                                    : status + "|" + c.refusal + "|\n" + status + "|" + c.refusal +
@@ -313,11 +313,11 @@ TEST_F(InputFiles, EveryLinkOnTheWayIsHeldToTheRule) {
         if (c.refusal.empty()) {
             std::string kernel;
             std::getline(std::ifstream(path, std::ios::binary), kernel);
-            EXPECT_EQ(r.status, InputFileStatus::Read) << r.reason();
+            EXPECT_EQ(r.status, Status::Ok) << r.reason();
             EXPECT_EQ(r.text, kernel);
             EXPECT_EQ(r.text, secret);
         } else {
-            EXPECT_EQ(r.status, InputFileStatus::LinkRefused);
+            EXPECT_EQ(r.status, Status::LinkRefused);
             EXPECT_EQ(r.reason(), at(c.refusal));
             EXPECT_EQ(r.text, "");
         }
@@ -341,7 +341,7 @@ TEST_F(InputFiles, LinksRootMadeAreFollowedForEveryUser) {
         const std::string path = (dir / name).string();
         EXPECT_EQ(AsAnotherUser([&] {
                       const InputFileRead r = ReadInputFile(path, 64);
-                      return r.status == InputFileStatus::Read ? r.text : r.reason();
+                      return r.status == Status::Ok ? r.text : r.reason();
                   }),
                   "their own table");
     }
@@ -357,7 +357,7 @@ TEST_F(InputFiles, ALoopOfLinksIsRefused) {
     for (const char* name : {"a", "c/d/rates.dat"}) {
         SCOPED_TRACE(name);
         const InputFileRead r = ReadInputFile((dir / name).string(), 64);
-        EXPECT_EQ(r.status, InputFileStatus::Unreadable);
+        EXPECT_EQ(r.status, Status::Unreadable);
         EXPECT_EQ(r.reason(), "could not be read (Too many levels of symbolic links)");
     }
 }
@@ -408,9 +408,9 @@ TEST_F(InputFiles, AFileWithOtherNamesIsReadOnlyWhereNoOneElseCouldHaveNamedIt) 
         for (const InputFileRead& r : {ReadInputFile(name.string(), 1 << 20), ReadInputPrefix(name.string(), 109),
                                        InputFile(name.string()).opened()}) {
             if (c.refusal.empty()) {
-                EXPECT_EQ(r.status, InputFileStatus::Read) << r.reason();
+                EXPECT_EQ(r.status, Status::Ok) << r.reason();
             } else {
-                EXPECT_EQ(r.status, InputFileStatus::LinkRefused);
+                EXPECT_EQ(r.status, Status::LinkRefused);
                 EXPECT_EQ(r.reason(), c.refusal);
                 EXPECT_EQ(r.text, "");
             }
@@ -487,7 +487,7 @@ TEST_F(InputFiles, EveryFileWeReadRefusesWhatIsNoFileOfItsKind) {
                 problems.size() == 1 && problems[0].fatal ? problems[0].message : "not one fatal problem";
             HelpFile help;
             return ccs.message + "\n" + std::to_string(ccs.exitCode) + "\n" + conf + "\n" +
-                   help.open(p.string()).reason;
+                   help.open(p.string()).message;
         };
         std::string got = c.asAnotherUser ? AsAnotherUser(read) : read();
         std::string want;

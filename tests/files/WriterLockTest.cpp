@@ -156,10 +156,10 @@ TEST(WriterLock, AWaitEndsWhenTheLockIsFreeOrTheProgramIsToEnd) {
 
     // A save asked to end says so, and is a lock refused, not a failed write.
     WriteBytes(dir.file("sup.dat"), Bytes(16, 1));
-    SaveResult save = SaveFileAtomically(dir.file("sup.dat"), Bytes(16, 2));
-    EXPECT_EQ(save.status, SaveStatus::Failed);
+    Outcome save = SaveFileAtomically(dir.file("sup.dat"), Bytes(16, 2));
+    EXPECT_EQ(save.status, Status::Ending);
     EXPECT_EQ(save.message, dir.file("sup.dat") + " was not saved: the program is ending");
-    EXPECT_TRUE(save.lockRefused);
+    EXPECT_TRUE(save.lockRefused());
     EXPECT_EQ(ReadBytes(dir.file("sup.dat")), Bytes(16, 1));
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
@@ -389,8 +389,8 @@ TEST(WriterLock, RefusesWhatIsPlantedUnderItsName) {
         EXPECT_EQ(lock.reason(),
                   std::string(".rates.dat.lock is in the way (not a lock file: ") + c.reason + "); remove it");
 
-        SaveResult saved = SaveFileAtomically(dir.file("rates.dat"), Bytes(267, 8), NewFileAccess::Shared);
-        EXPECT_EQ(saved.status, SaveStatus::Failed);
+        Outcome saved = SaveFileAtomically(dir.file("rates.dat"), Bytes(267, 8), NewFileAccess::Shared);
+        EXPECT_EQ(saved.status, Status::LockFailed);
         EXPECT_EQ(saved.message, "could not save " + dir.file("rates.dat") + ": " + lock.reason());
         EXPECT_EQ(ReadBytes(dir.file("rates.dat")), Bytes(267, 7));
         std::set<std::string> after = before;
@@ -411,8 +411,8 @@ TEST(WriterLock, ASaveRefusedWhileTheLockIsHeldWorksOnceItIsFree) {
     WriteBytes(rates, Bytes(534, 1));
     int other = HoldElsewhere(dir.file(".rates.dat.lock"));
 
-    SaveResult refused = SaveFileAtomically(rates, Bytes(534, 2), NewFileAccess::Shared);
-    EXPECT_EQ(refused.status, SaveStatus::Failed);
+    Outcome refused = SaveFileAtomically(rates, Bytes(534, 2), NewFileAccess::Shared);
+    EXPECT_EQ(refused.status, Status::Busy);
     EXPECT_EQ(refused.message, rates + " is being saved by another program; not saved");
     EXPECT_EQ(refused.systemError, EBUSY);
     EXPECT_EQ(ReadBytes(rates), Bytes(534, 1));
@@ -422,7 +422,7 @@ TEST(WriterLock, ASaveRefusedWhileTheLockIsHeldWorksOnceItIsFree) {
     EXPECT_EQ(held.failure.message, refused.message);
 
     close(other);
-    EXPECT_EQ(SaveFileAtomically(rates, Bytes(534, 2), NewFileAccess::Shared).status, SaveStatus::Saved);
+    EXPECT_EQ(SaveFileAtomically(rates, Bytes(534, 2), NewFileAccess::Shared).status, Status::Ok);
     EXPECT_EQ(ReadBytes(rates), Bytes(534, 2));
     EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"rates.dat"});
 }

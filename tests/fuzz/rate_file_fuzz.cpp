@@ -102,7 +102,7 @@ void CheckRecordFile(const std::uint8_t* data, std::size_t size) {
                     Check(r.ok());
                     Check(std::equal(buffer.begin(), buffer.end(), model.begin() + (n - 1) * recordSize));
                 } else {
-                    Check(r.status == (exists ? RecordReadStatus::noRecord : RecordReadStatus::noFile));
+                    Check(exists ? r.status == Status::NoRecord : NoFile(r));
                     Check(buffer == record && !r.message.empty());
                 }
                 break;
@@ -113,14 +113,14 @@ void CheckRecordFile(const std::uint8_t* data, std::size_t size) {
                 std::uint32_t n = append ? count + 1 : in.byte() % (count + 3);
                 RecordSaveResult r = append ? file.append(record) : file.write(n, record);
                 if (n >= 1 && n <= count + 1) {
-                    Check(r.saved() && r.number == n);
+                    Check(r.ok() && r.number == n);
                     std::size_t at = (n - 1) * recordSize;
                     if (append) model.resize(at);
                     if (model.size() < at + recordSize) model.resize(at + recordSize);
                     std::copy(record.begin(), record.end(), model.begin() + at);
                     exists = true;
                 } else {
-                    Check(!r.saved() && !r.message.empty());
+                    Check(!r.ok() && !r.message.empty());
                 }
                 break;
             }

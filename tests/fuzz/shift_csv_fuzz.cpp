@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     for (int interval : {15, 60}) {
         std::vector<ShiftTemplate> shifts;
-        std::string why = ReadShiftsCsv(text, "shifts.csv", interval, shifts);
+        std::string why = ReadShiftsCsv(text, "shifts.csv", interval, shifts).message;
         if (!why.empty()) {
             CheckRefusal(why, "shifts.csv");
         } else {
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         std::vector<GroupNeed> needs;
-        why = ReadNeedCsv(text, "need.csv", interval, needs);
+        why = ReadNeedCsv(text, "need.csv", interval, needs).message;
         if (!why.empty()) {
             CheckRefusal(why, "need.csv");
         } else {

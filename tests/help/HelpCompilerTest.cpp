@@ -56,9 +56,9 @@ void Measure(const Bytes& t, std::vector<int>& lineWidths, std::vector<int>& pag
 
 TEST(HelpCompiler, TheUtilitysHelpTextReadsBackWhole) {
     HelpCompileResult r = CompileHelp(ReadText(fs::path(VOSK_SOURCE_DIR) / "data" / "vhelp.txt"));
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message;
     HelpFile h;
-    ASSERT_EQ(h.load(r.bytes).status, HelpResult::Ok);
+    ASSERT_EQ(h.load(r.bytes).status, Status::Ok);
     const int rateLines = HelpLinesPerPage(RateHelpWindow);
     const int w = h.width();
     EXPECT_LE(SetupHelpWindow.left + w - 1, ScreenCols);
@@ -104,9 +104,9 @@ TEST(HelpCompiler, TheUtilitysHelpTextReadsBackWhole) {
 // rate tables), six where PgDn turns the page (band type rate tables).
 TEST(HelpCompiler, EachEditorsBarHasATopicOfItsOwnFromTheFirstPage) {
     HelpCompileResult r = CompileHelp(ReadText(fs::path(VOSK_SOURCE_DIR) / "data" / "vhelp.txt"));
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message;
     HelpFile h;
-    ASSERT_EQ(h.load(r.bytes).status, HelpResult::Ok);
+    ASSERT_EQ(h.load(r.bytes).status, Status::Ok);
     const int setupLines = HelpLinesPerPage(SetupHelpWindow);
     auto text = [&](int topic) {
         std::string all;
@@ -142,9 +142,9 @@ TEST(HelpCompiler, EachEditorsBarHasATopicOfItsOwnFromTheFirstPage) {
 // highlight marks and the reference numbers take no room.
 TEST(HelpCompiler, TheUtilitysHelpTablesLineUpOnScreen) {
     HelpCompileResult r = CompileHelp(ReadText(fs::path(VOSK_SOURCE_DIR) / "data" / "vhelp.txt"));
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message;
     HelpFile h;
-    ASSERT_EQ(h.load(r.bytes).status, HelpResult::Ok);
+    ASSERT_EQ(h.load(r.bytes).status, Status::Ok);
     int tables = 0;
     for (int t = 1; t <= h.topicCount(); ++t) {
         std::vector<HelpPage> pages = h.topicPages(t, HelpLinesPerPage(SetupHelpWindow));
@@ -187,7 +187,7 @@ TEST(HelpCompiler, LayoutOfASmallSource) {
         "e\n"
         "@topic 1 One\n"
         "x\n");
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message;
     const Bytes& b = r.bytes;
     ASSERT_GE(b.size(), 28u + 3 * 6 + 3 * 6 + 3 * 2);
     EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "TPH2");
@@ -209,7 +209,7 @@ TEST(HelpCompiler, LayoutOfASmallSource) {
     EXPECT_EQ(b[64], 1);
     EXPECT_EQ(b[66], 3);
     HelpFile h;
-    ASSERT_EQ(h.load(b).status, 0);
+    ASSERT_EQ(h.load(b).status, Status::Ok);
     EXPECT_EQ(*h.topicText(3), (Bytes{'a', 'b', ' ', 1, 'c', 1, ' ', 4, 1, 0, 'd', 5, 13, 12, 'e', 13, 0}));
     EXPECT_EQ(*h.topicText(1), (Bytes{'x', 13, 0}));
     // The buffer holds the largest text.
@@ -227,9 +227,9 @@ TEST(HelpCompiler, ATopicPackedLargerThanTheBufferSizeShowsWhole) {
     for (int i = 0; i < 5; ++i) source += "N" + std::to_string(i) + " 9XK-7QZ/4JW=8VB;2YU:\n";
     source += "LAST LINE 0123456789\n";
     HelpCompileResult r = CompileHelp(source);
-    ASSERT_TRUE(r.ok) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message;
     HelpFile h;
-    ASSERT_EQ(h.load(r.bytes).status, 0);
+    ASSERT_EQ(h.load(r.bytes).status, Status::Ok);
     const Bytes& b = r.bytes;
     const std::size_t entry2 = HelpHeaderSize + 2 * b[10] + 6;  // topic 2's index entry
     const std::size_t packed2 = b[entry2 + 4] | (b[entry2 + 5] << 8);
@@ -285,7 +285,7 @@ TEST(HelpCompiler, RefusesBadSources) {
     };
     for (const Case& c : cases) {
         HelpCompileResult r = CompileHelp(c.source);
-        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_FALSE(r.ok()) << c.what;
         EXPECT_TRUE(r.bytes.empty()) << c.what;
         EXPECT_NE(r.message.find(c.says), std::string::npos) << c.what << ": " << r.message;
     }
@@ -303,7 +303,7 @@ TEST(HelpCompiler, ProgramWritesTheFileOrFailsWithCodeOneAndBadUsageWithTwo) {
     };
     EXPECT_EQ(run((dir / "good.txt").string() + " " + (dir / "V.HLP").string()), 0);
     HelpFile h;
-    EXPECT_EQ(h.open((dir / "V.HLP").string()).status, 0);
+    EXPECT_EQ(h.open((dir / "V.HLP").string()).status, Status::Ok);
     EXPECT_EQ(h.topicName(1), "One");
     const auto sizeBefore = fs::file_size(dir / "V.HLP");
     EXPECT_EQ(run((dir / "bad.txt").string() + " " + (dir / "V.HLP").string()), 1);

@@ -59,7 +59,7 @@ Bytes Fixture() {
 
 HelpFile Loaded(Bytes bytes) {
     HelpFile h;
-    EXPECT_EQ(h.load(std::move(bytes)).status, HelpResult::Ok);
+    EXPECT_EQ(h.load(std::move(bytes)).status, Status::Ok);
     return h;
 }
 
@@ -125,7 +125,7 @@ TEST(HelpFile, IndexColumnsAreTheSmallerOfAskedAndWhatFits) {
         b[10] = c.s;
         b[11] = c.w;
         HelpFile h;
-        ASSERT_EQ(h.load(b).status, 0);
+        ASSERT_EQ(h.load(b).status, Status::Ok);
         EXPECT_EQ(FittingIndexColumns(h.header(), c.asked), c.expected)
             << "asked " << c.asked << " S " << int(c.s) << " W " << int(c.w);
     }
@@ -292,10 +292,14 @@ TEST(HelpFile, MalformedFilesNeverReadOutsideTheirBuffers) {
 TEST(HelpFile, LoadRefusesShortAndForeignHeaders) {
     HelpFile h;
     Bytes b = Fixture();
-    EXPECT_EQ(h.load(Bytes(b.begin(), b.begin() + 27)).status, HelpResult::ShortHeader);
-    EXPECT_EQ(h.load(Bytes(b.begin(), b.begin() + 28)).status, HelpResult::Ok);
+    const HelpFileOpen shortOne = h.load(Bytes(b.begin(), b.begin() + 27));
+    EXPECT_EQ(shortOne.status, Status::Malformed);
+    EXPECT_EQ(shortOne.message, "Unexpected end of file reading V.HLP");
+    EXPECT_EQ(h.load(Bytes(b.begin(), b.begin() + 28)).status, Status::Ok);
     b[3] = '1';
-    EXPECT_EQ(h.load(b).status, HelpResult::BadSignature);
+    const HelpFileOpen foreign = h.load(b);
+    EXPECT_EQ(foreign.status, Status::Malformed);
+    EXPECT_EQ(foreign.message, "Help file has invalid format");
     EXPECT_FALSE(h.isOpen());
 }
 
@@ -305,39 +309,53 @@ TEST(HelpFile, OpenResultsFromFilesOnDisk) {
     struct Case {
         std::string name;
         Bytes content;
-        int result;
+        Status status;
+        std::string message;  // @ stands for the file's path
     };
     // clang-format off
     const std::vector<Case> cases = {
-        {"good.hlp", fx, HelpResult::Ok},
-        {"short.hlp", Bytes(fx.begin(), fx.begin() + 10), HelpResult::ShortHeader},
-        {"empty.hlp", Bytes{}, HelpResult::ShortHeader},
-        {"foreign.hlp", Bytes(28, 'Z'), HelpResult::BadSignature},
+        {"good.hlp", fx, Status::Ok, ""},
+        {"short.hlp", Bytes(fx.begin(), fx.begin() + 10), Status::Malformed, "Unexpected end of file reading V.HLP"},
+        {"empty.hlp", Bytes{}, Status::Malformed, "Unexpected end of file reading V.HLP"},
+        {"foreign.hlp", Bytes(28, 'Z'), Status::Malformed, "Help file has invalid format"},
+        {"huge.hlp", Bytes(HelpFileMaxBytes + 1, 0), Status::TooLarge, "Help file @ is larger than 16 MB"},
     };
     // clang-format on
     for (const Case& c : cases) {
         fs::path p = dir.write(c.name, c.content);
         HelpFile h;
         HelpFileOpen r = h.open(p.string());
-        EXPECT_EQ(r.status, c.result) << c.name;
-        EXPECT_EQ(h.isOpen(), c.result == 0) << c.name;
+        EXPECT_EQ(r.status, c.status) << c.name;
+        EXPECT_EQ(h.isOpen(), c.status == Status::Ok) << c.name;
         EXPECT_EQ(r.path, p.string()) << c.name;
-        EXPECT_EQ(r.reason, c.result == 0 ? "" : HelpOpenFailureMessage(c.result)) << c.name;
+        std::string want = c.message;
+        if (const std::size_t at = want.find('@'); at != std::string::npos) want.replace(at, 1, p.string());
+        EXPECT_EQ(r.message, want) << c.name;
     }
     HelpFile h;
-    EXPECT_EQ(h.open((dir.path / "none.hlp").string()).status, HelpResult::NotFound);
+    fs::create_directory(dir.path / "folder.hlp");
+    const HelpFileOpen folder = h.open((dir.path / "folder.hlp").string());
+    EXPECT_EQ(folder.status, Status::NotRegular);
+    EXPECT_EQ(folder.message, "Help file " + (dir.path / "folder.hlp").string() + " is not a regular file");
+    EXPECT_EQ(h.open((dir.path / "none.hlp").string()).status, Status::Missing);
     HelpFileOpen none = h.open("VOSK-NO-SUCH-HELP.HLP");
-    EXPECT_EQ(none.status, HelpResult::NotFound);
+    EXPECT_EQ(none.status, Status::Missing);
     EXPECT_EQ(none.path, "VOSK-NO-SUCH-HELP.HLP");  // the name as given
-    EXPECT_EQ(none.reason, "Help file V.HLP not found");
+    EXPECT_EQ(none.message, "Help file V.HLP not found");
 }
 
-TEST(HelpFile, FailureMessages) {
-    EXPECT_EQ(HelpOpenFailureMessage(2), "Help file V.HLP not found");
-    EXPECT_EQ(HelpOpenFailureMessage(100), "Unexpected end of file reading V.HLP");
-    EXPECT_EQ(HelpOpenFailureMessage(106), "Help file has invalid format");
-    EXPECT_EQ(HelpOpenFailureMessage(203), "Insufficient heap space available");
-    EXPECT_EQ(HelpOpenFailureMessage(13), "Help initialization error 13");
+// A file the system will not let us read gives its error number, which is
+// no status of ours.
+TEST(HelpFile, UnreadableFileNamesTheSystemsErrorNumber) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    TempDir dir;
+    fs::path p = dir.write("locked.hlp", Fixture());
+    fs::permissions(p, fs::perms::none);
+    HelpFile h;
+    const HelpFileOpen r = h.open(p.string());
+    EXPECT_EQ(r.status, Status::Unreadable);
+    EXPECT_EQ(r.systemError, EACCES);
+    EXPECT_EQ(r.message, "Help initialization error " + std::to_string(EACCES));
 }
 
 TEST(HelpFile, SearchOrderIsCurrentDirectoryProgramDirectoryThenPath) {
@@ -380,7 +398,7 @@ TEST(HelpFile, FileFoundOnlyAlongPathOpens) {
     HelpFile h;
     HelpFileOpen r = h.open(name);
     ::setenv("PATH", saved.c_str(), 1);
-    ASSERT_EQ(r.status, HelpResult::Ok);
+    ASSERT_EQ(r.status, Status::Ok);
     EXPECT_EQ(r.path, (dir.path / name).string());
     EXPECT_EQ(h.topicName(2), "Next");
 }

@@ -50,7 +50,7 @@ struct Viewer : ::testing::Test {
     const HelpColours& c = SetupHelpColours;
 
     void SetUp() override {
-        ASSERT_EQ(help.load(Fixture()).status, 0);
+        ASSERT_EQ(help.load(Fixture()).status, Status::Ok);
         screen.windowSettings().frame = DoubleFrame;  // as the editors install it
         screen.fillRect(1, 1, 80, 25, 176, 0x0F);
         screen.writeAt(1, 1, "beneath", 0x1E);
@@ -202,7 +202,7 @@ TEST(HelpViewerDevice, DefaultKeyReaderIsTheScreensWait) {
     MemoryDevice dev;
     Screen screen(dev);
     HelpFile help;
-    ASSERT_EQ(help.load(Fixture()).status, 0);
+    ASSERT_EQ(help.load(Fixture()).status, Status::Ok);
     HelpViewer viewer{RateHelpWindow, RateHelpColours, 2, {}, {}};
     dev.type({Key::PgDn, Key::Esc});
     ShowHelp(screen, help, viewer, 1);
@@ -224,7 +224,7 @@ TEST(HelpViewerMonochrome, ReferencesAreUnderlinedAndTheSelectedOneReversed) {
         MemoryDevice dev(true);
         Screen screen(dev);
         HelpFile help;
-        ASSERT_EQ(help.load(Fixture()).status, 0);
+        ASSERT_EQ(help.load(Fixture()).status, Status::Ok);
         HelpViewer viewer{{2, 3, 6}, colours, 2, {}, {}};
         dev.type(Key::Esc);
         viewer.keyReader = [&] {

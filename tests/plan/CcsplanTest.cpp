@@ -1096,6 +1096,49 @@ TEST_F(Ccsplan, PlotsAreWellFormedSvgThatRendersOnce) {
         EXPECT_EQ(lines, 4u);
     }
 
+    // A day the file leaves a gap in (closed from 10:00 to 12:00): the axis
+    // is one of time, the hours of the gap as wide as any other, and the
+    // lines break over it rather than run straight across.
+    write("gap.csv",
+          "group,start,sizing,count,duration,wrap\n"
+          "Sales,12:00,calls,60,3:00,0:30\n"
+          "Sales,08:00,calls,50,3:00,0:30\n"
+          "Sales,13:00,calls,80,3:00,0:30\n"
+          "Sales,09:00,calls,70,3:00,0:30\n");
+    ASSERT_EQ(run("--service-level 80/20 --plot gap.svg --csv gap.csv"), 0) << err;
+    {
+        const std::string svg = read(dir / "gap.svg");
+        std::vector<std::pair<double, std::string>> axis;
+        const std::string under = "y=\"430.0\" text-anchor=\"middle\">";
+        for (std::size_t at = svg.find(under); at != std::string::npos; at = svg.find(under, at + 1)) {
+            const std::size_t x = svg.rfind("x=\"", at) + 3;
+            axis.emplace_back(std::stod(svg.substr(x)), svg.substr(at + under.size(), 5));
+        }
+        const char* const hours[] = {"08:00", "09:00", "10:00", "11:00", "12:00", "13:00"};
+        ASSERT_EQ(axis.size(), std::size(hours)) << svg;
+        const double hour = axis[1].first - axis[0].first;
+        for (std::size_t i = 0; i < axis.size(); ++i) {
+            EXPECT_EQ(axis[i].second, hours[i]);
+            EXPECT_NEAR(axis[i].first - axis[0].first, i * hour, 0.2) << hours[i];
+        }
+        std::vector<std::vector<double>> lines;  // the x of each line's points
+        for (std::size_t at = svg.find("points=\""); at != std::string::npos; at = svg.find("points=\"", at + 1)) {
+            std::istringstream pts(svg.substr(at + 8, svg.find('"', at + 8) - at - 8));
+            double x = 0, y = 0;
+            char comma = 0;
+            lines.emplace_back();
+            while (pts >> x >> comma >> y) lines.back().push_back(x);
+        }
+        // Trunks and agents before the gap, and again after it.
+        ASSERT_EQ(lines.size(), 4u) << svg;
+        for (std::size_t l = 0; l < lines.size(); ++l) {
+            ASSERT_EQ(lines[l].size(), 2u) << svg;
+            const std::size_t at = l < 2 ? 0 : 4;  // 08:00 or 12:00
+            EXPECT_NEAR(lines[l][0], axis[at].first, 0.2);
+            EXPECT_NEAR(lines[l][1], axis[at + 1].first, 0.2);
+        }
+    }
+
     // Rendered once, as a viewer would: rsvg-convert draws it to a PNG.
     if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "rsvg-convert (Debian: librsvg2-bin) is not installed: the SVG was parsed but not rendered";

@@ -247,6 +247,15 @@ TEST_F(ShiftCli, ExitCodesAndNothingWrittenForABadFile) {
               "ccsplan: no plan keeps within the seats: the shifts' min alone put more on duty than the seats at "
               "08:00, 09:00\n");
 
+    // A group no shift is for (the shifts name it another way): said so,
+    // not blamed on the caps.
+    write("sales.csv", "name,start,end,group\nEarly,08:00,10:00,Sales\n");
+    write("need.csv", "group,start,agents\nSales,08:00,1\nsales,09:00,2\n");
+    EXPECT_EQ(run("--shifts sales.csv --need need.csv"), 1);
+    EXPECT_EQ(err,
+              "ccsplan: the group 'sales': no shift is for this group (each names another group in its group "
+              "column), so none covers 09:00 (need 2)\n");
+
     struct Usage {
         const char* args;
         const char* said;

@@ -20,15 +20,17 @@ namespace {
 
 std::vector<ShiftTemplate> Templates(const std::string& csv, int interval) {
     std::vector<ShiftTemplate> t;
-    std::string why = ReadShiftsCsv(csv, "shifts.csv", interval, t);
-    EXPECT_EQ(why, "");
+    const Outcome read = ReadShiftsCsv(csv, "shifts.csv", interval, t);
+    EXPECT_EQ(read.message, "");
+    EXPECT_TRUE(read.ok());
     return t;
 }
 
 std::vector<GroupNeed> Needs(const std::string& csv, int interval) {
     std::vector<GroupNeed> n;
-    std::string why = ReadNeedCsv(csv, "need.csv", interval, n);
-    EXPECT_EQ(why, "");
+    const Outcome read = ReadNeedCsv(csv, "need.csv", interval, n);
+    EXPECT_EQ(read.message, "");
+    EXPECT_TRUE(read.ok());
     return n;
 }
 
@@ -346,6 +348,8 @@ TEST(ShiftFiles, BadFilesSayWhereAndWhy) {
         {true, "name,start,end\nA,08:00\n", "shifts.csv:2: 2 fields where the header names 3"},
         {true, "name,start,end\n\"A,08:00,12:00\n", "shifts.csv:2: a quoted field is not closed"},
         {true, "name,start,end\n", "shifts.csv:1: no shifts after the header"},
+        {true, "name,start,end\nTotal,08:00,12:00\n",
+         "shifts.csv:2: the shift name 'Total' is the word of the totals lines"},
         {true, "name,start,end\nA\x1b[2J,08:00,12:00\n",
          "shifts.csv:2: the shift name 'A\x1b[2J' holds the control byte \\x1b"},
         {false, "group,start,agents\n\"S\x07\",08:00,1\n", "need.csv:2: the group name 'S\x07' holds"},
@@ -360,10 +364,10 @@ TEST(ShiftFiles, BadFilesSayWhereAndWhy) {
         std::string why;
         if (b.shifts) {
             std::vector<ShiftTemplate> t;
-            why = ReadShiftsCsv(b.text, "shifts.csv", 15, t);
+            why = ReadShiftsCsv(b.text, "shifts.csv", 15, t).message;
         } else {
             std::vector<GroupNeed> n;
-            why = ReadNeedCsv(b.text, "need.csv", 15, n);
+            why = ReadNeedCsv(b.text, "need.csv", 15, n).message;
         }
         EXPECT_EQ(why.rfind(b.said, 0), 0u) << why;
     }

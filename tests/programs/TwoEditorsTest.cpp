@@ -137,6 +137,18 @@ TEST_F(TwoEditorsTest, RateTableChangedInTheSameFieldOrRenamedIsNotSavedUntilThe
         {"A renames the table, B changes its description", typeInto(0, "RENAMED"), typeInto(Description, "TOLD BY B"),
          "Name was changed by another program since you opened this table", WithText(one, NameAt, "RENAMED"),
          WithText(one, DescriptionAt, "TOLD BY B"), 15, 4, "TABLE 1"},
+        // A's other change, which the window does not name, survives B's
+        // second F9: only the field B was told of is B's.
+        {"both change Col2 Row 3, A Col1 Row 1 too",
+         [&](EditorRun& a) {
+             typeInto(Col1Row1, "77")(a);
+             a.tabs(Col2Row3 - Col1Row1);
+             a.type({Key::F5});
+             a.text("-12");
+         },
+         typeInto(Col2Row3, "55"), "Col2 Row 3 was changed by another program since you opened this table",
+         WithWord(WithWord(one, Col1Row1At, 77), Col2Row3At, 0xFFF4),
+         WithWord(WithWord(one, Col1Row1At, 77), Col2Row3At, 55), 12, 9, "  55"},
     };
     for (const RateConflict& c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,6 +275,33 @@ TEST_F(TwoEditorsTest, SetupChangedInTheSameFieldIsNotSavedUntilTheNextF9) {
     EXPECT_FALSE(Has(b.shot(afterWindow).text(1, 5, 80), "Saved"));
     EXPECT_TRUE(Has(b.shot(saved).text(1, 5, 80), "Saved sup.dat"));
     EXPECT_EQ(FileBytes("sup.dat"), WithWord(before, Exchange1TrapAt, 222));
+}
+
+// A's change of a field B did not touch stays through B's second F9, which
+// saves over A's value of the one field the window named.
+TEST_F(TwoEditorsTest, SetupConflictKeepsTheOtherProgramsChangesTheWindowDidNotName) {
+    const Bytes before = NewSetupBytes();
+    WriteFileBytes("sup.dat", before);
+    EditorRun b(runSetupEditor);
+    TypeTrap(b, Exchange1Trap, "222");
+    OtherEditorBeforeNextKey(b, runSetupEditor, [](EditorRun& a) {
+        TypeTrap(a, Exchange1Trap, "555");
+        a.type({Key::F9});
+        TypeTrap(a, Exchange2Trap, "444");
+        a.type({Key::F9, Key::Esc});
+    });
+    b.type({Key::F9});
+    const std::size_t window = b.mark();
+    b.type({Key::Space});
+    const std::size_t afterWindow = b.mark();
+    b.type({CharKey('E'), Key::F9, Key::Esc});
+    b.run();
+
+    const std::string shown = ChangedWindow(b, window);
+    EXPECT_TRUE(Has(shown, "Exchg1 Trap was changed by another program since you opened this table")) << shown;
+    EXPECT_EQ(b.shot(afterWindow).text(19, 9, 3), "222");   // B's own value stays
+    EXPECT_EQ(b.shot(afterWindow).text(19, 10, 3), "444");  // A's other value is shown
+    EXPECT_EQ(FileBytes("sup.dat"), WithWord(WithWord(before, Exchange1TrapAt, 222), Exchange2TrapAt, 444));
 }
 
 // --- vcomm.dat ----------------------------------------------------------------

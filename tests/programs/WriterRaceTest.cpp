@@ -34,7 +34,7 @@ using testing::WriteBytes;
 constexpr std::size_t Size = 267;  // a RateTable
 
 // How a writer's save ended, as its process's exit code.
-enum Outcome { Saved = 0, Busy = 1, Failed = 2 };
+enum WriterEnd { Saved = 0, Busy = 1, Failed = 2 };
 
 const char* OutcomeName(int o) { return o == Saved ? "saved" : o == Busy ? "refused as busy" : "failed"; }
 
@@ -56,9 +56,9 @@ Bytes RecordOf(const Bytes& file, std::size_t n) {
                  file.begin() + static_cast<std::ptrdiff_t>(n * Size));
 }
 
-int OutcomeOf(const SaveResult& r) {
-    if (r.saved()) return Saved;
-    return r.message.find(" is being saved by another program; not saved") != std::string::npos ? Busy : Failed;
+int OutcomeOf(const Outcome& r) {
+    if (r.ok()) return Saved;
+    return r.status == Status::Busy ? Busy : Failed;
 }
 
 // The editors' save of one table, or their ADD.
@@ -254,13 +254,13 @@ TEST(WriterRace, AWriterKilledWhileItHoldsTheLockLeavesTheOldFileAndNoLock) {
     pid_t pid = fork();
     if (pid == 0) {
         close(ready[0]);
-        SaveFileAtomically(
+        (void)SaveFileAtomically(
             rates,
             [&](SaveSink& sink) {
                 sink.write(Table(9));
                 [[maybe_unused]] ssize_t n = write(ready[1], "r", 1);
                 for (;;) pause();
-                return std::string();
+                return Outcome::Done();
             },
             NewFileAccess::Shared);
         _exit(1);
@@ -274,7 +274,7 @@ TEST(WriterRace, AWriterKilledWhileItHoldsTheLockLeavesTheOldFileAndNoLock) {
     EXPECT_EQ(ReadBytes(rates), before);
 
     const RecordSaveResult saved = RecordFile(rates, Size).write(2, Table(7));
-    ASSERT_EQ(saved.status, SaveStatus::Saved) << saved.message;
+    ASSERT_EQ(saved.status, Status::Ok) << saved.message;
     EXPECT_EQ(ReadBytes(rates), Join(Table(1), Table(7)));
     EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"rates.dat"});
 }

@@ -56,7 +56,7 @@ inline void WriteFileBytes(const std::string& path, const Bytes& bytes) {
 // A V.HLP whose topic 111, "Rate help", has one line of text.
 inline void WriteHelpWithTopic111() {
     HelpCompileResult help = CompileHelp("@topic 111 Rate help\nThe name and description of a table.\n");
-    ASSERT_TRUE(help.ok) << help.message;
+    ASSERT_TRUE(help.ok()) << help.message;
     WriteFileBytes("V.HLP", help.bytes);
 }
 

@@ -62,7 +62,7 @@ TEST(RecordFile, MakesANewFileUnderTheUmask) {
     mode_t old = umask(022);
     RecordSaveResult r = RecordFile(dir.file("rates.dat"), 267).append(Record(267, 7));
     umask(old);
-    ASSERT_TRUE(r.saved()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message;
     struct stat st {};
     ASSERT_EQ(stat(dir.file("rates.dat").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0644u);
@@ -88,14 +88,14 @@ TEST(RecordFile, TellsNoFileFromNoRecordAndLeavesTheBuffer) {
     const struct {
         std::string name;
         std::uint32_t number;
-        RecordReadStatus status;
+        Status status;
         std::string message;  // a part of it
     } cases[] = {
-        {"missing", 1, RecordReadStatus::noFile, "missing could not be found"},
-        {"dir", 1, RecordReadStatus::noFile, "is a directory"},
-        {"empty", 1, RecordReadStatus::noRecord, "no record 1"},
-        {"600", 3, RecordReadStatus::noRecord, "no record 3"},  // the fragment is no record
-        {"600", 0, RecordReadStatus::noRecord, "no record 0"},
+        {"missing", 1, Status::Missing, "missing could not be found"},
+        {"dir", 1, Status::Directory, "is a directory"},
+        {"empty", 1, Status::NoRecord, "no record 1"},
+        {"600", 3, Status::NoRecord, "no record 3"},  // the fragment is no record
+        {"600", 0, Status::NoRecord, "no record 0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name + " record " + std::to_string(c.number));
@@ -120,7 +120,7 @@ TEST(RecordFile, AppendGoesAtCountTimesSizeOverAFragment) {
         const Bytes old = Pattern(c.length);
         if (c.length) WriteBytes(dir.file("f"), old);
         RecordSaveResult r = RecordFile(dir.file("f"), c.size).append(Record(c.size, 0xAB));
-        ASSERT_EQ(r.status, SaveStatus::Saved) << r.message;
+        ASSERT_EQ(r.status, Status::Ok) << r.message;
         EXPECT_EQ(r.number, c.number);
         Bytes want(old.begin(), old.begin() + (c.number - 1) * c.size);
         Bytes rec = Record(c.size, 0xAB);
@@ -136,7 +136,7 @@ TEST(RecordFile, WriteReplacesOneRecordAndKeepsEveryOtherByte) {
     WriteBytes(dir.file("rates.dat"), old);
     RecordFile rates(dir.file("rates.dat"), 267);
     for (std::uint32_t n : {1u, 2u, 3u}) {
-        ASSERT_TRUE(rates.write(n, Record(267, 0x5A)).saved());
+        ASSERT_TRUE(rates.write(n, Record(267, 0x5A)).ok());
         Bytes want = old;
         std::fill(want.begin() + (n - 1) * 267, want.begin() + n * 267, 0x5A);
         EXPECT_EQ(ReadBytes(dir.file("rates.dat")), want) << n;
@@ -144,7 +144,7 @@ TEST(RecordFile, WriteReplacesOneRecordAndKeepsEveryOtherByte) {
     }
     // Record count + 1 over the fragment, as an append would.
     RecordSaveResult r = rates.write(4, Record(267, 0x5A));
-    ASSERT_TRUE(r.saved()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message;
     EXPECT_EQ(r.number, 4u);
     EXPECT_EQ(rates.count(), 4u);
     EXPECT_EQ(Listing(dir.path()), std::set<std::string>{"rates.dat"});
@@ -153,7 +153,7 @@ TEST(RecordFile, WriteReplacesOneRecordAndKeepsEveryOtherByte) {
 TEST(RecordFile, WriteMakesAMissingFileWithRecordOne) {
     TempDir dir;
     RecordFile rates(dir.file("rates.dat"), 267);
-    ASSERT_TRUE(rates.write(1, Record(267, 7)).saved());
+    ASSERT_TRUE(rates.write(1, Record(267, 7)).ok());
     EXPECT_EQ(ReadBytes(dir.file("rates.dat")), Record(267, 7));
 }
 
@@ -182,14 +182,14 @@ TEST(RecordFile, RefusedSavesLeaveTheFileAsItWas) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         RecordSaveResult r = c.save();
-        EXPECT_EQ(r.status, SaveStatus::Failed);
+        EXPECT_EQ(r.status, Status::Failed);
         EXPECT_NE(r.message.find("could not save "), std::string::npos) << r.message;
         EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
         EXPECT_EQ(ReadBytes(dir.file("rates.dat")), old);
     }
     // A file nobody may write stays as its owner made it, even for root.
     RecordSaveResult r = RecordFile(dir.file("readonly.dat"), 267).write(1, Record(267, 1));
-    EXPECT_FALSE(r.saved());
+    EXPECT_FALSE(r.ok());
     EXPECT_NE(r.message.find("read-only"), std::string::npos) << r.message;
     EXPECT_EQ(ReadBytes(dir.file("readonly.dat")), old);
     EXPECT_EQ(Listing(dir.path()), (std::set<std::string>{"rates.dat", "readonly.dat", "dir.dat", "fifo.dat"}));
@@ -213,9 +213,9 @@ TEST(RecordFile, SpecialFilesNeverBlock) {
         EXPECT_EQ(f.count(), 0u);
         Bytes buffer(267, 0xEE);
         RecordReadResult r = f.read(1, buffer);
-        EXPECT_EQ(r.status, RecordReadStatus::noFile);
+        EXPECT_EQ(r.status, Status::NotRegular);
         EXPECT_NE(r.message.find("is not a regular file"), std::string::npos) << r.message;
-        EXPECT_FALSE(f.append(Record(267, 1)).saved());
+        EXPECT_FALSE(f.append(Record(267, 1)).ok());
         EXPECT_EQ(buffer, Bytes(267, 0xEE));
     }
     close(sock);
@@ -231,17 +231,17 @@ TEST(RecordFile, FailedWriteAndAppendOnARealFileSystemAreReported) {
         WriteBytes(path, old);
         RecordFile rates(path, 267);
         RecordSaveResult w = rates.write(2, Record(267, 1));
-        if (w.saved() || w.message.find("No space left on device") == std::string::npos ||
+        if (w.ok() || w.message.find("No space left on device") == std::string::npos ||
             w.message.find("rates.dat") == std::string::npos)
             return 1;
         RecordSaveResult a = rates.append(Record(267, 1));
-        if (a.saved() || a.message.find("No space left on device") == std::string::npos) return 2;
+        if (a.ok() || a.message.find("No space left on device") == std::string::npos) return 2;
         if (ReadBytes(path) != old || Listing(mnt) != std::set<std::string>{"rates.dat"}) return 3;
 
         if (!testing::RemountReadOnly(mnt)) return 4;
         w = rates.write(1, Record(267, 1));
         a = rates.append(Record(267, 1));
-        if (w.saved() || a.saved() || a.message.find("Read-only file system") == std::string::npos) return 5;
+        if (w.ok() || a.ok() || a.message.find("Read-only file system") == std::string::npos) return 5;
         return ReadBytes(path) == old ? 0 : 6;
     });
     if (code == -1) GTEST_SKIP() << "no mount namespace here";
@@ -276,7 +276,7 @@ TEST(RecordFile, APlainUserCannotSaveWhereTheFileOrFolderIsReadOnly) {
             {readOnlyDir.append(Record(267, 1)), "Permission denied"},
         };
         for (const auto& c : cases)
-            if (c.result.saved() || c.result.message.find(c.reason) == std::string::npos ||
+            if (c.result.ok() || c.result.message.find(c.reason) == std::string::npos ||
                 c.result.message.find("rates.dat") == std::string::npos)
                 return 1;
         return 0;
@@ -309,7 +309,7 @@ TEST(RecordFile, AKillDuringSavesNeverLeavesATornFile) {
             RecordFile rates(path, 267);
             for (std::uint32_t i = 0;; ++i) {
                 std::uint8_t fill = static_cast<std::uint8_t>(1 + i % 250);
-                if (!rates.write(1 + (i * 7) % Records, Record(267, fill)).saved()) _exit(1);
+                if (!rates.write(1 + (i * 7) % Records, Record(267, fill)).ok()) _exit(1);
                 if (i == 0 && round == 0) (void)!write(saved[1], "s", 1);
             }
         }
@@ -351,13 +351,13 @@ TEST(RecordFile, AHugeSparseFileStepsAndSavesWithoutFillingTheDisk) {
     Bytes buffer(267, 0xEE);
     ASSERT_TRUE(rates.read(count, buffer).ok());
     EXPECT_EQ(buffer, Bytes(267, 0));
-    EXPECT_EQ(rates.read(count + 1, buffer).status, RecordReadStatus::noRecord);
+    EXPECT_EQ(rates.read(count + 1, buffer).status, Status::NoRecord);
 
     RecordSaveResult r = rates.write(count / 2, Record(267, 0x5A));
-    if (!r.saved() && r.message.find("File too large") != std::string::npos) GTEST_SKIP() << r.message;
-    ASSERT_TRUE(r.saved()) << r.message;
+    if (!r.ok() && r.message.find("File too large") != std::string::npos) GTEST_SKIP() << r.message;
+    ASSERT_TRUE(r.ok()) << r.message;
     r = rates.append(Record(267, 0x6B));
-    ASSERT_TRUE(r.saved()) << r.message;
+    ASSERT_TRUE(r.ok()) << r.message;
     EXPECT_EQ(r.number, count + 1);
 
     struct stat st;
@@ -380,7 +380,7 @@ TEST(RecordFile, TypedRecordsRoundTrip) {
     BandRateTable t{};
     t.setName("Occ");
     t.setAreaCode(3, 21, 212);
-    ASSERT_TRUE(bands.append(t.bytes).saved());
+    ASSERT_TRUE(bands.append(t.bytes).ok());
     BandRateTable back{};
     ASSERT_TRUE(bands.read(1, back.bytes).ok());
     EXPECT_EQ(back.bytes, t.bytes);

@@ -2,10 +2,12 @@
 // two fields of one entry screen on the same cells, and two values of one
 // record on the same bytes (found, as vosktool finds them, by storing a
 // value with every bit set through each value's own setter into a zero
-// record). Also that every place lies on the 80 x 25 screen.
+// record). Also that every place lies on the 80 x 25 screen, and that the
+// printed lists place each value once, on lines without gaps.
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
@@ -68,6 +70,32 @@ void ExpectValuesApartInTheRecord(const std::vector<RecordField<Rec, Amounts>>& 
             }
             EXPECT_TRUE(any) << who << " stores nothing";
         }
+}
+
+template <class Rec, class Amounts>
+void ExpectListPlacesApart(const std::vector<RecordField<Rec, Amounts>>& table, int lines) {
+    std::map<std::pair<int, int>, std::string> taken;  // (line, slot) -> who
+    std::set<int> named;
+    for (const auto& row : table) {
+        if (row.list.line == 0) continue;
+        EXPECT_TRUE(row.list.line >= 1 && row.list.line <= lines) << row.name << " on line " << row.list.line;
+        auto [at, fresh] = taken.emplace(std::pair{row.list.line, row.list.slot}, row.name);
+        EXPECT_TRUE(fresh) << row.name << " and " << at->second << " share slot " << row.list.slot << " of line "
+                           << row.list.line;
+        named.insert(row.list.line);
+    }
+    EXPECT_EQ(static_cast<int>(named.size()), lines) << "a line of the list has no value";
+}
+
+TEST(FieldTables, ThePrintedListsPlaceEachValueOnceOnEveryLine) {
+    {
+        SCOPED_TRACE("setup");
+        ExpectListPlacesApart(SetupFieldTable(), 17);
+    }
+    {
+        SCOPED_TRACE("comm");
+        ExpectListPlacesApart(CommFieldTable(), 4);
+    }
 }
 
 TEST(FieldTables, EveryFieldHasCellsAndBytesOfItsOwn) {

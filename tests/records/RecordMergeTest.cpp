@@ -73,7 +73,7 @@ struct MergeCase {
     Bytes mine, disk;
     bool byName;  // the name says which record this is
     MergeStatus status;
-    Bytes want;  // the record to save (the editor's own on a conflict)
+    Bytes want;  // the record to save, or on a conflict the one the editor goes on with
     std::vector<std::string> conflicts;
 };
 
@@ -95,7 +95,10 @@ TEST(RecordMerge, KeepsEachSidesChangesAndFindsTheFieldsBothChanged) {
          {"Count"}},
         {"both, two fields and two values of a run", With(countMine, {{7, 0}, {9, 4}}),
          With(Base, {{6, 0x02}, {7, 0}, {9, 5}, {10, 3}}), false, MergeStatus::Conflict,
-         With(countMine, {{7, 0}, {9, 4}}), {"Count", "Pair"}},
+         With(countMine, {{7, 0}, {9, 4}, {10, 3}}), {"Count", "Pair"}},
+        {"both changed count, the disk the name and byte 8 too: those stay the disk's",
+         countMine, With(Base, {{1, 'Q'}, {5, 0x30}, {8, 0x66}}), false, MergeStatus::Conflict,
+         With(Base, {{1, 'Q'}, {5, 0x20}, {8, 0x66}}), {"Count"}},
         {"other values of one run: both kept", With(Base, {{9, 4}}), With(Base, {{10, 3}}), false,
          MergeStatus::Merged, With(Base, {{9, 4}, {10, 3}}), {}},
         {"uncovered bytes and a text's tail keep the disk's", With(Base, {{0, 1}, {1, 'C'}, {8, 0x77}}),
@@ -103,7 +106,7 @@ TEST(RecordMerge, KeepsEachSidesChangesAndFindsTheFieldsBothChanged) {
          {1, 'C', 'B', 'q', 'q', 0x10, 0x01, 1, 0x66, 1, 2}, {}},
         {"an odd true on disk is the same yes", With(Base, {{5, 0x20}}), With(Base, {{7, 2}, {8, 0}}), false,
          MergeStatus::Merged, With(Base, {{5, 0x20}, {7, 2}, {8, 0}}), {}},
-        {"the name changed on disk: another record", countMine, With(Base, {{1, 'X'}}), true,
+        {"the name changed on disk: another record", countMine, With(Base, {{1, 'X'}, {7, 0}}), true,
          MergeStatus::Conflict, countMine, {"Name"}},
         {"the name changed on disk, not the record's identity", countMine, With(Base, {{1, 'X'}}), false,
          MergeStatus::Merged, With(Base, {{1, 'X'}, {5, 0x20}}), {}},
@@ -152,7 +155,7 @@ struct SaveOverBaseTest : ::testing::Test {
         };
         steps.write = [this] {
             seen.push_back(LockedForOthers(dir, "tiny.dat") ? "write, locked" : "write, free");
-            return SaveResult{};
+            return Outcome{};
         };
     }
 };
@@ -161,8 +164,8 @@ TEST_F(SaveOverBaseTest, HoldsTheLockFromTheReadToTheWriteAndMergesTheDisksChang
     Bytes base = Base, mine = With(Base, {{5, 0x20}});
     disk = With(Base, {{7, 0}});
     const BaseSave<std::string> s = SaveOverBase(steps, base, mine);
-    EXPECT_EQ(s.status, BaseSaveStatus::Tried);
-    EXPECT_TRUE(s.saved.saved());
+    EXPECT_EQ(s.status, Status::Ok);
+    EXPECT_TRUE(s.ok());
     EXPECT_TRUE(s.merged);
     EXPECT_EQ(seen, (std::vector<std::string>{"read, locked", "write, locked"}));
     EXPECT_EQ(mine, With(Base, {{5, 0x20}, {7, 0}}));
@@ -174,8 +177,8 @@ TEST_F(SaveOverBaseTest, AConflictWritesNothingAndTakesTheDisksRecordAsTheBase) 
     Bytes base = Base, mine = With(Base, {{5, 0x20}});
     disk = With(Base, {{5, 0x30}});
     const BaseSave<std::string> s = SaveOverBase(steps, base, mine);
-    EXPECT_EQ(s.status, BaseSaveStatus::Conflict);
-    EXPECT_FALSE(s.saved.saved());
+    EXPECT_EQ(s.status, Status::Conflict);
+    EXPECT_FALSE(s.ok());
     EXPECT_EQ(s.conflicts, std::vector<std::string>{"Count"});
     EXPECT_EQ(seen, std::vector<std::string>{"read, locked"});
     EXPECT_EQ(mine, With(Base, {{5, 0x20}}));
@@ -185,7 +188,7 @@ TEST_F(SaveOverBaseTest, AConflictWritesNothingAndTakesTheDisksRecordAsTheBase) 
     // The next save finds the disk as its base and writes the editor's values.
     seen.clear();
     const BaseSave<std::string> again = SaveOverBase(steps, base, mine);
-    EXPECT_EQ(again.status, BaseSaveStatus::Tried);
+    EXPECT_EQ(again.status, Status::Ok);
     EXPECT_FALSE(again.merged);
     EXPECT_EQ(seen, (std::vector<std::string>{"read, locked", "write, locked"}));
     EXPECT_EQ(mine, With(Base, {{5, 0x20}}));
@@ -201,7 +204,7 @@ TEST_F(SaveOverBaseTest, TheCheckJudgesTheMergedRecord) {
         return std::nullopt;
     };
     const BaseSave<std::string> s = SaveOverBase(steps, base, mine);
-    EXPECT_EQ(s.status, BaseSaveStatus::Refused);
+    EXPECT_EQ(s.status, Status::Refused);
     EXPECT_EQ(s.refusal, "off with no count");
     EXPECT_TRUE(s.merged);
     EXPECT_EQ(mine, With(Base, {{5, 0}, {6, 0}, {7, 0}}));

@@ -68,9 +68,16 @@ TEST(Screen, ClosingWindowsGivesBackEveryCellInReverseOrder) {
     Screen s(dev);
     FillPattern(s);
     CellGrid before = s.cells();
-    OpenFramedWindow(s, EditorWindows, 2, 6, 76, 23, 7, 1, "");
+    OpenFramedWindow(s, {.settings = EditorWindows, .left = 2, .top = 6, .right = 76, .bottom = 23, .fg = 7, .bg = 1});
     CellGrid afterFirst = s.cells();
-    OpenFramedWindow(s, CalculatorWindows, 20, 12, 60, 15, 15, 4, "ERROR");
+    OpenFramedWindow(s, {.settings = CalculatorWindows,
+                         .left = 20,
+                         .top = 12,
+                         .right = 60,
+                         .bottom = 15,
+                         .fg = 15,
+                         .bg = 4,
+                         .header = "ERROR"});
     EXPECT_EQ(s.cell(20, 12).ch, 213);     // ╒ of the second program's set
     EXPECT_EQ(s.cell(61, 13).attr, 0x08);  // shadow to the right keeps the character
     EXPECT_EQ(s.cell(61, 13).ch, afterFirst[12 * 80 + 60].ch);
@@ -92,7 +99,7 @@ TEST(Screen, ClosingWindowsGivesBackEveryCellInReverseOrder) {
 TEST(Screen, ExplodingWindowPausesPerStage) {
     MemoryDevice dev;
     Screen s(dev);
-    OpenFramedWindow(s, EditorWindows, 2, 6, 76, 23, 7, 1, "");
+    OpenFramedWindow(s, {.settings = EditorWindows, .left = 2, .top = 6, .right = 76, .bottom = 23, .fg = 7, .bg = 1});
     ASSERT_FALSE(dev.pauses().empty());
     for (int p : dev.pauses()) EXPECT_EQ(p, 8);
 }

@@ -37,5 +37,23 @@ for dir in "${!uses[@]}"; do
   done < <(grep -Hn -o '^#include "[a-z]*/' "$dir"/*.cpp "$dir"/*.h 2>/dev/null |
            sed 's/#include "\([a-z]*\)\/$/\1/')
 done
-[ "$bad" = 0 ] && echo "layers: ${#uses[@]} folders, every include runs down"
+# Inside a folder the includes run one way too: a file (a header and its .cpp
+# counted as one) that includes another may not be included back by it,
+# directly or round a loop, or neither can be read, changed or tested without
+# the other. The one exception is the ncurses device's private header, which
+# its three files share as one device.
+private_headers=" screen/NcursesImpl "
+for dir in "${!uses[@]}"; do
+  loop=$(grep -H -o "^#include \"$dir/[A-Za-z0-9_]*\.h\"" "$dir"/*.cpp "$dir"/*.h 2>/dev/null |
+         sed -E 's#^([a-z]+)/([A-Za-z0-9_]+)\.(cpp|h):\#include "[a-z]+/([A-Za-z0-9_]+)\.h"$#\1/\2 \1/\4#' |
+         while read -r from to; do
+           case "$private_headers" in *" $from "* | *" $to "*) continue ;; esac
+           echo "$from $to"
+         done | tsort 2>&1 >/dev/null | sed -n 's/^tsort: \([a-z]*\/[A-Za-z0-9_]*\)$/\1/p' | sort -u | tr '\n' ' ')
+  if [ -n "$loop" ]; then
+    echo "FAIL: $dir/ has an include loop through: $loop"
+    bad=1
+  fi
+done
+[ "$bad" = 0 ] && echo "layers: ${#uses[@]} folders, every include runs down, no folder includes round a loop"
 exit "$bad"

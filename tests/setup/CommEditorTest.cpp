@@ -200,7 +200,7 @@ TEST_F(CommEditorTest, EveryEditEndsWithTheFileReadAgain) {
     // shows the stored text at once, and the next save keeps it.
     CommRecord saved = newComm();
     saved.ports[1].setSetupText("5511");
-    ASSERT_TRUE(saveComm(saved).saved());
+    ASSERT_TRUE(saveComm(saved).ok());
     EditorRun r;
     r.type({CharKey('E')});
     r.tabs(Com2Setup);
@@ -251,7 +251,7 @@ TEST_F(CommEditorTest, ListsThePortsUnderItsHeader) {
     rec.ports[2].setEnabled(true);
     rec.ports[2].setUseCts(true);
     rec.ports[2].setOutBufferSize(2000);
-    ASSERT_TRUE(saveComm(rec).saved());
+    ASSERT_TRUE(saveComm(rec).ok());
     EditorRun r;
     r.type({CharKey('L'), Key::Esc});
     r.run();

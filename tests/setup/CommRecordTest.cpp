@@ -3,13 +3,13 @@
 #include <sys/stat.h>
 
 #include "setup/CommRecord.h"
+#include "tests/setup/BadRecordFiles.h"
 #include "tests/setup/TestFiles.h"
 
 namespace vosk {
 namespace {
 
 using testing::Bytes;
-using testing::Listing;
 using testing::ReadBytes;
 using testing::TempDir;
 using testing::WriteBytes;
@@ -116,34 +116,20 @@ protected:
 };
 
 TEST_F(CommFile, MissingShortOrUnreadableFilesGiveANewRecordAndCreateNothing) {
-    struct Case {
-        const char* what;
-        std::function<void()> make;
-        ReadStatus status;
-    } cases[] = {
-        {"missing", [] {}, ReadStatus::Missing},
-        {"empty", [&] { WriteBytes(path, {}); }, ReadStatus::Short},
-        {"47 bytes", [&] { WriteBytes(path, Bytes(47, 0xFF)); }, ReadStatus::Short},
-        {"a directory", [&] { mkdir(path.c_str(), 0755); }, ReadStatus::Directory},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string cleanup = "rm -rf '" + path + "'";
-        ASSERT_EQ(std::system(cleanup.c_str()), 0);
-        c.make();
-        auto before = Listing(dir.path());
-        record.ports[2].setInBufferSize(1);
-        EXPECT_EQ(loadComm(record, path).status, c.status);
-        EXPECT_EQ(ImageOf(record), ImageOf(newComm()));
-        EXPECT_EQ(Listing(dir.path()), before);
-    }
+    testing::ExpectEveryBadFileGivesANewRecord(
+        dir, path, CommRecord::Size,
+        [&] {
+            record.ports[2].setInBufferSize(1);
+            return loadComm(record, path).status;
+        },
+        [&] { EXPECT_EQ(ImageOf(record), ImageOf(newComm())); });
 }
 
 TEST_F(CommFile, ASixtyByteFileIsReadFromItsFirst48AndSavedAs48) {
     Bytes file(60);
     for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(0xFF - i * 3);
     WriteBytes(path, file);
-    ASSERT_EQ(loadComm(record, path).status, ReadStatus::Complete);
+    ASSERT_EQ(loadComm(record, path).status, Status::Ok);
     Bytes first48(file.begin(), file.begin() + 48);
     EXPECT_EQ(ImageOf(record), first48);
     // COM3's block is the file's bytes 24 to 35, whatever order a screen shows.
@@ -156,7 +142,7 @@ TEST_F(CommFile, AnEditedSaveChangesOnlyTheEditedBytes) {
     Bytes file(48);
     for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 11 + 1);
     WriteBytes(path, file);
-    ASSERT_EQ(loadComm(record, path).status, ReadStatus::Complete);
+    ASSERT_EQ(loadComm(record, path).status, Status::Ok);
     record.ports[3].setOutBufferSize(5000);  // COM4 output at 36 + 10
     ASSERT_TRUE(saveComm(record, path));
     Bytes want = file;

@@ -274,7 +274,7 @@ TEST_F(SetupEditorTest, SavingUntouchedWritesEveryCountBackAsItWasRead) {
     rec.setOperatorSurcharge(999);
     rec.bytes[98] = 0x5A;  // reserved
     rec.bytes[87] = 1;     // countInternal
-    ASSERT_TRUE(saveSetup(rec).saved());
+    ASSERT_TRUE(saveSetup(rec).ok());
     // Tabs before F9: none; into the wide field; over every field.
     struct Case {
         const char* what;

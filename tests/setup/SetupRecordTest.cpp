@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "setup/SetupRecord.h"
+#include "tests/setup/BadRecordFiles.h"
 #include "tests/setup/TestFiles.h"
 
 namespace vosk {
@@ -304,44 +305,29 @@ protected:
     SetupRecord record;
     SetupAmounts amounts;
 
-    ReadStatus load() { return loadSetup(record, amounts, "quindort", "Tin Marvel", path).status; }
+    Status load() { return loadSetup(record, amounts, "quindort", "Tin Marvel", path).status; }
 };
 
 TEST_F(SetupFile, MissingUnreadableOrShortFilesGiveANewRecordAndCreateNothing) {
     const SetupRecord fresh = newSetup("quindort", "Tin Marvel");
-    struct Case {
-        const char* what;
-        std::function<void()> make;
-        ReadStatus status;
-        // clang-format off
-    } cases[] = {
-        {"missing", [] {}, ReadStatus::Missing},
-        {"empty", [&] { WriteBytes(path, {}); }, ReadStatus::Short},
-        {"108 bytes", [&] { WriteBytes(path, Bytes(108, 0x11)); }, ReadStatus::Short},
-        {"a directory", [&] { mkdir(path.c_str(), 0755); }, ReadStatus::Directory},
-        {"a fifo", [&] { mkfifo(path.c_str(), 0644); }, ReadStatus::Unreadable},
-    };
-    // clang-format on
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::string cleanup = "rm -rf '" + path + "'";
-        ASSERT_EQ(std::system(cleanup.c_str()), 0);
-        c.make();
-        auto before = testing::Listing(dir.path());
-        record.bytes.fill(0x99);
-        EXPECT_EQ(load(), c.status);
-        EXPECT_EQ(record.bytes, fresh.bytes);
-        EXPECT_DOUBLE_EQ(amounts.operatorSurcharge, 1.23);
-        EXPECT_DOUBLE_EQ(amounts.exchange1TrapCost, 0.90);
-        EXPECT_EQ(testing::Listing(dir.path()), before);
-    }
+    testing::ExpectEveryBadFileGivesANewRecord(
+        dir, path, SetupRecord::Size,
+        [&] {
+            record.bytes.fill(0x99);
+            return load();
+        },
+        [&] {
+            EXPECT_EQ(record.bytes, fresh.bytes);
+            EXPECT_DOUBLE_EQ(amounts.operatorSurcharge, 1.23);
+            EXPECT_DOUBLE_EQ(amounts.exchange1TrapCost, 0.90);
+        });
 }
 
 TEST_F(SetupFile, ALongerFileIsReadFromItsFirst109BytesAndSavedAs109) {
     Bytes file(200);
     for (std::size_t i = 0; i < file.size(); ++i) file[i] = static_cast<std::uint8_t>(i * 7 + 3);
     WriteBytes(path, file);
-    EXPECT_EQ(load(), ReadStatus::Complete);
+    EXPECT_EQ(load(), Status::Ok);
     EXPECT_EQ(Bytes(record.bytes.begin(), record.bytes.end()), Bytes(file.begin(), file.begin() + 109));
     ASSERT_TRUE(saveSetup(record, path));
     EXPECT_EQ(ReadBytes(path), Bytes(file.begin(), file.begin() + 109));
@@ -357,7 +343,7 @@ TEST_F(SetupFile, ArbitraryBytesComeBackAsTheyWereAfterAnUnchangedEdit) {
         file[39] = 'Z';  // a trace flag outside C, N and P
         file[46] = 3;    // a boolean that is neither 0 nor 1
         WriteBytes(path, file);
-        ASSERT_EQ(load(), ReadStatus::Complete);
+        ASSERT_EQ(load(), Status::Ok);
         SetupRecord& r = record;
         r.setSystemPassword(r.systemPassword());
         r.setSwitchPassword(r.switchPassword());
@@ -386,7 +372,7 @@ TEST_F(SetupFile, FieldsTheUtilityDoesNotEditSurviveAnEditedSave) {
     file[2] = 3;  // a 3-letter password with old bytes after it
     for (int i = 3; i < 13; ++i) file[i] = static_cast<std::uint8_t>('a' + i);
     WriteBytes(path, file);
-    ASSERT_EQ(load(), ReadStatus::Complete);
+    ASSERT_EQ(load(), Status::Ok);
 
     // Change everything the entry screen can change.
     record.setSystemPassword("new");
@@ -428,8 +414,8 @@ TEST_F(SetupFile, AFailedSaveKeepsTheOldFileByteForByte) {
         if (!testing::RemountReadOnly(mnt)) return 2;
         SetupRecord edited = old;
         edited.setSystemPassword("changed");
-        SaveResult r = saveSetup(edited, target);
-        if (r.saved() || r.message.find("Read-only file system") == std::string::npos) return 1;
+        Outcome r = saveSetup(edited, target);
+        if (r.ok() || r.message.find("Read-only file system") == std::string::npos) return 1;
         return ReadBytes(target) == Bytes(old.bytes.begin(), old.bytes.end()) ? 0 : 3;
     });
     if (code == -1) GTEST_SKIP() << "no mount namespace here";

@@ -318,6 +318,17 @@ TEST(RateCsv, WhatTheEditorsWouldNotTakeIsRefusedAtItsLineAndColumn) {
         {"a table cut short", FileKind::BandRates, bands, band.substr(0, band.rfind("Zones")), 0, 0,
          "the CSV ends after band 11 of \"Zones\""},
         {"a header alone", FileKind::BandRates, bands, Lines(band)[0] + "\n", 0, 0, "the CSV holds no table"},
+        // Commas and quotes count: a line of empty cells costs memory by the cell.
+        {"a line of empty cells past the bound", FileKind::Rates, rates,
+         std + std::string(MaxTextLineBytes + 1, ',') + "\n", 4, 0, "a line longer than 64 KiB"},
+        {"a header of empty quoted cells past the bound", FileKind::Rates, rates,
+         [&] {
+             std::string header = "Name,";
+             for (std::size_t i = 0; i <= MaxTextLineBytes / 3; ++i) header += "\"\",";
+             return header + std.substr(std.find(',') + 1);
+         }(),
+         1, 0,
+         "a line longer than 64 KiB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -113,7 +113,7 @@ TEST(SiteCheck, EachFindingHasItsLine) {
     HelpCompileResult help = CompileHelp(
         "@width 72\n@lines 11\n@topic 111 Using\nSee {the next|112}\n"
         "@topic 112 Next\nText\n");
-    ASSERT_TRUE(help.ok) << help.message;
+    ASSERT_TRUE(help.ok()) << help.message;
     const std::size_t topics = help.bytes[4] | (help.bytes[5] << 8), nameSize = help.bytes[10];
     const std::size_t entry112 = HelpHeaderSize + topics * nameSize + (112 - 1) * 6;
     for (std::size_t i = 0; i < 4; ++i) help.bytes[entry112 + i] = 0xFF;
@@ -206,7 +206,7 @@ TEST(SiteCheck, TheHelpFileSaysHowManyTopicsItHolds) {
     WriteSoundSite(dir);
     const HelpCompileResult help =
         CompileHelp("@width 72\n@lines 11\n@topic 111 Using\nSee {the last|160}\n@topic 160 Last\nText\n");
-    ASSERT_TRUE(help.ok) << help.message;
+    ASSERT_TRUE(help.ok()) << help.message;
     WriteBytes(dir.file("V.HLP"), help.bytes);
     const SiteCheck check = CheckSite(dir.path());
     const std::string note = dir.path() + "/V.HLP: 2 topics, 1 cross-references, all resolving";

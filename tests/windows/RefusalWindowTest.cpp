@@ -14,9 +14,9 @@ namespace vosk {
 namespace {
 
 TEST(SaveOutcome, AFailedOrUnconfirmedSaveGetsAWindowAndACleanOneNone) {
-    EXPECT_FALSE(SaveOutcomeWindow(SaveResult{}).has_value());
+    EXPECT_FALSE(SaveOutcomeWindow(Outcome{}).has_value());
 
-    auto failed = SaveOutcomeWindow({SaveStatus::Failed, "could not write sup.dat: No space left on device"});
+    auto failed = SaveOutcomeWindow({Status::Failed, "could not write sup.dat: No space left on device"});
     ASSERT_TRUE(failed.has_value());
     EXPECT_EQ(failed->header, "ERROR");
     EXPECT_EQ(failed->frameBg, 4);
@@ -26,7 +26,7 @@ TEST(SaveOutcome, AFailedOrUnconfirmedSaveGetsAWindowAndACleanOneNone) {
     EXPECT_EQ(failed->bottom, failed->lines.back().row + 1);
 
     auto warned = SaveOutcomeWindow(
-        {SaveStatus::SavedUnconfirmed, "sup.dat saved, but not confirmed on disk: Input/output error"});
+        {Status::Unconfirmed, "sup.dat saved, but not confirmed on disk: Input/output error"});
     ASSERT_TRUE(warned.has_value());
     EXPECT_EQ(warned->header, "WARNING");
     ASSERT_EQ(warned->lines.size(), 2u);  // 60 characters: wrapped, and no "Record not saved "
@@ -36,7 +36,7 @@ TEST(SaveOutcome, AFailedOrUnconfirmedSaveGetsAWindowAndACleanOneNone) {
 
 TEST(SaveOutcome, ALongReasonIsWrappedInsideTheWindow) {
     std::string path(150, 'd');
-    auto w = SaveOutcomeWindow({SaveStatus::Failed, "could not replace /" + path + "/sup.dat: Permission denied"});
+    auto w = SaveOutcomeWindow({Status::Failed, "could not replace /" + path + "/sup.dat: Permission denied"});
     ASSERT_TRUE(w.has_value());
     ASSERT_GE(w->lines.size(), 3u);
     for (const WindowLine& line : w->lines) {
