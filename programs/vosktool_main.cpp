@@ -621,9 +621,11 @@ int Check(const Run& run, const std::vector<std::string>& dirs) {
         out.line = [&](CheckSeverity severity, const std::string& line) {
             if (severity == CheckSeverity::Trouble) run.trouble(site + line);
             if (json) return;
-            if (severity == CheckSeverity::Finding) std::cout << site << line << '\n';
-            if (severity == CheckSeverity::Note) notes.push_back("note: " + site + line);
-            if (severity == CheckSeverity::Sound) sound.push_back("ok: " + site + line);
+            // A folder's name, or a table's, is outside text: its control
+            // bytes are shown, never sent to the terminal.
+            if (severity == CheckSeverity::Finding) std::cout << MessageText(site + line) << '\n';
+            if (severity == CheckSeverity::Note) notes.push_back("note: " + MessageText(site + line));
+            if (severity == CheckSeverity::Sound) sound.push_back("ok: " + MessageText(site + line));
         };
         if (json)
             out.item = [&](const CheckItem& item) {

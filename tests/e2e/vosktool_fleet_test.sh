@@ -78,4 +78,12 @@ EOF
 out=$("$tool" check south)
 grep -qxF "south/Rate1.dat: matches no table of rates.dat" <<<"$out" || fail "one folder: $out"
 [ "$("$tool" check --json north)" = "[]" ] || fail "a sound site's JSON is not an empty array"
+# A folder whose name holds ESC (a name anyone may give a folder): the
+# terminal is shown the byte, never sent it, on every kind of line.
+esc=$(printf 'east\033]0;owned\a')
+cp -r "$tmp/south" "$tmp/$esc"
+out=$("$tool" check north "$esc")
+! grep -q $'\033' <<<"$out" || fail "an ESC of a folder's name reached the terminal: $out"
+grep -qxF 'east\x1b]0;owned\x07: Rate1.dat: matches no table of rates.dat' <<<"$out" || fail "the shown name: $out"
+grep -qxF 'ok: east\x1b]0;owned\x07: V.HLP: 20 topics, 38 cross-references, all resolving' <<<"$out" || fail "a sound line's name: $out"
 echo "vosktool fleet: ok"
