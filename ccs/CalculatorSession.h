@@ -33,7 +33,8 @@ inline constexpr std::uint8_t ShadeChar = 176;  // ░
 
 // Where "Sent to ..." appears on the main screen after a printed report: row
 // 23, free between the shaded area and the menu's description rows.
-inline constexpr NoticePlace CalculatorNotice{1, 23, 80, MakeAttr(Colour::Yellow, Colour::Blue)};
+inline constexpr NoticePlace CalculatorNotice{
+    .col = 1, .row = 23, .width = 80, .attr = MakeAttr(Colour::Yellow, Colour::Blue)};
 
 // What lasts for the whole run.
 struct CalculatorSession {

@@ -136,17 +136,70 @@ void BuildInputFields(CalculatorSession& session, SizingKind kind) {
     const ScreenTexts& t = TextsOf(kind);
     EntryScreen& e = session.entry;
     SizingInputs& in = session.inputs;
-    auto field = [&](const char* prompt, int pc, int pr, const char* picture, int fc, int fr, std::uint16_t& var,
-                     std::uint16_t lowest, std::uint16_t highest, bool required) {
-        e.options().required = required;
-        e.addWord(FieldPlace{prompt, pc, pr, picture, fc, fr, 0}, Binding<std::uint16_t>(var), lowest, highest);
+    // The six fields in Tab order; a field that may not be left empty is
+    // required.
+    struct InputField {
+        FieldPlace place;
+        std::uint16_t& value;
+        std::uint16_t lowest, highest;
+        bool required;
     };
-    field(t.countPrompt, 24, 10, t.countPicture, 52, 10, CountOf(in, kind), 1, t.countHighest, true);
-    field(" Avg. Duration       Min  Sec ", 25, 13, "99", 47, 14, in.durationMinutes, t.durationLowest, 60, true);
-    field("", 42, 13, "99", 52, 14, in.durationSeconds, 0, 60, false);
-    field(" Wrap Time Per Call   Min Sec ", 25, 16, "99", 47, 17, in.wrapMinutes, 0, 60, true);
-    field("", 42, 16, "99", 52, 17, in.wrapSeconds, 0, 60, true);
-    field(" Avg. % Time Lost Per Hour ", 24, 19, "99", 52, 19, in.percentLost, 0, 99, false);
+    const InputField fields[] = {
+        {.place = {.prompt = t.countPrompt,
+                   .promptCol = 24,
+                   .promptRow = 10,
+                   .picture = t.countPicture,
+                   .fieldCol = 52,
+                   .fieldRow = 10},
+         .value = CountOf(in, kind),
+         .lowest = 1,
+         .highest = t.countHighest,
+         .required = true},
+        {.place = {.prompt = " Avg. Duration       Min  Sec ",
+                   .promptCol = 25,
+                   .promptRow = 13,
+                   .picture = "99",
+                   .fieldCol = 47,
+                   .fieldRow = 14},
+         .value = in.durationMinutes,
+         .lowest = t.durationLowest,
+         .highest = 60,
+         .required = true},
+        {.place = {.prompt = "", .promptCol = 42, .promptRow = 13, .picture = "99", .fieldCol = 52, .fieldRow = 14},
+         .value = in.durationSeconds,
+         .lowest = 0,
+         .highest = 60,
+         .required = false},
+        {.place = {.prompt = " Wrap Time Per Call   Min Sec ",
+                   .promptCol = 25,
+                   .promptRow = 16,
+                   .picture = "99",
+                   .fieldCol = 47,
+                   .fieldRow = 17},
+         .value = in.wrapMinutes,
+         .lowest = 0,
+         .highest = 60,
+         .required = true},
+        {.place = {.prompt = "", .promptCol = 42, .promptRow = 16, .picture = "99", .fieldCol = 52, .fieldRow = 17},
+         .value = in.wrapSeconds,
+         .lowest = 0,
+         .highest = 60,
+         .required = true},
+        {.place = {.prompt = " Avg. % Time Lost Per Hour ",
+                   .promptCol = 24,
+                   .promptRow = 19,
+                   .picture = "99",
+                   .fieldCol = 52,
+                   .fieldRow = 19},
+         .value = in.percentLost,
+         .lowest = 0,
+         .highest = 99,
+         .required = false},
+    };
+    for (const InputField& f : fields) {
+        e.options().required = f.required;
+        e.addWord(f.place, Binding<std::uint16_t>(f.value), f.lowest, f.highest);
+    }
 }
 
 void RunCalculation(CalculatorSession& session, SizingKind kind) {

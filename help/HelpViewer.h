@@ -43,8 +43,8 @@ inline constexpr HelpColours MonochromeHelpColours{0x07, 0x07, 0x0F, 0x70, 0x01,
 struct HelpWindowPlace {
     int left, top, bottom;
 };
-inline constexpr HelpWindowPlace SetupHelpWindow{2, 3, 25};
-inline constexpr HelpWindowPlace RateHelpWindow{8, 7, 19};
+inline constexpr HelpWindowPlace SetupHelpWindow{.left = 2, .top = 3, .bottom = 25};
+inline constexpr HelpWindowPlace RateHelpWindow{.left = 8, .top = 7, .bottom = 19};
 
 // The editors ask for two columns in the topic index list.
 inline constexpr int HelpIndexColumns = 2;

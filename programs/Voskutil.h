@@ -40,7 +40,8 @@ inline constexpr int EditStandardRates = 1, EditBandRates = 2, MakeRates = 3, Ed
 
 // Where the menu shows an action's notice (UtilityContext::menuNotice): row
 // 25, which the menu leaves blank.
-inline constexpr NoticePlace MenuNoticePlace{1, 25, 80, MakeAttr(Colour::White, Colour::Blue)};
+inline constexpr NoticePlace MenuNoticePlace{
+    .col = 1, .row = 25, .width = 80, .attr = MakeAttr(Colour::White, Colour::Blue)};
 
 // The main menu's settings for the display kind.
 MainMenu VoskutilMenu(bool monochrome);

@@ -39,6 +39,18 @@ namespace {
 
 using namespace vosk;
 
+// How a read of wanted bytes of the file called name went: got is what the
+// read gave (-1 with errno set).
+Outcome PieceRead(long long got, std::size_t wanted, const std::string& name) {
+    if (got < 0) {
+        const int err = errno;
+        return Outcome::With(Status::ReadFailed, name + " could not be read (" + std::strerror(err) + ")", err);
+    }
+    if (static_cast<std::size_t>(got) != wanted)
+        return Outcome::With(Status::NoRecord, name + " became shorter while it was read");
+    return Outcome::Done();
+}
+
 struct Run {
     CommandLineSyntax syntax;
     std::optional<FileKind> kind;
@@ -111,41 +123,42 @@ struct DumpInput {
         if (spool) std::fclose(spool);
     }
 
-    // Empty when open, else why not.
-    std::string open(const std::string& path) {
+    Outcome open(const std::string& path) {
         if (path != "-") {
             file.emplace(path);
-            if (!file->ok()) return path + " " + file->reason();
+            if (!file->ok()) return Outcome::With(file->status(), path + " " + file->reason(), file->error());
             size = file->size();
-            return {};
+            return Outcome::Done();
         }
+        auto unkept = [] {
+            const int err = errno;
+            return Outcome::Fail(std::string("could not keep standard input: ") + std::strerror(err), err);
+        };
         spool = std::tmpfile();
-        if (!spool) return std::string("could not keep standard input: ") + std::strerror(errno);
+        if (!spool) return unkept();
         char buf[65536];
         while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0)
             if (std::fwrite(buf, 1, static_cast<std::size_t>(std::cin.gcount()), spool) !=
                 static_cast<std::size_t>(std::cin.gcount()))
-                return std::string("could not keep standard input: ") + std::strerror(errno);
-        if (std::cin.bad()) return "could not read standard input";
-        if (std::fflush(spool) != 0) return std::string("could not keep standard input: ") + std::strerror(errno);
+                return unkept();
+        if (std::cin.bad()) return Outcome::With(Status::ReadFailed, "could not read standard input");
+        if (std::fflush(spool) != 0) return unkept();
         const long end = std::ftell(spool);
         size = end < 0 ? 0 : static_cast<std::uint64_t>(end);
-        return {};
+        return Outcome::Done();
     }
 
     FileSource source(const std::string& path) const {
         FileSource s;
         s.size = size;
-        s.read = [this, path](std::uint64_t offset, std::span<std::uint8_t> into) -> std::string {
+        s.read = [this, path](std::uint64_t offset, std::span<std::uint8_t> into) {
             long long got;
             if (file) {
                 got = file->readAt(offset, into);
             } else {
                 got = ::pread(fileno(spool), into.data(), into.size(), static_cast<off_t>(offset));
             }
-            if (got < 0) return path + " could not be read (" + std::strerror(errno) + ")";
-            if (static_cast<std::size_t>(got) != into.size()) return path + " became shorter while it was read";
-            return {};
+            return PieceRead(got, into.size(), path);
         };
         return s;
     }
@@ -162,17 +175,17 @@ int Dump(const Run& run, const std::vector<std::string>& files) {
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& f = files[i];
         DumpInput input;
-        if (std::string why = input.open(f); !why.empty()) {
-            code = run.fail(why);
+        if (const Outcome opened = input.open(f); !opened.ok()) {
+            code = run.fail(opened.message);
             continue;
         }
-        const std::string why =
+        const Outcome written =
             WriteFileText(kinds[i], input.source(f), f, run.showPasswords, [](std::string_view piece) {
                 std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
                 return static_cast<bool>(std::cout);
             });
         if (!std::cout) break;
-        if (!why.empty()) code = run.fail(why);
+        if (!written.ok()) code = run.fail(written.message);
     }
     std::cout.flush();
     if (!std::cout) return run.fail("could not write the text to standard output");
@@ -212,11 +225,9 @@ struct Spool {
     FileSource source(const std::string& name) const {
         FileSource s;
         s.size = size;
-        s.read = [this, name](std::uint64_t offset, std::span<std::uint8_t> into) -> std::string {
+        s.read = [this, name](std::uint64_t offset, std::span<std::uint8_t> into) {
             const long long got = readAt(offset, into);
-            if (got < 0) return name + " could not be read (" + std::strerror(errno) + ")";
-            if (static_cast<std::size_t>(got) != into.size()) return name + " became shorter while it was read";
-            return {};
+            return PieceRead(got, into.size(), name);
         };
         return s;
     }
@@ -230,23 +241,31 @@ struct LoadText {
     Spool input;
     std::uint64_t at = 0;
 
-    // Empty when open, else why not.
-    std::string open(const std::string& path) {
+    Outcome open(const std::string& path) {
         if (path != "-") {
             file.emplace(path);
-            return file->ok() ? std::string() : path + " " + file->reason();
+            if (!file->ok()) return Outcome::With(file->status(), path + " " + file->reason(), file->error());
+            return Outcome::Done();
         }
-        if (std::string why = input.make(); !why.empty()) return "standard input: " + why;
+        if (std::string why = input.make(); !why.empty()) return Outcome::Fail("standard input: " + why);
+        auto unkept = [] {
+            const int err = errno;
+            return Outcome::Fail(std::string("could not keep standard input: ") + std::strerror(err), err);
+        };
         char buf[65536];
         for (;;) {
             const long n = readStandardInput(buf);
-            if (n < 0) return std::string("standard input could not be read (") + std::strerror(errno) + ")";
+            if (n < 0) {
+                const int err = errno;
+                return Outcome::With(Status::ReadFailed,
+                                     std::string("standard input could not be read (") + std::strerror(err) + ")", err);
+            }
             if (n == 0) break;
             if (!input.write(std::span(reinterpret_cast<const std::uint8_t*>(buf), static_cast<std::size_t>(n))))
-                return std::string("could not keep standard input: ") + std::strerror(errno);
+                return unkept();
         }
-        if (!input.flush()) return std::string("could not keep standard input: ") + std::strerror(errno);
-        return {};
+        if (!input.flush()) return unkept();
+        return Outcome::Done();
     }
 
     TextSource source(const std::string& path) {
@@ -280,11 +299,9 @@ struct LoadText {
 FileSource ExistingSource(const InputFile& file, const std::string& path) {
     FileSource s;
     s.size = file.size();
-    s.read = [&file, path](std::uint64_t offset, std::span<std::uint8_t> into) -> std::string {
+    s.read = [&file, path](std::uint64_t offset, std::span<std::uint8_t> into) {
         const long long got = file.readAt(offset, into);
-        if (got < 0) return path + " could not be read (" + std::strerror(errno) + ")";
-        if (static_cast<std::size_t>(got) != into.size()) return path + " became shorter while it was read";
-        return {};
+        return PieceRead(got, into.size(), path);
     };
     return s;
 }
@@ -351,7 +368,7 @@ int ShowChanges(const Run& run, FileKind kind, const FileSource& before, const s
     });
     std::cout.flush();
     if (!std::cout) return run.trouble("could not write the differences to standard output");
-    if (!diff.why.empty()) return run.trouble(diff.why);
+    if (!diff.ok()) return run.trouble(diff.message);
     return 1;
 }
 
@@ -412,7 +429,7 @@ int Load(const Run& run, const std::string& textPath, const std::string& file) {
     auto fail = [&](const std::string& why) { return check ? run.trouble(why) : run.fail(why); };
     const std::string notWritten = check ? "" : "; " + file + " not written";
     LoadText text;
-    if (std::string why = text.open(textPath); !why.empty()) return fail(why + notWritten);
+    if (const Outcome opened = text.open(textPath); !opened.ok()) return fail(opened.message + notWritten);
     // The text's kind line tells when the name does not; the size of the
     // file it replaces is no guide.
     FileTextLoader loader(run.kindByName(file), text.source(textPath));
@@ -508,14 +525,14 @@ int DumpCsv(const Run& run, const std::vector<std::string>& files) {
     const std::optional<FileKind> kind = CsvKind(run, f, why);
     if (!kind) return run.usage(why);
     DumpInput input;
-    if (std::string opened = input.open(f); !opened.empty()) return run.fail(opened);
-    why = WriteRateCsv(*kind, input.source(f), [](std::string_view piece) {
+    if (const Outcome opened = input.open(f); !opened.ok()) return run.fail(opened.message);
+    const Outcome written = WriteRateCsv(*kind, input.source(f), [](std::string_view piece) {
         std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         return static_cast<bool>(std::cout);
     });
     std::cout.flush();
     if (!std::cout) return run.fail("could not write the CSV to standard output");
-    if (!why.empty()) return run.fail(why);
+    if (!written.ok()) return run.fail(written.message);
     // What follows the last whole table is in no line, and a load keeps it.
     const std::uint64_t tail = input.size - WholeRecords(*kind, input.size) * KindRecordSize(*kind);
     if (tail)
@@ -538,7 +555,7 @@ int LoadCsv(const Run& run, const std::string& csvPath, const std::string& file)
     auto fail = [&](const std::string& w) { return check ? run.trouble(w) : run.fail(w); };
     const std::string notWritten = check ? "" : "; " + file + " not written";
     LoadText text;
-    if (std::string opened = text.open(csvPath); !opened.empty()) return fail(opened + notWritten);
+    if (const Outcome opened = text.open(csvPath); !opened.ok()) return fail(opened.message + notWritten);
     const CsvLoadMode mode = run.has("--update") ? CsvLoadMode::Update
                              : run.has("--drop") ? CsvLoadMode::Drop
                                                  : CsvLoadMode::Whole;
@@ -569,8 +586,8 @@ int Diff(const Run& run, const std::string& a, const std::string& b) {
     // Both read a record at a time (standard input kept in a temporary
     // file first), so files of any size cost two records' memory.
     DumpInput ia, ib;
-    if (std::string why = ia.open(a); !why.empty()) return run.trouble(why);
-    if (std::string why = ib.open(b); !why.empty()) return run.trouble(why);
+    if (const Outcome opened = ia.open(a); !opened.ok()) return run.trouble(opened.message);
+    if (const Outcome opened = ib.open(b); !opened.ok()) return run.trouble(opened.message);
     bool headed = false;
     const DiffOutcome diff =
         WriteFileDiff(kind, ia.source(a), ib.source(b), run.showPasswords, [&](std::string_view piece) {
@@ -581,7 +598,7 @@ int Diff(const Run& run, const std::string& a, const std::string& b) {
         });
     std::cout.flush();
     if (!std::cout) return run.trouble("could not write the differences to standard output");
-    if (!diff.why.empty()) return run.trouble(diff.why);
+    if (!diff.ok()) return run.trouble(diff.message);
     return diff.differs ? 1 : 0;
 }
 

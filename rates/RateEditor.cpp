@@ -15,7 +15,8 @@ namespace vosk {
 namespace {
 
 // Where a good save says so: the columns of the help band on row 23.
-constexpr NoticePlace RateSavedNoticePlace{5, 23, 70, MakeAttr(Colour::White, Colour::Blue)};
+constexpr NoticePlace RateSavedNoticePlace{
+    .col = 5, .row = 23, .width = 70, .attr = MakeAttr(Colour::White, Colour::Blue)};
 
 class RateEditorRun {
 public:

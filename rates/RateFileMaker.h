@@ -65,7 +65,8 @@ inline constexpr std::array<RateFileQuestion, 4> RateFileQuestions = {{
 
 // Where "Saved Rate1.dat" shows until the next key: row 4, free between the
 // three lines and the pick list's window.
-inline constexpr NoticePlace RateFileNoticePlace{1, 4, 75, MakeAttr(Colour::White, Colour::Blue)};
+inline constexpr NoticePlace RateFileNoticePlace{
+    .col = 1, .row = 4, .width = 75, .attr = MakeAttr(Colour::White, Colour::Blue)};
 
 // The notice for a rate file another program holds the writer's lock of:
 // "Rate2.dat is being saved by another program; not made".

@@ -195,8 +195,13 @@ void AddTableFields(EntryScreen& e, const std::vector<RecordField<Rec, Amounts>>
         for (std::size_t i = 0; i < row.count; ++i) {
             e.setOptions(row.options);
             const ScreenPlace& p = row.place;
-            FieldPlace place{i == 0 && p.promptRow > 0 ? rule.prompt : "", p.promptCol, p.promptRow, rule.picture,
-                             p.fieldCol + static_cast<int>(i) * p.step,    p.fieldRow,  row.topic};
+            const FieldPlace place{.prompt = i == 0 && p.promptRow > 0 ? rule.prompt : "",
+                                   .promptCol = p.promptCol,
+                                   .promptRow = p.promptRow,
+                                   .picture = rule.picture,
+                                   .fieldCol = p.fieldCol + static_cast<int>(i) * p.step,
+                                   .fieldRow = p.fieldRow,
+                                   .helpIndex = row.topic};
             if (row.amount && amounts) {
                 double& amount = amounts->*row.amount;
                 if (row.kind == ValueKind::Amount)

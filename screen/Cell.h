@@ -35,10 +35,13 @@ struct FrameSet {
 };
 
 // ╔ ╚ ╗ ╝ ═ ║: the editors of voskutil.
-inline constexpr FrameSet DoubleFrame{201, 200, 187, 188, 205, 186};
+inline constexpr FrameSet DoubleFrame{
+    .topLeft = 201, .bottomLeft = 200, .topRight = 187, .bottomRight = 188, .horizontal = 205, .vertical = 186};
 // ╒ ╘ ╕ ╛ ═ │: the window service's default, kept by ccscalc.
-inline constexpr FrameSet DefaultFrame{213, 212, 184, 190, 205, 179};
+inline constexpr FrameSet DefaultFrame{
+    .topLeft = 213, .bottomLeft = 212, .topRight = 184, .bottomRight = 190, .horizontal = 205, .vertical = 179};
 // ┌ └ ┐ ┘ ─ │
-inline constexpr FrameSet SingleFrame{218, 192, 191, 217, 196, 179};
+inline constexpr FrameSet SingleFrame{
+    .topLeft = 218, .bottomLeft = 192, .topRight = 191, .bottomRight = 217, .horizontal = 196, .vertical = 179};
 
 }  // namespace vosk

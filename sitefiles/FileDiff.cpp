@@ -41,11 +41,11 @@ DiffOutcome WriteFileDiff(FileKind kind, const FileSource& a, const FileSource& 
     DiffOutcome outcome;
     auto write = [&](std::string_view piece) {
         outcome.differs = true;
-        if (!out(piece)) outcome.why = "the differences could not be written";
-        return outcome.why.empty();
+        if (!out(piece)) static_cast<Outcome&>(outcome) = Outcome::Fail("the differences could not be written");
+        return outcome.ok();
     };
-    auto stop = [&](std::string why) {
-        outcome.why = std::move(why);
+    auto stop = [&](Outcome why) {
+        static_cast<Outcome&>(outcome) = std::move(why);
         return outcome;
     };
     Image ra(k.size), rb(k.size);
@@ -55,8 +55,8 @@ DiffOutcome WriteFileDiff(FileKind kind, const FileSource& a, const FileSource& 
             if (!write("record " + std::to_string(n + 1) + ": " + only + "\n")) return outcome;
             continue;
         }
-        if (std::string why = a.read(n * k.size, ra); !why.empty()) return stop(why);
-        if (std::string why = b.read(n * k.size, rb); !why.empty()) return stop(why);
+        if (Outcome why = a.read(n * k.size, ra); !why.ok()) return stop(why);
+        if (Outcome why = b.read(n * k.size, rb); !why.ok()) return stop(why);
         if (ra == rb) continue;
         if (!write(RecordDiff(k, n, ra, rb, showPasswords))) return outcome;
     }
@@ -69,8 +69,8 @@ DiffOutcome WriteFileDiff(FileKind kind, const FileSource& a, const FileSource& 
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(ChunkBytes, tailA - at));
         pa.resize(n);
         pb.resize(n);
-        if (std::string why = a.read(fromA + at, pa); !why.empty()) return stop(why);
-        if (std::string why = b.read(fromB + at, pb); !why.empty()) return stop(why);
+        if (Outcome why = a.read(fromA + at, pa); !why.ok()) return stop(why);
+        if (Outcome why = b.read(fromB + at, pb); !why.ok()) return stop(why);
         same = pa == pb;
     }
     if (same) return outcome;
@@ -83,8 +83,8 @@ DiffOutcome WriteFileDiff(FileKind kind, const FileSource& a, const FileSource& 
         if (!write(std::to_string(size) + " bytes ")) return false;
         for (std::uint64_t at = 0; at < size; at += pa.size()) {
             pa.resize(static_cast<std::size_t>(std::min<std::uint64_t>(ChunkBytes, size - at)));
-            if (std::string why = f.read(from + at, pa); !why.empty()) {
-                outcome.why = why;
+            if (Outcome why = f.read(from + at, pa); !why.ok()) {
+                static_cast<Outcome&>(outcome) = std::move(why);
                 return false;
             }
             if (!write(Hex(pa))) return false;
@@ -98,7 +98,7 @@ DiffOutcome WriteFileDiff(FileKind kind, const FileSource& a, const FileSource& 
 std::vector<std::string> DiffFiles(FileKind kind, std::span<const std::uint8_t> a, std::span<const std::uint8_t> b,
                                    bool showPasswords) {
     std::string text;
-    WriteFileDiff(kind, MemorySource(a), MemorySource(b), showPasswords, [&](std::string_view piece) {
+    (void)WriteFileDiff(kind, MemorySource(a), MemorySource(b), showPasswords, [&](std::string_view piece) {
         text += piece;
         return true;
     });

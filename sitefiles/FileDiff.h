@@ -19,9 +19,8 @@ namespace vosk {
 
 // What a diff found: whether the files differ, or why it stopped (a file's
 // reason, or "the differences could not be written" when out said stop).
-struct DiffOutcome {
+struct DiffOutcome : Outcome {
     bool differs = false;
-    std::string why;
 };
 
 // Writes the fields that differ between two files of kind to out, one line

@@ -25,9 +25,9 @@ using TextSink = std::function<bool(std::string_view)>;
 // file lies.
 // After the `kind` line the text states what it holds, "records = 2" (with
 // ", then 5 bytes" when bytes follow the last whole record), which load
-// holds the text to. Returns an empty text, or why the dump stopped: the
-// file's reason, or "the text could not be written" when out said stop.
-std::string WriteFileText(FileKind kind, const FileSource& file, std::string_view source, bool showPasswords,
+// holds the text to. Returns Done, or why the dump stopped: the file's
+// reason, or "the text could not be written" when out said stop.
+Outcome WriteFileText(FileKind kind, const FileSource& file, std::string_view source, bool showPasswords,
                           const TextSink& out);
 
 // The whole text of a file's bytes in memory.

@@ -106,10 +106,11 @@ std::optional<FileKind> KindFromFileSize(std::uint64_t size) {
 FileSource MemorySource(std::span<const std::uint8_t> bytes) {
     FileSource s;
     s.size = bytes.size();
-    s.read = [bytes](std::uint64_t offset, std::span<std::uint8_t> into) -> std::string {
-        if (offset > bytes.size() || into.size() > bytes.size() - offset) return "the file ends before that";
+    s.read = [bytes](std::uint64_t offset, std::span<std::uint8_t> into) {
+        if (offset > bytes.size() || into.size() > bytes.size() - offset)
+            return Outcome::With(Status::NoRecord, "the file ends before that");
         std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), into.size(), into.begin());
-        return {};
+        return Outcome::Done();
     };
     return s;
 }

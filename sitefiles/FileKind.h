@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/Outcome.h"
+
 namespace vosk {
 
 enum class FileKind {
@@ -47,10 +49,10 @@ std::size_t WholeRecords(FileKind kind, std::size_t bytes);
 using FileBytes = std::vector<std::uint8_t>;
 
 // A file's bytes, read piece by piece: size bytes in all, read(offset, into)
-// fills into from offset and gives an empty text, or why it could not.
+// fills into from offset, or says why it could not.
 struct FileSource {
     std::uint64_t size = 0;
-    std::function<std::string(std::uint64_t offset, std::span<std::uint8_t> into)> read;
+    std::function<Outcome(std::uint64_t offset, std::span<std::uint8_t> into)> read;
 };
 // The source of bytes held in memory (they must outlive it).
 FileSource MemorySource(std::span<const std::uint8_t> bytes);

@@ -258,8 +258,8 @@ struct FileTextLoader::State {
         std::optional<Image> old;
         if (records <= existingRecords) {
             old.emplace(k.size);
-            if (std::string why = existing->read((records - 1) * k.size, *old); !why.empty())
-                return refuse(r.line, "the file being replaced: " + why);
+            if (const Outcome why = existing->read((records - 1) * k.size, *old); !why.ok())
+                return refuse(r.line, "the file being replaced: " + why.message);
         }
         Image built;
         std::vector<bool> kept;
@@ -337,8 +337,8 @@ struct FileTextLoader::State {
             FileBytes chunk;
             for (std::uint64_t at = after; at < existing->size; at += chunk.size()) {
                 chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(ChunkBytes, existing->size - at)));
-                if (std::string why = existing->read(at, chunk); !why.empty())
-                    return refuse(l.number, "the file being replaced: " + why);
+                if (const Outcome why = existing->read(at, chunk); !why.ok())
+                    return refuse(l.number, "the file being replaced: " + why.message);
                 if (!write(chunk)) return false;
             }
             trailingBytes = existing->size - after;

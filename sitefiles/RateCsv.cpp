@@ -626,16 +626,16 @@ bool KindHasCsv(FileKind kind) {
 namespace {
 
 template <class Rec>
-std::string WriteCsvOf(RateCsv<Rec>& form, FileKind kind, const FileSource& file, const TextSink& out) {
-    const std::string stopped = "the CSV could not be written";
+Outcome WriteCsvOf(RateCsv<Rec>& form, FileKind kind, const FileSource& file, const TextSink& out) {
+    const Outcome stopped = Outcome::Fail("the CSV could not be written");
     if (!out(form.header())) return stopped;
     const std::uint64_t records = WholeRecords(kind, static_cast<std::size_t>(file.size));
     Rec r;
     for (std::uint64_t n = 0; n < records; ++n) {
-        if (std::string why = file.read(n * Rec::Size, r.bytes); !why.empty()) return why;
+        if (Outcome why = file.read(n * Rec::Size, r.bytes); !why.ok()) return why;
         if (!out(form.lines(r))) return stopped;
     }
-    return {};
+    return Outcome::Done();
 }
 
 RateCsv<RateTable> StandardForm() { return RateCsv<RateTable>(StandardRateFieldTable(), false); }
@@ -643,7 +643,7 @@ RateCsv<BandRateTable> BandForm() { return RateCsv<BandRateTable>(BandRateFieldT
 
 }  // namespace
 
-std::string WriteRateCsv(FileKind kind, const FileSource& file, const TextSink& out) {
+Outcome WriteRateCsv(FileKind kind, const FileSource& file, const TextSink& out) {
     if (IsBandKind(kind)) {
         RateCsv<BandRateTable> form = BandForm();
         return WriteCsvOf(form, kind, file, out);
@@ -654,7 +654,7 @@ std::string WriteRateCsv(FileKind kind, const FileSource& file, const TextSink& 
 
 std::string DumpRateCsv(FileKind kind, std::span<const std::uint8_t> bytes) {
     std::string text;
-    WriteRateCsv(kind, MemorySource(bytes), [&](std::string_view piece) {
+    (void)WriteRateCsv(kind, MemorySource(bytes), [&](std::string_view piece) {
         text += piece;
         return true;
     });
@@ -840,8 +840,8 @@ struct RateCsvLoader::State {
         const std::uint64_t records = WholeRecords(kind, static_cast<std::size_t>(size));
         const std::string file = KindFileNames(kind);
         auto read = [&](std::uint64_t n, Rec& r) {
-            const std::string why = existing->read(n * Rec::Size, r.bytes);
-            return why.empty() || refuse({}, "the file being replaced: " + why);
+            const Outcome why = existing->read(n * Rec::Size, r.bytes);
+            return why.ok() || refuse({}, "the file being replaced: " + why.message);
         };
         if (mode == CsvLoadMode::Whole && tables.size() < records)
             return refuse({}, "the CSV holds " + TablesCounted(tables.size(), "table", "tables") + " where " + file +
@@ -870,8 +870,8 @@ struct RateCsvLoader::State {
             FileBytes chunk;
             for (std::uint64_t p = records * Rec::Size; p < size; p += chunk.size()) {
                 chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(64 * 1024, size - p)));
-                if (std::string w = existing->read(p, chunk); !w.empty())
-                    return refuse({}, "the file being replaced: " + w);
+                if (const Outcome w = existing->read(p, chunk); !w.ok())
+                    return refuse({}, "the file being replaced: " + w.message);
                 if (!out(chunk)) return false;
             }
             return true;

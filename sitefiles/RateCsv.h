@@ -40,9 +40,9 @@ namespace vosk {
 bool KindHasCsv(FileKind kind);
 
 // Writes the CSV of a rate file to out, one table at a time; the bytes after
-// the last whole table are no table and are not written. Returns an empty
-// text, or why it stopped.
-std::string WriteRateCsv(FileKind kind, const FileSource& file, const TextSink& out);
+// the last whole table are no table and are not written. Returns Done, or
+// why it stopped.
+Outcome WriteRateCsv(FileKind kind, const FileSource& file, const TextSink& out);
 std::string DumpRateCsv(FileKind kind, std::span<const std::uint8_t> bytes);
 
 enum class CsvLoadMode {

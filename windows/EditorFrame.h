@@ -52,7 +52,7 @@ struct EditorFrameSettings {
     std::string listHeader;
     // Where "Saved sup.dat" and "Sent to ..." appear: row 5, free between the
     // status window and the editor window.
-    NoticePlace notice{2, 5, 75, MakeAttr(Colour::White, Colour::Blue)};
+    NoticePlace notice{.col = 2, .row = 5, .width = 75, .attr = MakeAttr(Colour::White, Colour::Blue)};
     ActionBar bar = EditorActionBar();  // View, Edit, List, Quit by their letters
 };
 
