@@ -79,6 +79,7 @@ struct GroupShiftPlan {
     double gapPercent = 0;                   // how far the plan may be from the best (feasible)
     std::vector<int> uncovered;              // infeasible: the intervals a plan as near as the caps allow leaves short
     std::vector<int> overSeats;              // infeasible: ... or puts more people on duty than the seats
+    std::vector<int> uncoverable;            // infeasible: the intervals no plan within the caps covers, even alone
 
     bool hasPlan() const { return status == ShiftStatus::Optimal || status == ShiftStatus::Feasible; }
     int totalPeople() const;

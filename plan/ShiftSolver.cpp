@@ -352,6 +352,20 @@ GroupShiftPlan PlanGroupShifts(const std::vector<ShiftTemplate>& templates, cons
         if (d.hasSolution && near.over[t] >= 0 && std::lround(d.values[near.over[t]]) > 0)
             plan.overSeats.push_back(static_cast<int>(t));
     }
+    // Of those, the ones no plan within the caps covers even when no other
+    // interval needs anybody: what the planner must change, where the
+    // nearest plan's shortfalls may fall on others by a tie. Only when the
+    // shifts' minimums fit the seats, else every such try fails for them.
+    if (nCols > 0 && plan.overSeats.empty())
+        for (int t : plan.uncovered) {
+            const double left = SecondsLeft(deadline);
+            if (left <= 0) break;
+            std::vector<int> alone(plan.need.size(), 0);
+            alone[t] = plan.need[t];
+            const Layout one = Build(templates, plan.shifts, alone, settings, Form::Cover);
+            const std::vector<double> none(one.program.columns.size(), 0);
+            if (Solve(one.program, none, {}, nullptr, left).infeasible) plan.uncoverable.push_back(t);
+        }
     return plan;
 }
 

@@ -143,7 +143,8 @@ std::string NoPlanText(const GroupShiftPlan& p, int intervalMinutes, double time
     const std::string beyond = "the shifts' min alone put more on duty than the seats at " + list(p.overSeats, false);
     if (p.uncovered.empty() && !p.overSeats.empty()) return who + "no plan keeps within the seats: " + beyond;
     std::string s = who + "no plan covers every interval within the shifts' min, max and the seats";
-    if (!p.uncovered.empty()) s += "; the nearest plan leaves short " + list(p.uncovered, true);
+    if (!p.uncoverable.empty()) s += "; none covers " + list(p.uncoverable, true);
+    else if (!p.uncovered.empty()) s += "; the nearest plan leaves short " + list(p.uncovered, true);
     if (!p.overSeats.empty()) s += "; " + beyond;
     return s;
 }

@@ -29,8 +29,9 @@ std::string ShiftPlanJson(const std::vector<ShiftTemplate>& templates, const std
 std::string ShiftPlanSvg(const std::vector<GroupShiftPlan>& plans, int intervalMinutes, const std::string& title);
 
 // Why a group has no plan, in a sentence without a line end: the first
-// intervals a plan as near as the caps allow leaves short (or over the
-// seats), or the time limit; empty for a group with a plan.
+// intervals no plan within the caps covers, or when each could be covered
+// alone, those a plan as near as the caps allow leaves short (or over the
+// seats); or the time limit. Empty for a group with a plan.
 std::string NoPlanText(const GroupShiftPlan& plan, int intervalMinutes, double timeLimitSeconds);
 
 // Hundredths as a decimal without trailing zeros: 750 is "7.5".

@@ -204,6 +204,23 @@ TEST_F(ShiftCli, AWholeDayOfQuarterHoursWithQuietNights) {
     }
 }
 
+TEST_F(ShiftCli, NoPlanNamesTheIntervalsNoPlanCovers) {
+    // Four seats and a need of 5 at 10:00: the plan nearest to a cover
+    // also falls short elsewhere (its breaks and the seats pull both
+    // ways), but only 10:00 is what no plan within the caps covers.
+    write("need.csv",
+          "start,agents\n07:00,1\n08:00,2\n09:00,4\n10:00,5\n11:00,4\n12:00,4\n13:00,3\n14:00,3\n15:00,2\n"
+          "16:00,2\n17:00,2\n18:00,1\n19:00,1\n20:00,1\n");
+    write("shifts.csv",
+          "name,start,end,cost,max,break_minutes,break_earliest,break_latest\n"
+          "Day,08:00,16:00,,,60,11:00,14:00\nEarly,07:00,11:00,,,,,\nLate,12:00,20:00,,,60,15:00,18:00\n"
+          "Night,20:00,08:00,100,2,60,00:00,05:00\n");
+    EXPECT_EQ(run("--shifts shifts.csv --need need.csv --seats 4"), 1);
+    EXPECT_EQ(err,
+              "ccsplan: no plan covers every interval within the shifts' min, max and the seats; none covers 10:00 "
+              "(need 5)\n");
+}
+
 TEST_F(ShiftCli, ExitCodesAndNothingWrittenForABadFile) {
     write("shifts.csv", "name,start,end\nEarly,08:00,10:00\nLate,09:00,11:00\n");
     write("need.csv", "start,agents\n08:00,2\n09:00,3\n10:00,1\n");
@@ -226,7 +243,7 @@ TEST_F(ShiftCli, ExitCodesAndNothingWrittenForABadFile) {
               "group,shift,start,end,people,paid_hours,cost,mismatch,short_intervals,status,gap_percent\n"
               ",total,,,,,,,,infeasible,\n");
     EXPECT_NE(err.find("no plan covers every interval"), std::string::npos) << err;
-    EXPECT_NE(err.find("short 09:00 (need 3)"), std::string::npos) << err;
+    EXPECT_NE(err.find("none covers 09:00 (need 3)\n"), std::string::npos) << err;
     // ... and the mismatch objective plans within them.
     EXPECT_EQ(run("--shifts shifts.csv --need need.csv --seats 2 --objective mismatch --time-limit 5"), 0) << err;
     auto r = Records(out);

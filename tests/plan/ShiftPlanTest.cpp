@@ -127,6 +127,8 @@ TEST(ShiftPlan, CoversTheNeedAtTheCostWorkedOutByHand) {
         if (c.status == ShiftStatus::Infeasible) {
             ASSERT_FALSE(p.uncovered.empty());
             EXPECT_EQ(ClockText(p.uncovered.front() * c.interval), c.firstShort);
+            ASSERT_FALSE(p.uncoverable.empty()) << "no plan covers it even alone";
+            EXPECT_EQ(ClockText(p.uncoverable.front() * c.interval), c.firstShort);
             continue;
         }
         EXPECT_EQ(p.totalCostCents(templates), c.costCents);
