@@ -364,31 +364,38 @@ std::optional<std::vector<Value>> ParseLine(const Field& f, std::string_view s, 
 }
 
 // Why the editor would not take v in f; nothing when it would.
-std::optional<std::string> RuleRefusal(const Field& f, const Value& v) {
+namespace {
+
+// A value or record the editors would not take, saying why.
+Outcome Refused(std::string why) { return Outcome::With(Status::Refused, std::move(why)); }
+
+}  // namespace
+
+Outcome RuleRefusal(const Field& f, const Value& v) {
     switch (f.kind) {
         case ValueKind::Text:
         case ValueKind::Password:
             // A refused password is never shown: the message may end up in
             // a log.
             if (static_cast<long>(v.text.size()) > f.rule.highest)
-                return (f.kind == ValueKind::Password ? std::to_string(v.text.size()) + " characters"
-                                                      : Quoted(v.text)) +
-                       " is longer than " + std::to_string(f.rule.highest) + " characters";
-            return std::nullopt;
-        case ValueKind::YesNo: return std::nullopt;
+                return Refused((f.kind == ValueKind::Password ? std::to_string(v.text.size()) + " characters"
+                                                              : Quoted(v.text)) +
+                               " is longer than " + std::to_string(f.rule.highest) + " characters");
+            return Outcome::Done();
+        case ValueKind::YesNo: return Outcome::Done();
         case ValueKind::Char:
             if (v.number == 0 ||
                 std::string_view(f.letters).find(static_cast<char>(v.number)) == std::string_view::npos) {
                 std::string one;
                 for (const char* c = f.letters; *c; ++c) one += std::string(one.empty() ? "" : ", ") + *c;
-                return NumberText(f, v.number) + " is not one of " + one;
+                return Refused(NumberText(f, v.number) + " is not one of " + one);
             }
-            return std::nullopt;
+            return Outcome::Done();
         default:
             if (!f.rule.allows(v.number))
-                return NumberText(f, v.number) + " is outside " + NumberText(f, f.rule.lowest) + " to " +
-                       NumberText(f, f.rule.highest);
-            return std::nullopt;
+                return Refused(NumberText(f, v.number) + " is outside " + NumberText(f, f.rule.lowest) + " to " +
+                               NumberText(f, f.rule.highest));
+            return Outcome::Done();
     }
 }
 
@@ -425,9 +432,9 @@ std::optional<Refusal> Compose(const KindLayout& k, const RecordLines& lines, co
                 std::all_of(region.begin(), region.end(), [&](std::size_t p) { return lines.rawMask[p]; });
             if (fromRaw && Current(f, out, i) == values[i]) continue;
             if (keptFields) (*keptFields)[fi] = false;
-            if (std::optional<std::string> why = RuleRefusal(f, values[i]))
-                return Refusal{line,
-                               f.name + ": " + *why + (f.count > 1 ? " (value " + std::to_string(i + 1) + ")" : "")};
+            if (const Outcome why = RuleRefusal(f, values[i]); !why.ok())
+                return Refusal{line, f.name + ": " + why.message +
+                                         (f.count > 1 ? " (value " + std::to_string(i + 1) + ")" : "")};
             Store(f, out, i, values[i]);
         }
     }
@@ -456,8 +463,8 @@ RecordDump DumpRecord(const KindLayout& k, const Image& record, bool showPasswor
     // a record its save check refuses.
     for (std::size_t fi = 0; fi < k.fields.size(); ++fi)
         for (std::size_t i = 0; i < k.fields[fi].count; ++i)
-            if (RuleRefusal(k.fields[fi], Current(k.fields[fi], record, i))) addRegion(fi, i);
-    if (SaveCheckRefusal(k.kind, record))
+            if (!RuleRefusal(k.fields[fi], Current(k.fields[fi], record, i)).ok()) addRegion(fi, i);
+    if (!SaveCheckRefusal(k.kind, record).ok())
         for (std::size_t fi : k.saveCheckFields) addRegion(fi, 0);
     RecordLines lines;
     for (std::size_t fi = 0; fi < k.fields.size(); ++fi) {
@@ -512,7 +519,7 @@ std::string RawText(const Image& record, const std::vector<bool>& mask) {
     return s;
 }
 
-std::optional<std::string> ParseRaw(std::string_view s, std::size_t size, Image& bytes, std::vector<bool>& mask) {
+Outcome ParseRaw(std::string_view s, std::size_t size, Image& bytes, std::vector<bool>& mask) {
     bytes.assign(size, 0);
     mask.assign(size, false);
     for (std::string_view item : SpaceSeparated(s)) {
@@ -523,15 +530,16 @@ std::optional<std::string> ParseRaw(std::string_view s, std::size_t size, Image&
             auto [p, ec] = std::from_chars(item.data(), item.data() + colon, offset);
             if (ec == std::errc() && p == item.data() + colon) hex = FromHex(item.substr(colon + 1));
         }
-        if (!hex) return "'" + std::string(item) + "' is not OFFSET:HEXBYTES";
+        if (!hex) return Outcome::With(Status::Malformed, "'" + std::string(item) + "' is not OFFSET:HEXBYTES");
         if (offset > size || hex->size() > size - offset)
-            return "'" + std::string(item) + "' reaches past the record's " + std::to_string(size) + " bytes";
+            return Outcome::With(Status::Malformed, "'" + std::string(item) + "' reaches past the record's " +
+                                                        std::to_string(size) + " bytes");
         for (std::size_t i = 0; i < hex->size(); ++i) {
             bytes[offset + i] = (*hex)[i];
             mask[offset + i] = true;
         }
     }
-    return std::nullopt;
+    return Outcome::Done();
 }
 
 std::string_view Trim(std::string_view s) {
@@ -542,18 +550,18 @@ std::string_view Trim(std::string_view s) {
 
 // The setup and comm editors' save check of a record, as one line of text
 // (the window's lines without "Record not saved"); nothing when it passes.
-std::optional<std::string> SaveCheckRefusal(FileKind kind, const Image& im) {
+Outcome SaveCheckRefusal(FileKind kind, const Image& im) {
     std::optional<RefusalWindow> window;
     if (kind == FileKind::Setup) window = checkSetupBeforeSave(FromImage<SetupRecord>(im));
     if (kind == FileKind::Comm) window = checkCommBeforeSave(FromImage<CommRecord>(im));
-    if (!window) return std::nullopt;
+    if (!window) return Outcome::Done();
     std::string why;
     for (const WindowLine& l : window->lines) {
         std::string_view t = Trim(l.text);
         if (t == "Record not saved") continue;
         why += std::string(why.empty() ? "" : "; ") + std::string(t);
     }
-    return why;
+    return Refused(std::move(why));
 }
 
 // The bytes after sup.dat's record may be an older copy of it, passwords and
@@ -609,16 +617,16 @@ std::vector<RecordFinding> RecordFindings(FileKind kind, std::span<const std::ui
                 findings.push_back(
                     {f.name, f.name + ": byte " + std::to_string(im[bytes.front()]) + " is neither 0 (N) nor 1 (Y)"});
             const Value v = Current(f, im, i);
-            if (std::optional<std::string> why = RuleRefusal(f, v))
+            if (const Outcome why = RuleRefusal(f, v); !why.ok())
                 findings.push_back({f.name, f.name + ": " +
                                                 (f.kind == ValueKind::Password
                                                      ? "longer than " + std::to_string(f.rule.highest) + " characters"
-                                                     : *why) +
+                                                     : why.message) +
                                                 (f.count > 1 ? " (value " + std::to_string(i + 1) + ")" : "")});
             if (f.kind == ValueKind::Password && v.text.empty()) findings.push_back({f.name, f.name + " is empty"});
         }
     }
-    if (std::optional<std::string> why = SaveCheckRefusal(kind, im)) findings.push_back({"", *why});
+    if (const Outcome why = SaveCheckRefusal(kind, im); !why.ok()) findings.push_back({"", why.message});
     return findings;
 }
 
