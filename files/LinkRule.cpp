@@ -314,26 +314,28 @@ std::string ForbiddenOpenedFile(const std::string& path, int fd, const char* who
     return S_ISREG(st.st_mode) ? ForbiddenHardLink(st, t.folder.get(), who) : "";
 }
 
-int OpenUnderLinkRule(const std::string& path, int flags, mode_t mode, const char* writer, std::string& refusal) {
-    refusal.clear();
+OpenedForWriting OpenUnderLinkRule(const std::string& path, int flags, mode_t mode, const char* writer) {
+    OpenedForWriting opened;
+    auto failed = [&](Status status, std::string why, int err) {
+        static_cast<Outcome&>(opened) = Outcome::With(status, std::move(why), err);
+        return opened;
+    };
+    auto systemFailed = [&] {
+        const int err = errno;
+        return failed(Status::Failed, std::strerror(err), err);
+    };
     LinkedName target;
-    if (!FollowLinks(path, target)) {
-        refusal = std::strerror(errno);
-        return -1;
-    }
-    refusal = ForbiddenLink(target, writer);
-    if (!refusal.empty()) {
-        refusal = "it " + refusal;
-        errno = EPERM;
-        return -1;
-    }
+    if (!FollowLinks(path, target)) return systemFailed();
+    if (std::string refusal = ForbiddenLink(target, writer); !refusal.empty())
+        return failed(Status::LinkRefused, "it " + refusal, EPERM);
     // The name in the folder the links led to, itself never followed: a link
     // slipped in since the check is refused (ELOOP), not written through.
     int fd;
     do fd = openat(target.folder.get(), target.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) refusal = std::strerror(errno);
-    return fd;
+    if (fd < 0) return systemFailed();
+    opened.fd = fd;
+    return opened;
 }
 
 }  // namespace vosk

@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include "files/Outcome.h"
+
 namespace vosk {
 
 // A file descriptor closed when it goes out of scope.
@@ -117,8 +119,12 @@ std::string ForbiddenOpenedFile(const std::string& path, int fd, const char* who
 // Opens path for a writer that writes in place (a printed list appended to a
 // plain file), following its symlinks by the rule above. flags and mode are
 // open(2)'s; writer names who writes, for the refusal ("a print job").
-// Returns the descriptor, or -1 with errno set and refusal saying why.
-int OpenUnderLinkRule(const std::string& path, int flags, mode_t mode, const char* writer, std::string& refusal);
+// The descriptor when ok; else LinkRefused ("it is a symlink made by
+// another user ...") or Failed with the system's words and errno.
+struct OpenedForWriting : Outcome {
+    int fd = -1;
+};
+OpenedForWriting OpenUnderLinkRule(const std::string& path, int flags, mode_t mode, const char* writer);
 
 // A user by name where the system knows one, else "uid N".
 std::string UserName(uid_t uid);
