@@ -85,8 +85,8 @@ InputFile::InputFile(const std::string& path) {
         return;
     }
     if (!t.exists) return;  // Missing
-    if (std::string why = ForbiddenLink(t, "a read"); !why.empty()) {
-        opened_ = Refused(Status::LinkRefused, 0, std::move(why));
+    if (Outcome links = CheckLinks(t, "a read"); !links.ok()) {
+        opened_ = Refused(Status::LinkRefused, 0, std::move(links.message));
         return;
     }
     // A device, FIFO or socket is never opened at all.
@@ -110,8 +110,8 @@ InputFile::InputFile(const std::string& path) {
         opened_ = Refused(Status::ReadFailed, errno);
     } else if (!S_ISREG(st.st_mode)) {
         opened_ = Refused(KindRefused(st));  // the name changed since it was looked at
-    } else if (std::string why = ForbiddenHardLink(st, t.folder.get(), "a read"); !why.empty()) {
-        opened_ = Refused(Status::LinkRefused, 0, std::move(why));
+    } else if (Outcome links = CheckHardLink(st, t.folder.get(), "a read"); !links.ok()) {
+        opened_ = Refused(Status::LinkRefused, 0, std::move(links.message));
     } else {
         opened_.status = Status::Ok;
         opened_.message.clear();
