@@ -230,7 +230,7 @@ Outcome AddNeed(std::vector<GroupNeed>& needs, const std::string& group, std::st
 namespace {
 
 std::string ReadNeedCsvRefusal(const std::string& text, const std::string& name, int intervalMinutes,
-                        std::vector<GroupNeed>& needs) {
+                               std::vector<GroupNeed>& needs) {
     Table table;
     if (std::string why = ReadTable(text, name, {"group", "start", "agents"}, {"start", "agents"}, table); !why.empty())
         return why;
@@ -247,7 +247,8 @@ std::string ReadNeedCsvRefusal(const std::string& text, const std::string& name,
     return {};
 }
 
-std::string NeedFromDayPlanRefusal(const std::vector<PlanRow>& rows, int intervalMinutes, std::vector<GroupNeed>& needs) {
+std::string NeedFromDayPlanRefusal(const std::vector<PlanRow>& rows, int intervalMinutes,
+                                   std::vector<GroupNeed>& needs) {
     needs.clear();
     int unsized = 0;
     for (const PlanRow& r : rows) {
@@ -269,7 +270,7 @@ std::string NeedFromDayPlanRefusal(const std::vector<PlanRow>& rows, int interva
 }
 
 std::string ReadShiftsCsvRefusal(const std::string& text, const std::string& name, int intervalMinutes,
-                          std::vector<ShiftTemplate>& shifts) {
+                                 std::vector<ShiftTemplate>& shifts) {
     Table table;
     if (std::string why = ReadTable(
             text, name,

@@ -322,8 +322,7 @@ using BytesProducer = std::function<bool(const FileSource* existing, const ByteS
 // Builds the new bytes of file, comparing them with the existing file as
 // they come. Refused when the text is refused (the producer's loader says
 // why); Failed when the new bytes could not be kept.
-Outcome BuildNewBytes(const BytesProducer& produce, const std::string& file, const InputFile& existing,
-                      NewBytes& out) {
+Outcome BuildNewBytes(const BytesProducer& produce, const std::string& file, const InputFile& existing, NewBytes& out) {
     if (Outcome made = out.bytes.make(); !made.ok()) return made;
     auto unkept = [] {
         const int err = errno;
@@ -473,7 +472,7 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
         sourceLock.emplace(LockForSaving(source));
         if (!sourceLock->ok())
             return fail((sourceLock->failure.status == Status::Busy ? source + " is being saved by another program"
-                                                                     : sourceLock->failure.message) +
+                                                                    : sourceLock->failure.message) +
                         "; " + rateFile + " not written");
     }
     const NamedTables found = RateTablesNamed(source, size, table);
@@ -491,8 +490,7 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
     if (check) {
         if (copy.unchanged) return 0;
         const InputFile before(rateFile);
-        if (!before.ok() && before.status() != Status::Missing)
-            return run.trouble(rateFile + " " + before.reason());
+        if (!before.ok() && before.status() != Status::Missing) return run.trouble(rateFile + " " + before.reason());
         const FileSource none = MemorySource({});
         return ShowChanges(run, kind, before.ok() ? ExistingSource(before, rateFile) : none, rateFile,
                            MemorySource(copy.table),
@@ -503,8 +501,7 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
         return std::cout ? 0 : run.fail("could not write to standard output");
     }
     if (!copy.saved.ok()) return run.fail(copy.saved.message);
-    if (copy.saved.status == Status::Unconfirmed)
-        std::cerr << run.syntax.name << ": " << copy.saved.message << '\n';
+    if (copy.saved.status == Status::Unconfirmed) std::cerr << run.syntax.name << ": " << copy.saved.message << '\n';
     std::cout << "written\n" << std::flush;
     return std::cout ? 0 : run.fail("could not write to standard output");
 }

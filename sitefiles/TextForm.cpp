@@ -378,9 +378,9 @@ Outcome RuleRefusal(const Field& f, const Value& v) {
             // A refused password is never shown: the message may end up in
             // a log.
             if (static_cast<long>(v.text.size()) > f.rule.highest)
-                return Refused((f.kind == ValueKind::Password ? std::to_string(v.text.size()) + " characters"
-                                                              : Quoted(v.text)) +
-                               " is longer than " + std::to_string(f.rule.highest) + " characters");
+                return Refused(
+                    (f.kind == ValueKind::Password ? std::to_string(v.text.size()) + " characters" : Quoted(v.text)) +
+                    " is longer than " + std::to_string(f.rule.highest) + " characters");
             return Outcome::Done();
         case ValueKind::YesNo: return Outcome::Done();
         case ValueKind::Char:
@@ -433,8 +433,8 @@ std::optional<Refusal> Compose(const KindLayout& k, const RecordLines& lines, co
             if (fromRaw && Current(f, out, i) == values[i]) continue;
             if (keptFields) (*keptFields)[fi] = false;
             if (const Outcome why = RuleRefusal(f, values[i]); !why.ok())
-                return Refusal{line, f.name + ": " + why.message +
-                                         (f.count > 1 ? " (value " + std::to_string(i + 1) + ")" : "")};
+                return Refusal{
+                    line, f.name + ": " + why.message + (f.count > 1 ? " (value " + std::to_string(i + 1) + ")" : "")};
             Store(f, out, i, values[i]);
         }
     }
