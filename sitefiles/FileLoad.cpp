@@ -314,9 +314,9 @@ struct FileTextLoader::State {
             return refuse(line, "no field '" + std::string(name) + "' in a " + KindWord(*kind) + " record");
         const std::size_t fi = found->second;
         if (r.values[fi]) return refuse(line, "'" + std::string(name) + "' a second time in this record");
-        std::string why;
-        r.values[fi] = ParseLine(k.fields[fi], value, why);
-        if (!r.values[fi]) return refuse(line, std::string(name) + ": " + why);
+        ParsedLine parsed = ParseLine(k.fields[fi], value);
+        if (!parsed.ok()) return refuse(line, std::string(name) + ": " + parsed.message);
+        r.values[fi] = std::move(parsed.values);
         r.valueLines[fi] = line;
         return true;
     }

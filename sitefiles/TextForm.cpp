@@ -262,21 +262,24 @@ std::vector<Value> CurrentLine(const Field& f, const Image& im, bool mask) {
 }
 
 // Reads "12", "-5", "0.90" (an amount: at most two decimals), "Y"/"N", a
-// character. Nothing, with why, when it is no value of its field.
-std::optional<long> ParseNumber(const Field& f, std::string_view s, std::string& why) {
+// character. Malformed, saying why, when it is no value of its field.
+ParsedNumber ParseNumber(const Field& f, std::string_view s) {
+    ParsedNumber out;
+    auto bad = [&](std::string why) {
+        static_cast<Outcome&>(out) = Outcome::With(Status::Malformed, std::move(why));
+        return out;
+    };
     if (f.kind == ValueKind::YesNo) {
-        if (s == "Y" || s == "y") return 1;
-        if (s == "N" || s == "n") return 0;
-        why = "'" + std::string(s) + "' is not Y or N";
-        return std::nullopt;
+        if (s == "Y" || s == "y") out.value = 1;
+        else if (s == "N" || s == "n") out.value = 0;
+        else return bad("'" + std::string(s) + "' is not Y or N");
+        return out;
     }
     if (f.kind == ValueKind::Char) {
         std::optional<std::string> c = Unescaped(s);
-        if (!c || c->size() != 1) {
-            why = "'" + std::string(s) + "' is not one character";
-            return std::nullopt;
-        }
-        return static_cast<std::uint8_t>((*c)[0]);
+        if (!c || c->size() != 1) return bad("'" + std::string(s) + "' is not one character");
+        out.value = static_cast<std::uint8_t>((*c)[0]);
+        return out;
     }
     long v = 0;
     bool ok = false;
@@ -301,19 +304,17 @@ std::optional<long> ParseNumber(const Field& f, std::string_view s, std::string&
         }
         ok = unitsOk && centsOk && u <= 1000000;
         if (ok) v = u * 100 + c;  // larger units would overflow
-        if (!ok) why = "'" + std::string(s) + "' is not an amount with at most two decimals";
+        if (!ok) return bad("'" + std::string(s) + "' is not an amount with at most two decimals");
     } else {
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
         ok = ec == std::errc() && p == s.data() + s.size() && !s.empty();
-        if (!ok) why = "'" + std::string(s) + "' is not a whole number";
+        if (!ok) return bad("'" + std::string(s) + "' is not a whole number");
     }
-    if (!ok) return std::nullopt;
-    if (v < f.typeLow || v > f.typeHigh) {
-        why = NumberText(f, v) + " does not fit the record (" + NumberText(f, f.typeLow) + " to " +
-              NumberText(f, f.typeHigh) + ")";
-        return std::nullopt;
-    }
-    return v;
+    if (v < f.typeLow || v > f.typeHigh)
+        return bad(NumberText(f, v) + " does not fit the record (" + NumberText(f, f.typeLow) + " to " +
+                   NumberText(f, f.typeHigh) + ")");
+    out.value = v;
+    return out;
 }
 
 // The items of s that runs of spaces separate.
@@ -331,36 +332,36 @@ std::vector<std::string_view> SpaceSeparated(std::string_view s) {
     return items;
 }
 
-// The values of a line's text, or why not.
-std::optional<std::vector<Value>> ParseLine(const Field& f, std::string_view s, std::string& why) {
-    std::vector<Value> values;
+// The values of a line's text, or Malformed saying why not.
+ParsedLine ParseLine(const Field& f, std::string_view s) {
+    ParsedLine out;
+    auto bad = [&](std::string why) {
+        static_cast<Outcome&>(out) = Outcome::With(Status::Malformed, std::move(why));
+        return out;
+    };
     if (f.kind == ValueKind::Text || f.kind == ValueKind::Password) {
-        if (f.kind == ValueKind::Password && s == PasswordMask) return std::vector<Value>{Value{0, "", true}};
-        if (s.size() < 2 || s.front() != '"' || s.back() != '"') {
-            why = "a text goes in double quotes";
-            return std::nullopt;
+        if (f.kind == ValueKind::Password && s == PasswordMask) {
+            out.values = {Value{0, "", true}};
+            return out;
         }
+        if (s.size() < 2 || s.front() != '"' || s.back() != '"') return bad("a text goes in double quotes");
         std::optional<std::string> t = Unescaped(s.substr(1, s.size() - 2));
-        if (!t) {
-            why = "a backslash in a text is \\\\, \\\" or \\x with two hex digits";
-            return std::nullopt;
-        }
+        if (!t) return bad("a backslash in a text is \\\\, \\\" or \\x with two hex digits");
         Value v;
         v.text = *t;
-        return std::vector<Value>{v};
+        out.values = {v};
+        return out;
     }
     for (std::string_view item : SpaceSeparated(s)) {
-        std::optional<long> n = ParseNumber(f, item, why);
-        if (!n) return std::nullopt;
+        const ParsedNumber n = ParseNumber(f, item);
+        if (!n.ok()) return bad(n.message);
         Value v;
-        v.number = *n;
-        values.push_back(v);
+        v.number = n.value;
+        out.values.push_back(v);
     }
-    if (values.size() != f.count) {
-        why = f.count == 1 ? "one value expected" : std::to_string(f.count) + " values expected";
-        return std::nullopt;
-    }
-    return values;
+    if (out.values.size() != f.count)
+        return bad(f.count == 1 ? "one value expected" : std::to_string(f.count) + " values expected");
+    return out;
 }
 
 // Why the editor would not take v in f; nothing when it would.

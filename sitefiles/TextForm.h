@@ -150,13 +150,19 @@ Value Current(const Field& f, const Image& im, std::size_t i);
 std::string LineText(const Field& f, const std::vector<Value>& values);
 // The values of f in im; a password as the mask when mask is set.
 std::vector<Value> CurrentLine(const Field& f, const Image& im, bool mask);
-// Reads one number of f ("12", "-5", "0.90", "Y", a character); nothing,
-// with why, when it is no value of its field.
-std::optional<long> ParseNumber(const Field& f, std::string_view s, std::string& why);
+// Reads one number of f ("12", "-5", "0.90", "Y", a character); Malformed,
+// saying why, when it is no value of its field.
+struct ParsedNumber : Outcome {
+    long value = 0;
+};
+ParsedNumber ParseNumber(const Field& f, std::string_view s);
 // The items of s that runs of spaces separate.
 std::vector<std::string_view> SpaceSeparated(std::string_view s);
-// The values of a line's text, or why not.
-std::optional<std::vector<Value>> ParseLine(const Field& f, std::string_view s, std::string& why);
+// The values of a line's text, or Malformed saying why not.
+struct ParsedLine : Outcome {
+    std::vector<Value> values;
+};
+ParsedLine ParseLine(const Field& f, std::string_view s);
 // Refused, saying why, when the editor would not take v in f.
 Outcome RuleRefusal(const Field& f, const Value& v);
 void Store(const Field& f, Image& im, std::size_t i, const Value& v);
