@@ -270,8 +270,8 @@ CcsLoadResult LoadCcsTableFile(const std::string& path) {
             CcsLoadResult r;
             r.status = CcsLoadStatus::ReadError;
             r.exitCode = CcsReadErrorExit;
-            r.message =
-                RuntimeErrorLine(r.exitCode, std::string("disk read error in CCS.DAT: ") + std::strerror(file.systemError));
+            r.message = RuntimeErrorLine(r.exitCode,
+                                         std::string("disk read error in CCS.DAT: ") + std::strerror(file.systemError));
             return r;
         }
         default: break;  // there, but nothing the calculator can read

@@ -219,9 +219,9 @@ bool SameFolder(const SaveTarget& a, const SaveTarget& b) {
 }
 
 Outcome LinkRefusal(const std::string& path, const SaveTarget& t) {
-    const std::string refusal = ForbiddenLink(t, "a save");
-    if (refusal.empty()) return {};
-    return Failure("could not save " + path + ": it " + refusal, EPERM);
+    const Outcome links = CheckLinks(t, "a save");
+    if (links.ok()) return {};
+    return Failure("could not save " + path + ": it " + links.message, EPERM);
 }
 
 // Finds the file a save of path replaces and takes its writer's lock (in

@@ -95,11 +95,11 @@ enum class NewFileAccess {
 // large file can be rebuilt without holding it in memory. Messages name the
 // file as path was given.
 Outcome SaveFileAtomically(const std::string& path, const SaveWriter& writer,
-                              NewFileAccess access = NewFileAccess::OwnerOnly);
+                           NewFileAccess access = NewFileAccess::OwnerOnly);
 
 // Replaces the file at path with bytes: the streaming save with one write.
 Outcome SaveFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes,
-                              NewFileAccess access = NewFileAccess::OwnerOnly);
+                           NewFileAccess access = NewFileAccess::OwnerOnly);
 
 // The writer's lock of the file at path (files/WriterLock), for a writer
 // that reads the file it is about to replace before the save: taken before

@@ -21,7 +21,8 @@ std::string ReasonFor(Status status, int error, std::size_t limit) {
         case Status::NotRegular: return "is not a regular file";
         case Status::TooLarge: return "is larger than " + SizeText(limit);
         case Status::Unreadable:
-        case Status::ReadFailed: return std::string("could not be read (") + std::strerror(error != 0 ? error : EIO) + ")";
+        case Status::ReadFailed:
+            return std::string("could not be read (") + std::strerror(error != 0 ? error : EIO) + ")";
         default: return {};
     }
 }
@@ -40,9 +41,7 @@ InputFileRead Refused(Status status, int error = 0, std::string refusal = {}) {
 }
 
 // What a name that is no regular file is.
-Status KindRefused(const struct stat& st) {
-    return S_ISDIR(st.st_mode) ? Status::Directory : Status::NotRegular;
-}
+Status KindRefused(const struct stat& st) { return S_ISDIR(st.st_mode) ? Status::Directory : Status::NotRegular; }
 
 // Reads from the file's current offset into text until it holds most bytes
 // or the file ends, growing text as it fills; false with errno on a failed
@@ -80,13 +79,12 @@ InputFile::InputFile(const std::string& path) {
     LinkedName t;
     if (!FollowLinks(!path.empty() && path.back() == '/' ? path + "." : path, t, FolderHold::PlaceOnly)) {
         const int err = errno;
-        opened_ = err == ENOENT || err == ENOTDIR ? Refused(Status::Missing)
-                                                  : Refused(Status::Unreadable, err);
+        opened_ = err == ENOENT || err == ENOTDIR ? Refused(Status::Missing) : Refused(Status::Unreadable, err);
         return;
     }
     if (!t.exists) return;  // Missing
-    if (std::string why = ForbiddenLink(t, "a read"); !why.empty()) {
-        opened_ = Refused(Status::LinkRefused, 0, std::move(why));
+    if (Outcome links = CheckLinks(t, "a read"); !links.ok()) {
+        opened_ = Refused(Status::LinkRefused, 0, std::move(links.message));
         return;
     }
     // A device, FIFO or socket is never opened at all.
@@ -110,8 +108,8 @@ InputFile::InputFile(const std::string& path) {
         opened_ = Refused(Status::ReadFailed, errno);
     } else if (!S_ISREG(st.st_mode)) {
         opened_ = Refused(KindRefused(st));  // the name changed since it was looked at
-    } else if (std::string why = ForbiddenHardLink(st, t.folder.get(), "a read"); !why.empty()) {
-        opened_ = Refused(Status::LinkRefused, 0, std::move(why));
+    } else if (Outcome links = CheckHardLink(st, t.folder.get(), "a read"); !links.ok()) {
+        opened_ = Refused(Status::LinkRefused, 0, std::move(links.message));
     } else {
         opened_.status = Status::Ok;
         opened_.message.clear();

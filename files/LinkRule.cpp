@@ -261,8 +261,8 @@ std::string UserName(uid_t uid) {
 
 bool FollowLinks(const std::string& path, LinkedName& t, FolderHold hold) { return Walk(t).run(path, hold); }
 
-std::string ForbiddenLink(const LinkedName& t, const char* who) {
-    if (t.links.empty()) return "";
+Outcome CheckLinks(const LinkedName& t, const char* who) {
+    if (t.links.empty()) return Outcome::Done();
     const uid_t me = geteuid();
     for (const LinkHop& hop : t.links) {
         // Root's links are the administrator's layout (homes moved to
@@ -279,61 +279,65 @@ std::string ForbiddenLink(const LinkedName& t, const char* who) {
             const std::string made = hop.onTheWay ? "is reached through the symlink " + hop.name + ", made by " + user +
                                                         (sticky && hop.owner == hop.target.st_uid ? " " : ", ")
                                                   : "is a symlink made by " + user + " ";
-            return made + why + "; " + who + " does not follow such a link";
+            return Outcome::With(Status::LinkRefused, made + why + "; " + who + " does not follow such a link");
         }
     }
-    return "";
+    return Outcome::Done();
 }
 
-std::string ForbiddenHardLink(const struct stat& file, int folder, const char* who) {
-    if (file.st_nlink <= 1 || S_ISDIR(file.st_mode)) return "";
+Outcome CheckHardLink(const struct stat& file, int folder, const char* who) {
+    if (file.st_nlink <= 1 || S_ISDIR(file.st_mode)) return Outcome::Done();
+    auto refused = [&](const std::string& what) {
+        return Outcome::With(Status::LinkRefused, what + "; " + who + " does not follow such a link");
+    };
     struct stat dir;
-    if (fstat(folder, &dir) != 0)
-        return std::string("is a hard link in a folder that could not be looked at; ") + who +
-               " does not follow such a link";
-    if (StickyAndWorldWritable(dir))
-        return std::string("is a hard link in a folder that everyone may write; ") + who +
-               " does not follow such a link";
+    if (fstat(folder, &dir) != 0) return refused("is a hard link in a folder that could not be looked at");
+    if (StickyAndWorldWritable(dir)) return refused("is a hard link in a folder that everyone may write");
     if (dir.st_uid != geteuid() && file.st_uid != dir.st_uid)
-        return "is a hard link, in a folder of another user (" + UserName(dir.st_uid) +
-               "), to a file that is not theirs; " + who + " does not follow such a link";
-    return "";
+        return refused("is a hard link, in a folder of another user (" + UserName(dir.st_uid) +
+                       "), to a file that is not theirs");
+    return Outcome::Done();
 }
 
-std::string ForbiddenOpenedFile(const std::string& path, int fd, const char* who) {
+Outcome CheckOpenedFile(const std::string& path, int fd, const char* who) {
+    auto unseen = [] {
+        const int err = errno;
+        return Outcome::Fail(std::string("could not be looked at (") + std::strerror(err) + ")", err);
+    };
     struct stat st;
-    if (fstat(fd, &st) != 0) return std::string("could not be looked at (") + std::strerror(errno) + ")";
-    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return "";
-    if (S_ISDIR(st.st_mode)) return "is a directory";
+    if (fstat(fd, &st) != 0) return unseen();
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return Outcome::Done();
+    if (S_ISDIR(st.st_mode)) return Outcome::With(Status::Directory, "is a directory");
     LinkedName t;
-    if (!FollowLinks(path, t, FolderHold::PlaceOnly))
-        return std::string("could not be looked at (") + std::strerror(errno) + ")";
+    if (!FollowLinks(path, t, FolderHold::PlaceOnly)) return unseen();
     if (!t.exists || t.file.st_dev != st.st_dev || t.file.st_ino != st.st_ino)
-        return "changed while it was opened";
-    if (std::string why = ForbiddenLink(t, who); !why.empty()) return why;
-    return S_ISREG(st.st_mode) ? ForbiddenHardLink(st, t.folder.get(), who) : "";
+        return Outcome::Fail("changed while it was opened");
+    if (Outcome links = CheckLinks(t, who); !links.ok()) return links;
+    return S_ISREG(st.st_mode) ? CheckHardLink(st, t.folder.get(), who) : Outcome::Done();
 }
 
-int OpenUnderLinkRule(const std::string& path, int flags, mode_t mode, const char* writer, std::string& refusal) {
-    refusal.clear();
+OpenedForWriting OpenUnderLinkRule(const std::string& path, int flags, mode_t mode, const char* writer) {
+    OpenedForWriting opened;
+    auto failed = [&](Status status, std::string why, int err) {
+        static_cast<Outcome&>(opened) = Outcome::With(status, std::move(why), err);
+        return opened;
+    };
+    auto systemFailed = [&] {
+        const int err = errno;
+        return failed(Status::Failed, std::strerror(err), err);
+    };
     LinkedName target;
-    if (!FollowLinks(path, target)) {
-        refusal = std::strerror(errno);
-        return -1;
-    }
-    refusal = ForbiddenLink(target, writer);
-    if (!refusal.empty()) {
-        refusal = "it " + refusal;
-        errno = EPERM;
-        return -1;
-    }
+    if (!FollowLinks(path, target)) return systemFailed();
+    if (const Outcome links = CheckLinks(target, writer); !links.ok())
+        return failed(Status::LinkRefused, "it " + links.message, EPERM);
     // The name in the folder the links led to, itself never followed: a link
     // slipped in since the check is refused (ELOOP), not written through.
     int fd;
     do fd = openat(target.folder.get(), target.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
     while (fd < 0 && errno == EINTR);
-    if (fd < 0) refusal = std::strerror(errno);
-    return fd;
+    if (fd < 0) return systemFailed();
+    opened.fd = fd;
+    return opened;
 }
 
 }  // namespace vosk

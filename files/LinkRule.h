@@ -35,6 +35,8 @@
 #include <string>
 #include <vector>
 
+#include "files/Outcome.h"
+
 namespace vosk {
 
 // A file descriptor closed when it goes out of scope.
@@ -91,34 +93,39 @@ struct LinkedName {
 // or a failed step.
 bool FollowLinks(const std::string& path, LinkedName& t, FolderHold hold = FolderHold::Readable);
 
-// Why a link on t's way may not be followed, or empty when every link may.
-// who names the one refused, for the text: "a save" gives "is a symlink
+// Done when every link on t's way may be followed; else LinkRefused, saying
+// why. who names the one refused, for the text: "a save" gives "is a symlink
 // made by another user (nobody) to a file that is not theirs; a save does not
 // follow such a link", and for a folder's link on the way "is reached
 // through the symlink /tmp/x/sub, made by another user (nobody), to a folder
 // that is not theirs; a save does not follow such a link".
-std::string ForbiddenLink(const LinkedName& t, const char* who);
+Outcome CheckLinks(const LinkedName& t, const char* who);
 
-// Why a file read by name, as fstat gave it once open in folder, may not be
-// read for its other names (see above), or empty when it may: "is a hard
+// Done when a file read by name, as fstat gave it once open in folder, may
+// be read for its other names (see above); else LinkRefused, saying why: "is a hard
 // link, in a folder of another user (nobody), to a file that is not theirs;
 // a read does not follow such a link". A file with one name costs nothing
 // more.
-std::string ForbiddenHardLink(const struct stat& file, int folder, const char* who);
+Outcome CheckHardLink(const struct stat& file, int folder, const char* who);
 
-// Why the file the kernel opened as fd, by path with every link followed
-// (as a FIFO's name or a shell's /dev/fd/N needs), may not be read by the
-// rules above, or empty when it may. A pipe or socket is no one's file and
+// Done when the file the kernel opened as fd, by path with every link
+// followed (as a FIFO's name or a shell's /dev/fd/N needs), may be read by
+// the rules above; else why not (LinkRefused, Directory, or Failed when it
+// could not be looked at or changed meanwhile). A pipe or socket is no one's file and
 // may; a folder may not; a file or device only when path's own walk reaches
 // that very one through links that may be followed, and a file only when it
 // is no planted hard link.
-std::string ForbiddenOpenedFile(const std::string& path, int fd, const char* who);
+Outcome CheckOpenedFile(const std::string& path, int fd, const char* who);
 
 // Opens path for a writer that writes in place (a printed list appended to a
 // plain file), following its symlinks by the rule above. flags and mode are
 // open(2)'s; writer names who writes, for the refusal ("a print job").
-// Returns the descriptor, or -1 with errno set and refusal saying why.
-int OpenUnderLinkRule(const std::string& path, int flags, mode_t mode, const char* writer, std::string& refusal);
+// The descriptor when ok; else LinkRefused ("it is a symlink made by
+// another user ...") or Failed with the system's words and errno.
+struct OpenedForWriting : Outcome {
+    int fd = -1;
+};
+OpenedForWriting OpenUnderLinkRule(const std::string& path, int flags, mode_t mode, const char* writer);
 
 // A user by name where the system knows one, else "uid N".
 std::string UserName(uid_t uid);

@@ -23,7 +23,17 @@ std::string JoinPath(std::string_view dir, std::string_view name) {
 
 // What can keep a help file from opening, each with its line; the DOS
 // numbers of the first four are the ones the line has always stood for.
-enum class HelpProblem { None, NotFound, ShortHeader, BadSignature, NoMemory, NotRegular, LinkRefused, TooLarge, System };
+enum class HelpProblem {
+    None,
+    NotFound,
+    ShortHeader,
+    BadSignature,
+    NoMemory,
+    NotRegular,
+    LinkRefused,
+    TooLarge,
+    System
+};
 
 HelpFileOpen Opened(HelpProblem problem, std::string path, int systemError = 0) {
     HelpFileOpen r;
@@ -46,7 +56,8 @@ HelpFileOpen Opened(HelpProblem problem, std::string path, int systemError = 0) 
             r.message = "Help file " + file + " is a symlink made by another user; it is not followed";
             break;
         case HelpProblem::TooLarge:
-            r.status = Status::TooLarge, r.message = "Help file " + file + " is larger than " + SizeText(HelpFileMaxBytes);
+            r.status = Status::TooLarge,
+            r.message = "Help file " + file + " is larger than " + SizeText(HelpFileMaxBytes);
             break;
         case HelpProblem::System:
             r.status = Status::Unreadable, r.message = "Help initialization error " + std::to_string(systemError);

@@ -19,6 +19,15 @@ namespace vosk {
 
 namespace {
 
+// A reader's refusal: Malformed with its words, Done for none.
+Outcome Refusal(std::string why) {
+    return why.empty() ? Outcome::Done() : Outcome::With(Status::Malformed, std::move(why));
+}
+
+}  // namespace
+
+namespace {
+
 std::string_view Trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -62,7 +71,7 @@ int HandleSeconds(const SizingInputs& in) {
 
 }  // namespace
 
-std::string ReadSizingKind(std::string_view text, SizingKind& kind) {
+Outcome ReadSizingKind(std::string_view text, SizingKind& kind) {
     text = Trimmed(text);
     for (SizingKind k : {SizingKind::GivenAgents, SizingKind::GivenTrunks, SizingKind::GivenCalls}) {
         std::string_view word = KindWord(k);
@@ -70,48 +79,48 @@ std::string ReadSizingKind(std::string_view text, SizingKind& kind) {
         for (std::size_t i = 0; same && i < text.size(); ++i) same = (text[i] | 0x20) == word[i];
         if (same) {
             kind = k;
-            return {};
+            return Outcome::Done();
         }
     }
-    return Quoted(text) + " is not agents, trunks or calls";
+    return Refusal(Quoted(text) + " is not agents, trunks or calls");
 }
 
-std::string ReadCount(std::string_view text, std::uint16_t& count, int fewest) {
+Outcome ReadCount(std::string_view text, std::uint16_t& count, int fewest) {
     long long v = 0;
     if (!WholeNumber(text, v) || v < fewest || v > 65535)
-        return Quoted(text) + " is not a whole number from " + std::to_string(fewest) + " to 65535";
+        return Refusal(Quoted(text) + " is not a whole number from " + std::to_string(fewest) + " to 65535");
     count = static_cast<std::uint16_t>(v);
-    return {};
+    return Outcome::Done();
 }
 
-std::string ReadMinSec(std::string_view text, std::uint16_t& minutes, std::uint16_t& seconds) {
+Outcome ReadMinSec(std::string_view text, std::uint16_t& minutes, std::uint16_t& seconds) {
     std::string_view t = Trimmed(text);
     std::size_t colon = t.find(':');
     long long m = 0, s = 0;
     if (colon == std::string_view::npos || !WholeNumber(t.substr(0, colon), m) || !WholeNumber(t.substr(colon + 1), s))
-        return Quoted(text) + " is not MIN:SEC (for instance 3:00)";
-    if (m > 60 || s > 60) return Quoted(text) + " is out of range (minutes and seconds 0 to 60 each)";
+        return Refusal(Quoted(text) + " is not MIN:SEC (for instance 3:00)");
+    if (m > 60 || s > 60) return Refusal(Quoted(text) + " is out of range (minutes and seconds 0 to 60 each)");
     minutes = static_cast<std::uint16_t>(m);
     seconds = static_cast<std::uint16_t>(s);
-    return {};
+    return Outcome::Done();
 }
 
-std::string ReadLost(std::string_view text, std::uint16_t& lost) {
+Outcome ReadLost(std::string_view text, std::uint16_t& lost) {
     long long v = 0;
-    if (!WholeNumber(text, v) || v > 99) return Quoted(text) + " is not a whole percent from 0 to 99";
+    if (!WholeNumber(text, v) || v > 99) return Refusal(Quoted(text) + " is not a whole percent from 0 to 99");
     lost = static_cast<std::uint16_t>(v);
-    return {};
+    return Outcome::Done();
 }
 
-std::string ReadGrade(std::string_view text, double& grade) {
+Outcome ReadGrade(std::string_view text, double& grade) {
     double v = 0;
     if (!DecimalNumber(text, v, std::chars_format::general) || !(v > 0 && v < 1))
-        return Quoted(text) + " is not a blocked fraction between 0 and 1 (for instance 0.01 or 1e-3)";
+        return Refusal(Quoted(text) + " is not a blocked fraction between 0 and 1 (for instance 0.01 or 1e-3)");
     grade = v;
-    return {};
+    return Outcome::Done();
 }
 
-std::string ReadAgentRange(std::string_view text, AgentRange& range) {
+Outcome ReadAgentRange(std::string_view text, AgentRange& range) {
     constexpr long long kMost = 100000;
     std::string_view t = Trimmed(text);
     std::size_t dash = t.find('-');
@@ -120,38 +129,39 @@ std::string ReadAgentRange(std::string_view text, AgentRange& range) {
                   ? WholeNumber(t, from) && (to = from, true)
                   : WholeNumber(t.substr(0, dash), from) && WholeNumber(t.substr(dash + 1), to);
     if (!ok || from < 1 || to > kMost || from > to)
-        return Quoted(text) + " is not N or FROM-TO agents, 1 to 100000 (for instance 14 or 12-16)";
+        return Refusal(Quoted(text) + " is not N or FROM-TO agents, 1 to 100000 (for instance 14 or 12-16)");
     range.from = static_cast<int>(from);
     range.to = static_cast<int>(to);
-    return {};
+    return Outcome::Done();
 }
 
-std::string ReadPatience(std::string_view text, double& seconds) {
+Outcome ReadPatience(std::string_view text, double& seconds) {
     double v = 0;
     if (!DecimalNumber(text, v) || !(v > 0 && v <= 86400))
-        return Quoted(text) + " is not a mean patience in seconds, more than 0 and at most 86400";
+        return Refusal(Quoted(text) + " is not a mean patience in seconds, more than 0 and at most 86400");
     seconds = v;
-    return {};
+    return Outcome::Done();
 }
 
-std::string ReadInterval(std::string_view text, int& minutes) {
+Outcome ReadInterval(std::string_view text, int& minutes) {
     long long v = 0;
-    if (!WholeNumber(text, v) || (v != 15 && v != 30 && v != 60)) return Quoted(text) + " is not 15, 30 or 60 minutes";
+    if (!WholeNumber(text, v) || (v != 15 && v != 30 && v != 60))
+        return Refusal(Quoted(text) + " is not 15, 30 or 60 minutes");
     minutes = static_cast<int>(v);
-    return {};
+    return Outcome::Done();
 }
 
-std::string ReadStart(std::string_view text, std::string& start) {
+Outcome ReadStart(std::string_view text, std::string& start) {
     std::string_view t = Trimmed(text);
     std::size_t colon = t.find(':');
     long long h = 0, m = 0;
     if (colon == std::string_view::npos || colon == 0 || colon > 2 || t.size() - colon != 3 ||
         !WholeNumber(t.substr(0, colon), h) || !WholeNumber(t.substr(colon + 1), m) || h > 23 || m > 59)
-        return Quoted(text) + " is not a time of day hh:mm (for instance 08:30)";
+        return Refusal(Quoted(text) + " is not a time of day hh:mm (for instance 08:30)");
     char buf[48];
     std::snprintf(buf, sizeof buf, "%02lld:%02lld", h, m);
     start = buf;
-    return {};
+    return Outcome::Done();
 }
 
 int StartMinute(std::string_view start) {
@@ -159,22 +169,22 @@ int StartMinute(std::string_view start) {
     return ((start[0] - '0') * 10 + (start[1] - '0')) * 60 + (start[3] - '0') * 10 + (start[4] - '0');
 }
 
-std::string ReadGridStart(std::string_view text, int intervalMinutes, std::string& start) {
+Outcome ReadGridStart(std::string_view text, int intervalMinutes, std::string& start) {
     std::string s;
-    if (std::string why = ReadStart(text, s); !why.empty()) return why;
+    if (const Outcome why = ReadStart(text, s); !why.ok()) return Refusal(why.message);
     if (intervalMinutes > 0 && StartMinute(s) % intervalMinutes != 0) {
         std::string at;
         for (int m = 0; m < 60; m += intervalMinutes)
             at += (at.empty() ? "" : m + intervalMinutes >= 60 ? " or " : ", ") + Printed("%02.0f", m);
-        return Quoted(text) + " is off the " + std::to_string(intervalMinutes) + "-minute grid (intervals start at " +
-               at + " minutes past the hour)";
+        return Refusal(Quoted(text) + " is off the " + std::to_string(intervalMinutes) +
+                       "-minute grid (intervals start at " + at + " minutes past the hour)");
     }
     start = s;
-    return {};
+    return Outcome::Done();
 }
 
-std::string ReadPercent(std::string_view text, double low, bool lowAllowed, double high, bool highAllowed,
-                        double& fraction) {
+Outcome ReadPercent(std::string_view text, double low, bool lowAllowed, double high, bool highAllowed,
+                    double& fraction) {
     std::string_view t = Trimmed(text);
     if (!t.empty() && t.back() == '%') t.remove_suffix(1);
     double v = 0;
@@ -183,56 +193,57 @@ std::string ReadPercent(std::string_view text, double low, bool lowAllowed, doub
         char range[96];
         std::snprintf(range, sizeof range, " is not a percent from %g%s to %g%s", low,
                       lowAllowed ? "" : " (not included)", high, highAllowed ? "" : " (not included)");
-        return Quoted(text) + range;
+        return Refusal(Quoted(text) + range);
     }
     fraction = v / 100;
-    return {};
+    return Outcome::Done();
 }
 
-std::string ReadShrinkage(std::string_view text, double& fraction) {
+Outcome ReadShrinkage(std::string_view text, double& fraction) {
     return ReadPercent(text, 0, true, 99, true, fraction);
 }
 
-std::string ReadMaxOccupancy(std::string_view text, double& fraction) {
+Outcome ReadMaxOccupancy(std::string_view text, double& fraction) {
     return ReadPercent(text, 1, true, 100, true, fraction);
 }
 
-std::string ReadServiceLevel(std::string_view text, StaffingTarget& target) {
+Outcome ReadServiceLevel(std::string_view text, StaffingTarget& target) {
     std::string_view t = Trimmed(text);
     std::size_t slash = t.find('/');
     double percent = 0, seconds = 0;
     if (slash == std::string_view::npos || !DecimalNumber(t.substr(0, slash), percent) ||
         !DecimalNumber(t.substr(slash + 1), seconds) || !(percent > 0 && percent < 100) || seconds < 0)
-        return Quoted(text) + " is not PERCENT/SECONDS (for instance 80/20: 80 % of calls answered within 20 s)";
+        return Refusal(Quoted(text) +
+                       " is not PERCENT/SECONDS (for instance 80/20: 80 % of calls answered within 20 s)");
     target.percent = percent;
     target.seconds = seconds;
-    return {};
+    return Outcome::Done();
 }
 
-std::string ReadGroup(std::string_view kind, std::string_view count, std::string_view duration, std::string_view wrap,
-                      std::string_view lost, PlanGroup& group, bool noCalls) {
+Outcome ReadGroup(std::string_view kind, std::string_view count, std::string_view duration, std::string_view wrap,
+                  std::string_view lost, PlanGroup& group, bool noCalls) {
     PlanGroup g;
-    std::string why = ReadSizingKind(kind, g.kind);
-    if (!why.empty()) return "the sizing " + why;
+    std::string why = ReadSizingKind(kind, g.kind).message;
+    if (!why.empty()) return Refusal("the sizing " + why);
     std::uint16_t n = 0;
-    why = ReadCount(count, n, noCalls && g.kind == SizingKind::GivenCalls ? 0 : 1);
-    if (!why.empty()) return std::string("the number of ") + KindWord(g.kind) + " " + why;
+    why = ReadCount(count, n, noCalls && g.kind == SizingKind::GivenCalls ? 0 : 1).message;
+    if (!why.empty()) return Refusal(std::string("the number of ") + KindWord(g.kind) + " " + why);
     SizingInputs& in = g.inputs;
     (g.kind == SizingKind::GivenAgents ? in.agents : g.kind == SizingKind::GivenTrunks ? in.trunks : in.calls) = n;
-    why = ReadMinSec(duration, in.durationMinutes, in.durationSeconds);
-    if (!why.empty()) return "the average duration " + why;
-    why = ReadMinSec(wrap, in.wrapMinutes, in.wrapSeconds);
-    if (!why.empty()) return "the wrap time " + why;
-    why = ReadLost(lost, in.percentLost);
-    if (!why.empty()) return "the percent lost " + why;
+    why = ReadMinSec(duration, in.durationMinutes, in.durationSeconds).message;
+    if (!why.empty()) return Refusal("the average duration " + why);
+    why = ReadMinSec(wrap, in.wrapMinutes, in.wrapSeconds).message;
+    if (!why.empty()) return Refusal("the wrap time " + why);
+    why = ReadLost(lost, in.percentLost).message;
+    if (!why.empty()) return Refusal("the percent lost " + why);
     // As the calculator's screens refuse them: agents need some time per
     // call, trunks and calls a duration to carry.
     const int d = in.durationMinutes * 60 + in.durationSeconds;
     if (g.kind == SizingKind::GivenAgents && HandleSeconds(in) == 0)
-        return "the average duration and the wrap time are both 0:00";
-    if (g.kind != SizingKind::GivenAgents && d == 0) return "the average duration is 0:00";
+        return Refusal("the average duration and the wrap time are both 0:00");
+    if (g.kind != SizingKind::GivenAgents && d == 0) return Refusal("the average duration is 0:00");
     group = g;
-    return {};
+    return Outcome::Done();
 }
 
 std::string MinSecText(int minutes, int seconds) {
@@ -364,12 +375,12 @@ std::string PlanResult::notSizedInFull() const {
     return {};
 }
 
-std::string IntervalCallsOutOfRange(const PlanGroup& group, int intervalMinutes) {
+Outcome IntervalCallsOutOfRange(const PlanGroup& group, int intervalMinutes) {
     const int perHour = intervalMinutes > 0 ? 60 / intervalMinutes : 1;
     const long hourly = static_cast<long>(group.inputs.calls) * perHour;
-    if (group.kind != SizingKind::GivenCalls || hourly <= 65535) return {};
-    return "the " + std::to_string(group.inputs.calls) + " calls in " + std::to_string(intervalMinutes) +
-           " minutes are " + std::to_string(hourly) + " calls an hour, more than 65535";
+    if (group.kind != SizingKind::GivenCalls || hourly <= 65535) return Outcome::Done();
+    return Refusal("the " + std::to_string(group.inputs.calls) + " calls in " + std::to_string(intervalMinutes) +
+                   " minutes are " + std::to_string(hourly) + " calls an hour, more than 65535");
 }
 
 SizedGroup SizeGroup(const PlanGroup& group, const PlanSettings& settings, TableSource& tables) {
@@ -380,8 +391,8 @@ SizedGroup SizeGroup(const PlanGroup& group, const PlanSettings& settings, Table
     r.intervalMinutes = settings.intervalMinutes;
     const int perHour = settings.intervalMinutes > 0 ? 60 / settings.intervalMinutes : 1;
     if (group.kind == SizingKind::GivenCalls && perHour > 1) {
-        if (std::string why = IntervalCallsOutOfRange(group, settings.intervalMinutes); !why.empty()) {
-            static_cast<Outcome&>(sized) = Outcome::Fail(std::move(why));
+        if (const Outcome why = IntervalCallsOutOfRange(group, settings.intervalMinutes); !why.ok()) {
+            static_cast<Outcome&>(sized) = why;
             return sized;
         }
         r.inputs.calls = static_cast<std::uint16_t>(group.inputs.calls * perHour);
@@ -1066,7 +1077,7 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
             if (!r.why.empty() || Blank(r.text) || !SplitCsv(r.text, f, w) || f.size() != column.size()) continue;
             const std::string group = GroupName(column.count("group") ? f[column["group"]] : std::string());
             std::string start;
-            if (w = ReadGridStart(f[column["start"]], settings.intervalMinutes, start); !w.empty()) {
+            if (w = ReadGridStart(f[column["start"]], settings.intervalMinutes, start).message; !w.empty()) {
                 report(r.line, "the start " + w);
                 malformed = true;
                 continue;
@@ -1153,39 +1164,41 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
         refused.group = name;
         PlanGroup group;
         why = ReadGroup(field("sizing"), field("count"), field("duration"), field("wrap"),
-                        field("lost").empty() ? "0" : field("lost"), group, dayPlan);
+                        field("lost").empty() ? "0" : field("lost"), group, dayPlan)
+                  .message;
         const bool quiet = why.empty() && group.kind == SizingKind::GivenCalls && group.inputs.calls == 0;
         std::string start;
         if (why.empty() && dayPlan) {
-            if (std::string w = ReadStart(field("start"), start); !w.empty()) why = "the start " + w;
+            if (const Outcome w = ReadStart(field("start"), start); !w.ok()) why = "the start " + w.message;
         }
         // This row's own grade, service level, shrinkage, cap and patience, where given.
         PlanSettings row = settings;
         if (why.empty() && !field("grade").empty()) {
             double g = 0;
             if (ColumnKey(field("grade")) == "table") row.grade.reset();
-            else if (std::string w = ReadGrade(field("grade"), g); !w.empty()) why = "the grade " + w;
+            else if (const Outcome w = ReadGrade(field("grade"), g); !w.ok()) why = "the grade " + w.message;
             else row.grade = g;
         }
         if (why.empty() && !field("service_level").empty()) {
             StaffingTarget t;
-            if (std::string w = ReadServiceLevel(field("service_level"), t); !w.empty()) why = "the service level " + w;
+            if (const Outcome w = ReadServiceLevel(field("service_level"), t); !w.ok())
+                why = "the service level " + w.message;
             else row.service = t;
         }
         if (why.empty() && !field("shrinkage").empty()) {
             double s = 0;
-            if (std::string w = ReadShrinkage(field("shrinkage"), s); !w.empty()) why = "the shrinkage " + w;
+            if (const Outcome w = ReadShrinkage(field("shrinkage"), s); !w.ok()) why = "the shrinkage " + w.message;
             else row.shrinkage = s;
         }
         if (why.empty() && !field("max_occupancy").empty()) {
             double o = 0;
-            if (std::string w = ReadMaxOccupancy(field("max_occupancy"), o); !w.empty())
-                why = "the maximum occupancy " + w;
+            if (const Outcome w = ReadMaxOccupancy(field("max_occupancy"), o); !w.ok())
+                why = "the maximum occupancy " + w.message;
             else row.maxOccupancy = o;
         }
         if (why.empty() && !field("patience").empty()) {
             double p = 0;
-            if (std::string w = ReadPatience(field("patience"), p); !w.empty()) why = "the patience " + w;
+            if (const Outcome w = ReadPatience(field("patience"), p); !w.ok()) why = "the patience " + w.message;
             else row.patience = p;
         }
         if (why.empty() && row.patience && !row.service)

@@ -48,47 +48,47 @@ struct PlanSettings {
     int intervalMinutes = 60;               // the calls of a count are calls in this interval
 };
 
-// Each reader gives an empty string when the text is good, else what is
+// Each reader gives Done when the text is good, else Malformed with what is
 // wrong with it (a phrase that follows the input's name).
-std::string ReadSizingKind(std::string_view text, SizingKind& kind);
+Outcome ReadSizingKind(std::string_view text, SizingKind& kind);
 // A count of agents, trunks or calls: fewest (1, or 0 for an interval's calls) to 65535.
-std::string ReadCount(std::string_view text, std::uint16_t& count, int fewest = 1);
+Outcome ReadCount(std::string_view text, std::uint16_t& count, int fewest = 1);
 // MIN:SEC as the screens take them: minutes 0 to 60, seconds 0 to 60.
-std::string ReadMinSec(std::string_view text, std::uint16_t& minutes, std::uint16_t& seconds);
+Outcome ReadMinSec(std::string_view text, std::uint16_t& minutes, std::uint16_t& seconds);
 // The percent of time lost: a whole 0 to 99.
-std::string ReadLost(std::string_view text, std::uint16_t& lost);
+Outcome ReadLost(std::string_view text, std::uint16_t& lost);
 // A blocked fraction strictly between 0 and 1, as a decimal (0.001) or in
 // exponent form (1e-3).
-std::string ReadGrade(std::string_view text, double& grade);
+Outcome ReadGrade(std::string_view text, double& grade);
 // N or FROM-TO, 1 to 100000 agents.
-std::string ReadAgentRange(std::string_view text, AgentRange& range);
+Outcome ReadAgentRange(std::string_view text, AgentRange& range);
 // The mean patience in seconds, more than 0 and at most 86400 (a day).
-std::string ReadPatience(std::string_view text, double& seconds);
+Outcome ReadPatience(std::string_view text, double& seconds);
 // 15, 30 or 60 minutes.
-std::string ReadInterval(std::string_view text, int& minutes);
+Outcome ReadInterval(std::string_view text, int& minutes);
 // hh:mm, 00:00 to 23:59, written back as hh:mm.
-std::string ReadStart(std::string_view text, std::string& start);
+Outcome ReadStart(std::string_view text, std::string& start);
 // A start as ReadStart writes it, as minutes after midnight; -1 when it is not one.
 int StartMinute(std::string_view start);
 // A start on the grid of intervals of intervalMinutes from midnight.
-std::string ReadGridStart(std::string_view text, int intervalMinutes, std::string& start);
+Outcome ReadGridStart(std::string_view text, int intervalMinutes, std::string& start);
 // PERCENT/SECONDS: a share strictly between 0 and 100, at least 0 seconds.
-std::string ReadServiceLevel(std::string_view text, StaffingTarget& target);
+Outcome ReadServiceLevel(std::string_view text, StaffingTarget& target);
 // A percent from low to high (each end allowed as said), as a fraction; a
 // trailing '%' is allowed.
-std::string ReadPercent(std::string_view text, double low, bool lowAllowed, double high, bool highAllowed,
-                        double& fraction);
+Outcome ReadPercent(std::string_view text, double low, bool lowAllowed, double high, bool highAllowed,
+                    double& fraction);
 // The shrinkage, 0 to 99 percent (as LOST), and the maximum occupancy, 1 to
 // 100 percent, as fractions. Closer to 100 % shrinkage or to 0 % occupancy
 // no planner staffs, and the agents to schedule would outgrow any count.
-std::string ReadShrinkage(std::string_view text, double& fraction);
-std::string ReadMaxOccupancy(std::string_view text, double& fraction);
+Outcome ReadShrinkage(std::string_view text, double& fraction);
+Outcome ReadMaxOccupancy(std::string_view text, double& fraction);
 
 // The four inputs of a group as the command line and CSV files give them;
-// empty when they can be sized, else which input is wrong and why. With
+// Done when they can be sized, else which input is wrong and why. With
 // noCalls (an interval of a day plan) a calls group may have 0 calls.
-std::string ReadGroup(std::string_view kind, std::string_view count, std::string_view duration, std::string_view wrap,
-                      std::string_view lost, PlanGroup& group, bool noCalls = false);
+Outcome ReadGroup(std::string_view kind, std::string_view count, std::string_view duration, std::string_view wrap,
+                  std::string_view lost, PlanGroup& group, bool noCalls = false);
 
 // MIN:SEC, seconds in two digits.
 std::string MinSecText(int minutes, int seconds);
@@ -143,9 +143,10 @@ struct PlanResult {
     std::string notSizedInFull() const;
 };
 
-// Why the calls of a calls group's interval are more than a count holds in
-// an hour (65535); empty when they are not, or the group is not of calls.
-std::string IntervalCallsOutOfRange(const PlanGroup& group, int intervalMinutes);
+// Malformed, saying why, when the calls of a calls group's interval are
+// more than a count holds in an hour (65535); Done when they are not, or
+// the group is not of calls.
+Outcome IntervalCallsOutOfRange(const PlanGroup& group, int intervalMinutes);
 
 // Sizes a group: by the table (loaded from tables if needed) or by formula;
 // a failure saying why when the table cannot be had or the calls of an

@@ -55,9 +55,9 @@ OpenedCsv OpenCsv(const std::string& path) {
         static_cast<Outcome&>(opened) = Outcome::With(Status::Unreadable, std::strerror(err), err);
         return opened;
     }
-    if (std::string why = ForbiddenOpenedFile(path, fd, "a read"); !why.empty()) {
+    if (Outcome refused = CheckOpenedFile(path, fd, "a read"); !refused.ok()) {
         ::close(fd);
-        static_cast<Outcome&>(opened) = Outcome::With(Status::LinkRefused, std::move(why));
+        static_cast<Outcome&>(opened) = std::move(refused);
         return opened;
     }
     int flags = ::fcntl(fd, F_GETFL);

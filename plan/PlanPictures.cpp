@@ -45,7 +45,7 @@ std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& nam
                           std::strtod(trunks.c_str(), nullptr), interval ? c["group"] : std::string(),
                           interval ? StartMinute(c["start"]) : static_cast<int>(points.size())});
     }
-    return DayPlanSvg(points, "Day plan: " + name, scheduled ? "Agents to schedule" : "Agents",
+    return DayPlanSvg(points, (dayPlan ? "Day plan: " : "Groups: ") + name, scheduled ? "Agents to schedule" : "Agents",
                       withQueue ? "Trunks with queue time" : "Trunks", dayPlan ? intervalMinutes : 0);
 }
 

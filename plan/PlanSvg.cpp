@@ -155,7 +155,7 @@ std::string DayPlanSvg(const std::vector<DayPoint>& points, const std::string& t
     for (const DayPoint& p : points) top = std::max({top, p.agents, p.trunks});
     const double yStep = NiceStep(top, 8);
     const double yMax = std::ceil(top / yStep) * yStep;
-    s += Axes(yMax, yStep, "", "Interval start", "Agents, trunks (count)");
+    s += Axes(yMax, yStep, "", intervalMinutes > 0 ? "Interval start" : "Group", "Agents, trunks (count)");
     // The labels in the order of their positions, the groups in the order
     // each first comes.
     std::vector<std::string> labels, series;

@@ -11,6 +11,11 @@ namespace vosk {
 
 namespace {
 
+// The readers' refusals are Malformed, with their words as they are.
+Outcome Refusal(std::string why) {
+    return why.empty() ? Outcome::Done() : Outcome::With(Status::Malformed, std::move(why));
+}
+
 std::string_view Trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
@@ -161,11 +166,12 @@ bool ReadCents(std::string_view text, long long& cents) {
     return cents <= 100000000;
 }
 
-std::string ReadPeople(std::string_view text, int& people) {
+Outcome ReadPeople(std::string_view text, int& people) {
     long long v = 0;
-    if (!WholeNumber(text, v) || v > 100000) return Quoted(text) + " is not a whole number of people from 0 to 100000";
+    if (!WholeNumber(text, v) || v > 100000)
+        return Refusal(Quoted(text) + " is not a whole number of people from 0 to 100000");
     people = static_cast<int>(v);
-    return {};
+    return Outcome::Done();
 }
 
 // A name is text: a tab or a line end it may hold (in quotes), no other
@@ -183,29 +189,31 @@ int Offset(int from, int to) { return ((to - from) % kMinutesPerDay + kMinutesPe
 
 }  // namespace
 
-std::string ReadGridTime(std::string_view text, int intervalMinutes, bool endOfDay, int& minutes) {
+Outcome ReadGridTime(std::string_view text, int intervalMinutes, bool endOfDay, int& minutes) {
     std::string_view t = Trimmed(text);
     const std::size_t colon = t.find(':');
     long long h = 0, m = 0;
     if (colon == std::string_view::npos || colon == 0 || colon > 2 || t.size() - colon != 3 ||
         !WholeNumber(t.substr(0, colon), h) || !WholeNumber(t.substr(colon + 1), m) || m > 59 ||
         (h > 23 && !(endOfDay && h == 24 && m == 0)))
-        return Quoted(text) + " is not a time of day hh:mm (for instance 08:30)";
+        return Refusal(Quoted(text) + " is not a time of day hh:mm (for instance 08:30)");
     minutes = static_cast<int>(h * 60 + m);
     if (minutes % intervalMinutes != 0)
-        return Quoted(text) + " is off the " + std::to_string(intervalMinutes) + "-minute grid of the intervals";
+        return Refusal(Quoted(text) + " is off the " + std::to_string(intervalMinutes) +
+                       "-minute grid of the intervals");
     minutes %= kMinutesPerDay;
-    return {};
+    return Outcome::Done();
 }
 
-std::string AddNeed(std::vector<GroupNeed>& needs, const std::string& group, std::string_view start,
-                    std::string_view agents, int intervalMinutes) {
-    if (std::string why = NameFault("group name", group); !why.empty()) return why;
+Outcome AddNeed(std::vector<GroupNeed>& needs, const std::string& group, std::string_view start,
+                std::string_view agents, int intervalMinutes) {
+    if (std::string why = NameFault("group name", group); !why.empty()) return Refusal(why);
     int at = 0;
-    if (std::string why = ReadGridTime(start, intervalMinutes, false, at); !why.empty()) return "the start " + why;
+    if (const Outcome why = ReadGridTime(start, intervalMinutes, false, at); !why.ok())
+        return Refusal("the start " + why.message);
     long long count = 0;
     if (!WholeNumber(agents, count) || count > 100000)
-        return "the agents " + Quoted(agents) + " is not a whole number from 0 to 100000";
+        return Refusal("the agents " + Quoted(agents) + " is not a whole number from 0 to 100000");
     auto g = std::find_if(needs.begin(), needs.end(), [&](const GroupNeed& n) { return n.group == group; });
     if (g == needs.end()) {
         needs.push_back({group, std::vector<int>(kMinutesPerDay / intervalMinutes, -1)});
@@ -213,15 +221,16 @@ std::string AddNeed(std::vector<GroupNeed>& needs, const std::string& group, std
     }
     int& slot = g->agents[at / intervalMinutes];
     if (slot >= 0)
-        return "the start " + ClockText(at) + " comes twice" + (group.empty() ? "" : " in the group " + Quoted(group));
+        return Refusal("the start " + ClockText(at) + " comes twice" +
+                       (group.empty() ? "" : " in the group " + Quoted(group)));
     slot = static_cast<int>(count);
-    return {};
+    return Outcome::Done();
 }
 
 namespace {
 
 std::string ReadNeedCsvRefusal(const std::string& text, const std::string& name, int intervalMinutes,
-                        std::vector<GroupNeed>& needs) {
+                               std::vector<GroupNeed>& needs) {
     Table table;
     if (std::string why = ReadTable(text, name, {"group", "start", "agents"}, {"start", "agents"}, table); !why.empty())
         return why;
@@ -229,7 +238,8 @@ std::string ReadNeedCsvRefusal(const std::string& text, const std::string& name,
     needs.clear();
     for (const Record& r : table.records)
         if (std::string why =
-                AddNeed(needs, table.get(r, "group"), table.get(r, "start"), table.get(r, "agents"), intervalMinutes);
+                AddNeed(needs, table.get(r, "group"), table.get(r, "start"), table.get(r, "agents"), intervalMinutes)
+                    .message;
             !why.empty())
             return name + ":" + std::to_string(r.line) + ": " + why;
     // An interval not given needs nobody.
@@ -237,7 +247,8 @@ std::string ReadNeedCsvRefusal(const std::string& text, const std::string& name,
     return {};
 }
 
-std::string NeedFromDayPlanRefusal(const std::vector<PlanRow>& rows, int intervalMinutes, std::vector<GroupNeed>& needs) {
+std::string NeedFromDayPlanRefusal(const std::vector<PlanRow>& rows, int intervalMinutes,
+                                   std::vector<GroupNeed>& needs) {
     needs.clear();
     int unsized = 0;
     for (const PlanRow& r : rows) {
@@ -246,7 +257,7 @@ std::string NeedFromDayPlanRefusal(const std::vector<PlanRow>& rows, int interva
             ++unsized;
             continue;
         }
-        if (std::string why = AddNeed(needs, r["group"], r["start"], r["scheduled_agents"], intervalMinutes);
+        if (std::string why = AddNeed(needs, r["group"], r["start"], r["scheduled_agents"], intervalMinutes).message;
             !why.empty())
             return (r["group"].empty() ? "" : "the group " + Quoted(r["group"]) + ": ") + why;
     }
@@ -259,7 +270,7 @@ std::string NeedFromDayPlanRefusal(const std::vector<PlanRow>& rows, int interva
 }
 
 std::string ReadShiftsCsvRefusal(const std::string& text, const std::string& name, int intervalMinutes,
-                          std::vector<ShiftTemplate>& shifts) {
+                                 std::vector<ShiftTemplate>& shifts) {
     Table table;
     if (std::string why = ReadTable(
             text, name,
@@ -285,10 +296,10 @@ std::string ReadShiftsCsvRefusal(const std::string& text, const std::string& nam
             if (o.name == s.name && (o.group.empty() || s.group.empty() || o.group == s.group))
                 return at + "the shift " + Quoted(s.name) + " comes twice";
         int end = 0;
-        if (std::string why = ReadGridTime(get("start"), intervalMinutes, false, s.start); !why.empty())
-            return at + "the start " + why;
-        if (std::string why = ReadGridTime(get("end"), intervalMinutes, true, end); !why.empty())
-            return at + "the end " + why;
+        if (const Outcome why = ReadGridTime(get("start"), intervalMinutes, false, s.start); !why.ok())
+            return at + "the start " + why.message;
+        if (const Outcome why = ReadGridTime(get("end"), intervalMinutes, true, end); !why.ok())
+            return at + "the end " + why.message;
         // An end at or before the start runs past midnight.
         s.length = end > s.start ? end - s.start : end - s.start + kMinutesPerDay;
         if (std::string c = get("cost"); !c.empty()) {
@@ -298,10 +309,10 @@ std::string ReadShiftsCsvRefusal(const std::string& text, const std::string& nam
             s.costCents = cents;
         }
         if (std::string v = get("min"); !v.empty())
-            if (std::string why = ReadPeople(v, s.min); !why.empty()) return at + "the min " + why;
+            if (const Outcome why = ReadPeople(v, s.min); !why.ok()) return at + "the min " + why.message;
         if (std::string v = get("max"); !v.empty()) {
             int m = 0;
-            if (std::string why = ReadPeople(v, m); !why.empty()) return at + "the max " + why;
+            if (const Outcome why = ReadPeople(v, m); !why.ok()) return at + "the max " + why.message;
             s.max = m;
         }
         if (s.max && s.min > *s.max)
@@ -325,8 +336,8 @@ std::string ReadShiftsCsvRefusal(const std::string& text, const std::string& nam
             s.breakLatest = s.length;
             if (!be.empty()) {
                 int t = 0;
-                if (std::string why = ReadGridTime(be, intervalMinutes, false, t); !why.empty())
-                    return at + "the break_earliest " + why;
+                if (const Outcome why = ReadGridTime(be, intervalMinutes, false, t); !why.ok())
+                    return at + "the break_earliest " + why.message;
                 s.breakEarliest = Offset(s.start, t);
                 if (s.breakEarliest >= s.length)
                     return at + "the break_earliest " + ClockText(t) + " is outside the shift " + ClockText(s.start) +
@@ -334,8 +345,8 @@ std::string ReadShiftsCsvRefusal(const std::string& text, const std::string& nam
             }
             if (!bl.empty()) {
                 int t = 0;
-                if (std::string why = ReadGridTime(bl, intervalMinutes, true, t); !why.empty())
-                    return at + "the break_latest " + why;
+                if (const Outcome why = ReadGridTime(bl, intervalMinutes, true, t); !why.ok())
+                    return at + "the break_latest " + why.message;
                 s.breakLatest = Offset(s.start, t);
                 if (s.breakLatest == 0) s.breakLatest = kMinutesPerDay;  // the start again, a day on
                 if (s.breakLatest > s.length)
@@ -349,11 +360,6 @@ std::string ReadShiftsCsvRefusal(const std::string& text, const std::string& nam
         shifts.push_back(std::move(s));
     }
     return {};
-}
-
-// The readers' refusals are Malformed, with their words as they are.
-Outcome Refusal(std::string why) {
-    return why.empty() ? Outcome::Done() : Outcome::With(Status::Malformed, std::move(why));
 }
 
 }  // namespace

@@ -26,10 +26,10 @@ Outcome ReadNeedCsv(const std::string& text, const std::string& name, int interv
                     std::vector<GroupNeed>& needs);
 
 // Adds one interval's need to its group (a new group after the others);
-// empty when good, else why (a start off the grid or given twice, a count
+// Done when good, else Malformed saying why (a start off the grid or given twice, a count
 // that is not a whole number of agents).
-std::string AddNeed(std::vector<GroupNeed>& needs, const std::string& group, std::string_view start,
-                    std::string_view agents, int intervalMinutes);
+Outcome AddNeed(std::vector<GroupNeed>& needs, const std::string& group, std::string_view start,
+                std::string_view agents, int intervalMinutes);
 
 // The need of a day plan's rows: each interval's agents to schedule.
 // Malformed, saying why, for no interval rows, one not sized, a start off
@@ -37,7 +37,7 @@ std::string AddNeed(std::vector<GroupNeed>& needs, const std::string& group, std
 Outcome NeedFromDayPlan(const std::vector<PlanRow>& rows, int intervalMinutes, std::vector<GroupNeed>& needs);
 
 // hh:mm as minutes after midnight, on a grid of intervalMinutes; "24:00"
-// too when endOfDay. Empty when good, else why.
-std::string ReadGridTime(std::string_view text, int intervalMinutes, bool endOfDay, int& minutes);
+// too when endOfDay. Done when good, else Malformed saying why.
+Outcome ReadGridTime(std::string_view text, int intervalMinutes, bool endOfDay, int& minutes);
 
 }  // namespace vosk

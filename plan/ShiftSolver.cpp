@@ -358,8 +358,12 @@ GroupShiftPlan PlanGroupShifts(const std::vector<ShiftTemplate>& templates, cons
     // shifts' minimums fit the seats, else every such try fails for them.
     if (nCols > 0 && plan.overSeats.empty())
         for (int t : plan.uncovered) {
+            if (settings.seats && plan.need[t] > *settings.seats) {  // more than the room holds
+                plan.uncoverable.push_back(t);
+                continue;
+            }
             const double left = SecondsLeft(deadline);
-            if (left <= 0) break;
+            if (left <= 0) continue;
             std::vector<int> alone(plan.need.size(), 0);
             alone[t] = plan.need[t];
             const Layout one = Build(templates, plan.shifts, alone, settings, Form::Cover);

@@ -139,9 +139,9 @@ PrinterResult DeliverToPath(const std::string& path, std::string_view job) {
     }
     // A list written to a plain file follows a symlink only by the save's
     // rule, so a link another user planted cannot make it write elsewhere.
-    std::string refusal;
-    int fd = OpenUnderLinkRule(path, flags, 0644, "a print job", refusal);
-    if (fd < 0) return Failure(path, "not ready", refusal);
+    const OpenedForWriting opened = OpenUnderLinkRule(path, flags, 0644, "a print job");
+    if (!opened.ok()) return Failure(path, "not ready", opened.message);
+    const int fd = opened.fd;
 
     SigpipeGuard guard;
     EndSignalsHeld held;

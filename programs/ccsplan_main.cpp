@@ -148,11 +148,11 @@ Arguments ReadArguments(int argc, char** argv) {
             if (value.empty()) why = "'' is not a file name";
         } else if (name == "--grade") {
             double g = 0;
-            why = ReadGrade(value, g);
+            why = ReadGrade(value, g).message;
             a.settings.grade = g;
         } else if (name == "--service-level") {
             StaffingTarget t;
-            why = ReadServiceLevel(value, t);
+            why = ReadServiceLevel(value, t).message;
             a.settings.service = t;
         } else if (name == "--plot") {
             a.plot = value;
@@ -168,22 +168,22 @@ Arguments ReadArguments(int argc, char** argv) {
             a.shiftOptions = true;
         } else if (name == "--with-agents") {
             AgentRange r;
-            why = ReadAgentRange(value, r);
+            why = ReadAgentRange(value, r).message;
             a.settings.withAgents = r;
         } else if (name == "--patience") {
             double p = 0;
-            why = ReadPatience(value, p);
+            why = ReadPatience(value, p).message;
             a.settings.patience = p;
         } else if (name == "--interval") {
-            why = ReadInterval(value, a.settings.intervalMinutes);
+            why = ReadInterval(value, a.settings.intervalMinutes).message;
         } else if (name == "--shrinkage") {
             double s = 0;
-            why = ReadShrinkage(value, s);
+            why = ReadShrinkage(value, s).message;
             a.settings.shrinkage = s;
             shrinkageSet = true;
         } else {
             double o = 0;
-            why = ReadMaxOccupancy(value, o);
+            why = ReadMaxOccupancy(value, o).message;
             a.settings.maxOccupancy = o;
             occupancySet = true;
         }
@@ -248,8 +248,8 @@ int main(int argc, char** argv) {
     } else {
         PlanGroup group;
         const auto& o = a.operands;
-        std::string why = ReadGroup(o[0], o[1], o[2], o[3], o[4], group);
-        if (why.empty()) why = IntervalCallsOutOfRange(group, a.settings.intervalMinutes);
+        std::string why = ReadGroup(o[0], o[1], o[2], o[3], o[4], group).message;
+        if (why.empty()) why = IntervalCallsOutOfRange(group, a.settings.intervalMinutes).message;
         if (!why.empty()) return Usage(why);
         status = RunGroup(group, a, tables, out);
     }

@@ -205,10 +205,11 @@ struct Spool {
         if (file) std::fclose(file);
     }
 
-    // Empty when made, else why not.
-    std::string make() {
+    Outcome make() {
         file = std::tmpfile();
-        return file ? std::string() : std::string("could not make a temporary file: ") + std::strerror(errno);
+        if (file) return Outcome::Done();
+        const int err = errno;
+        return Outcome::Fail(std::string("could not make a temporary file: ") + std::strerror(err), err);
     }
     bool write(std::span<const std::uint8_t> bytes) {
         if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) return false;
@@ -247,7 +248,7 @@ struct LoadText {
             if (!file->ok()) return Outcome::With(file->status(), path + " " + file->reason(), file->error());
             return Outcome::Done();
         }
-        if (std::string why = input.make(); !why.empty()) return Outcome::Fail("standard input: " + why);
+        if (const Outcome made = input.make(); !made.ok()) return Outcome::Fail("standard input: " + made.message);
         auto unkept = [] {
             const int err = errno;
             return Outcome::Fail(std::string("could not keep standard input: ") + std::strerror(err), err);
@@ -310,8 +311,7 @@ FileSource ExistingSource(const InputFile& file, const std::string& path) {
 // load writes, what load --check compares.
 struct NewBytes {
     Spool bytes;
-    bool same = false;    // byte for byte the file as it is
-    std::string trouble;  // the file or the spool could not be read or written
+    bool same = false;  // byte for byte the file as it is
 };
 
 // What builds a file's new bytes: gives them to out in order, built against
@@ -320,13 +320,15 @@ struct NewBytes {
 using BytesProducer = std::function<bool(const FileSource* existing, const ByteSink& out)>;
 
 // Builds the new bytes of file, comparing them with the existing file as
-// they come. False when the text is refused (the producer's loader says
-// why) or on trouble (in out.trouble).
-bool BuildNewBytes(const BytesProducer& produce, const std::string& file, const InputFile& existing, NewBytes& out) {
-    if (std::string why = out.bytes.make(); !why.empty()) {
-        out.trouble = why;
-        return false;
-    }
+// they come. Refused when the text is refused (the producer's loader says
+// why); Failed when the new bytes could not be kept.
+Outcome BuildNewBytes(const BytesProducer& produce, const std::string& file, const InputFile& existing, NewBytes& out) {
+    if (Outcome made = out.bytes.make(); !made.ok()) return made;
+    auto unkept = [] {
+        const int err = errno;
+        return Outcome::Fail(std::string("could not keep the new bytes: ") + std::strerror(err), err);
+    };
+    Outcome kept;
     const FileSource old = ExistingSource(existing, file);
     out.same = existing.ok();
     FileBytes theirs;
@@ -342,16 +344,14 @@ bool BuildNewBytes(const BytesProducer& produce, const std::string& file, const 
             }
         }
         if (out.bytes.write(b)) return true;
-        out.trouble = std::string("could not keep the new bytes: ") + std::strerror(errno);
+        kept = unkept();
         return false;
     });
-    if (!read) return false;
-    if (!out.bytes.flush()) {
-        out.trouble = std::string("could not keep the new bytes: ") + std::strerror(errno);
-        return false;
-    }
+    if (!kept.ok()) return kept;
+    if (!read) return Outcome::With(Status::Refused, {});
+    if (!out.bytes.flush()) return unkept();
     if (out.bytes.size != existing.size()) out.same = false;
-    return true;
+    return Outcome::Done();
 }
 
 // The fields that differ between before (named a) and after (named b),
@@ -393,8 +393,8 @@ int Replace(const Run& run, FileKind kind, const std::string& file, const std::s
     if (!existing.ok() && existing.status() != Status::Missing)
         return fail(file + " " + existing.reason() + (check ? "" : "; nothing written"));
     NewBytes built;
-    if (!BuildNewBytes(produce, file, existing, built))
-        return built.trouble.empty() ? refused() : fail(built.trouble + notWritten);
+    if (const Outcome b = BuildNewBytes(produce, file, existing, built); !b.ok())
+        return b.status == Status::Refused ? refused() : fail(b.message + notWritten);
     if (check) {
         if (built.same) return 0;
         const FileSource none = MemorySource({});
@@ -472,7 +472,7 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
         sourceLock.emplace(LockForSaving(source));
         if (!sourceLock->ok())
             return fail((sourceLock->failure.status == Status::Busy ? source + " is being saved by another program"
-                                                                     : sourceLock->failure.message) +
+                                                                    : sourceLock->failure.message) +
                         "; " + rateFile + " not written");
     }
     const NamedTables found = RateTablesNamed(source, size, table);
@@ -490,8 +490,7 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
     if (check) {
         if (copy.unchanged) return 0;
         const InputFile before(rateFile);
-        if (!before.ok() && before.status() != Status::Missing)
-            return run.trouble(rateFile + " " + before.reason());
+        if (!before.ok() && before.status() != Status::Missing) return run.trouble(rateFile + " " + before.reason());
         const FileSource none = MemorySource({});
         return ShowChanges(run, kind, before.ok() ? ExistingSource(before, rateFile) : none, rateFile,
                            MemorySource(copy.table),
@@ -502,28 +501,33 @@ int Make(const Run& run, const std::string& rateFile, const std::string& table) 
         return std::cout ? 0 : run.fail("could not write to standard output");
     }
     if (!copy.saved.ok()) return run.fail(copy.saved.message);
-    if (copy.saved.status == Status::Unconfirmed)
-        std::cerr << run.syntax.name << ": " << copy.saved.message << '\n';
+    if (copy.saved.status == Status::Unconfirmed) std::cerr << run.syntax.name << ": " << copy.saved.message << '\n';
     std::cout << "written\n" << std::flush;
     return std::cout ? 0 : run.fail("could not write to standard output");
 }
 
 // The kind of a CSV's file, or why it has none.
-std::optional<FileKind> CsvKind(const Run& run, const std::string& path, std::string& why, bool bySize = true) {
+struct CsvKindOf : Outcome {
+    FileKind kind{};
+};
+CsvKindOf CsvKind(const Run& run, const std::string& path, bool bySize = true) {
+    CsvKindOf found;
     const std::optional<FileKind> k = path == "-" ? run.kind : bySize ? run.kindOf(path) : run.kindByName(path);
-    if (!k) why = Unknown(path);
+    if (!k) static_cast<Outcome&>(found) = Outcome::Fail(Unknown(path));
     else if (!KindHasCsv(*k))
-        why = path + " is a file of kind " + KindWord(*k) +
-              ", which has no CSV form (rates.dat, rates2.dat and the Rate files have)";
-    return why.empty() ? k : std::nullopt;
+        static_cast<Outcome&>(found) = Outcome::Fail(path + " is a file of kind " + KindWord(*k) +
+                                                     ", which has no CSV form (rates.dat, rates2.dat and the Rate "
+                                                     "files have)");
+    else found.kind = *k;
+    return found;
 }
 
 int DumpCsv(const Run& run, const std::vector<std::string>& files) {
     if (files.size() != 1) return run.usage("dump --csv takes one FILE");
     const std::string& f = files[0];
-    std::string why;
-    const std::optional<FileKind> kind = CsvKind(run, f, why);
-    if (!kind) return run.usage(why);
+    const CsvKindOf found = CsvKind(run, f);
+    if (!found.ok()) return run.usage(found.message);
+    const std::optional<FileKind> kind = found.kind;
     DumpInput input;
     if (const Outcome opened = input.open(f); !opened.ok()) return run.fail(opened.message);
     const Outcome written = WriteRateCsv(*kind, input.source(f), [](std::string_view piece) {
@@ -548,9 +552,9 @@ int LoadCsv(const Run& run, const std::string& csvPath, const std::string& file)
     if (run.has("--drop") && run.has("--update"))
         return run.usage("--drop and --update do not go together: --update drops nothing");
     // As for a text, the size of the file a CSV replaces is no guide.
-    std::string why;
-    const std::optional<FileKind> kind = CsvKind(run, file, why, false);
-    if (!kind) return run.usage(why);
+    const CsvKindOf found = CsvKind(run, file, false);
+    if (!found.ok()) return run.usage(found.message);
+    const std::optional<FileKind> kind = found.kind;
     const bool check = run.has("--check");
     auto fail = [&](const std::string& w) { return check ? run.trouble(w) : run.fail(w); };
     const std::string notWritten = check ? "" : "; " + file + " not written";

@@ -73,8 +73,9 @@ std::string RateFileMaker::run(Screen& screen) {
         // Before the first question of a source that is there but could
         // not be read: why its questions are skipped.
         if (list.unreadable() && (q.band || q.target == RateFileQuestions[0].target))
-            ShowRefusalWindow(screen, WarningWindow({list.file() + " exists but could not be read:", list.opened().message,
-                                                     "Its tables are not listed; its rate files are unchanged."}));
+            ShowRefusalWindow(screen,
+                              WarningWindow({list.file() + " exists but could not be read:", list.opened().message,
+                                             "Its tables are not listed; its rate files are unchanged."}));
         ask(screen, list, q);
     }
     // An empty list is skipped without a word on this screen, which the menu
@@ -110,9 +111,7 @@ void RateFileMaker::copyTable(Screen& screen, const RateTableList& list, int lin
         // The source changed after the list was made: it cannot be opened any
         // more, or the table is no longer in it (a read past the end, which
         // DOS reports as a disk read error), or the read failed.
-        EndWithRuntimeError(screen,
-                            NoFile(copy.read) ? IoError::FileNotFound : IoError::DiskRead,
-                            copy.read.message);
+        EndWithRuntimeError(screen, NoFile(copy.read) ? IoError::FileNotFound : IoError::DiskRead, copy.read.message);
     }
     const Outcome& saved = copy.saved;
     if (saved.lockRefused()) {
@@ -124,8 +123,7 @@ void RateFileMaker::copyTable(Screen& screen, const RateTableList& list, int lin
         else ShowRefusalWindow(screen, WarningWindow({saved.message, name + " was not made; it is unchanged."}));
         return;
     }
-    if (!saved.ok())
-        EndWithRuntimeError(screen, IoErrorNumber(saved.systemError, IoDirection::Writing), saved.message);
+    if (!saved.ok()) EndWithRuntimeError(screen, IoErrorNumber(saved.systemError, IoDirection::Writing), saved.message);
     // Until the next key: "Saved Rate1.dat", or that it is in place but not
     // yet confirmed on disk.
     ShowNotice(screen, RateFileNoticePlace, saved.status == Status::Ok ? SavedNotice(name) : saved.message);

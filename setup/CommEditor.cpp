@@ -36,9 +36,7 @@ void runCommEditor(UtilityContext& ctx) {
         BaseSaveSteps<RefusalWindow> save;
         save.path = CommFileName;
         save.merge = MergerOf(CommFieldTable());
-        save.readDisk = [](std::span<std::uint8_t> disk) {
-            return ReadRecordImage(CommFileName, disk).ok();
-        };
+        save.readDisk = [](std::span<std::uint8_t> disk) { return ReadRecordImage(CommFileName, disk).ok(); };
         save.check = [&] { return checkCommBeforeSave(CommRecord::fromBytes(image)); };
         save.write = [&] { return saveComm(CommRecord::fromBytes(image)); };
         BaseSave<RefusalWindow> saved = SaveOverBase(save, base, image);

@@ -27,8 +27,7 @@ void RunRecordEditor(UtilityContext& ctx, const RecordEditorSteps& steps) {
         if (save.status == Status::Conflict)
             ShowRefusalWindow(screen, ChangedRecordWindow(save.conflicts, !steps.reloadAfterEdit));
         else if (save.status == Status::Refused) ShowRefusalWindow(screen, *save.refusal);
-        else if (std::optional<RefusalWindow> outcome = SaveOutcomeWindow(save))
-            ShowRefusalWindow(screen, *outcome);
+        else if (std::optional<RefusalWindow> outcome = SaveOutcomeWindow(save)) ShowRefusalWindow(screen, *outcome);
         else ShowNotice(screen, settings.notice, SavedNotice(steps.fileName));
     };
     if (steps.reloadAfterEdit)

@@ -48,9 +48,7 @@ void runSetupEditor(UtilityContext& ctx) {
         BaseSaveSteps<RefusalWindow> save;
         save.path = SetupFileName;
         save.merge = MergerOf(SetupFieldTable());
-        save.readDisk = [](std::span<std::uint8_t> disk) {
-            return ReadRecordImage(SetupFileName, disk).ok();
-        };
+        save.readDisk = [](std::span<std::uint8_t> disk) { return ReadRecordImage(SetupFileName, disk).ok(); };
         save.check = [&] { return checkSetupBeforeSave(mine); };
         save.write = [&] { return saveSetup(mine); };
         BaseSave<RefusalWindow> saved = SaveOverBase(save, base, mine.bytes);

@@ -203,8 +203,6 @@ RecordLoad loadSetup(SetupRecord& record, SetupAmounts& amounts, std::string_vie
     return load;
 }
 
-Outcome saveSetup(const SetupRecord& record, const std::string& path) {
-    return SaveFileAtomically(path, record.bytes);
-}
+Outcome saveSetup(const SetupRecord& record, const std::string& path) { return SaveFileAtomically(path, record.bytes); }
 
 }  // namespace vosk

@@ -9,7 +9,7 @@ namespace vosk {
 using namespace textform;
 
 Outcome WriteFileText(FileKind kind, const FileSource& file, std::string_view source, bool showPasswords,
-                          const TextSink& out) {
+                      const TextSink& out) {
     const KindLayout& k = Layout(kind);
     const std::uint64_t records = std::min<std::uint64_t>(file.size / k.size, KindHoldsOneRecord(kind) ? 1 : ~0ull);
     const std::uint64_t rest = file.size - records * k.size;
@@ -34,7 +34,8 @@ Outcome WriteFileText(FileKind kind, const FileSource& file, std::string_view so
         if (!out(text)) return stopped;
     }
     if (!rest) return Outcome::Done();
-    if (MasksTrailing(kind, showPasswords)) return out("trailing = " + std::string(PasswordMask) + "\n") ? Outcome::Done() : stopped;
+    if (MasksTrailing(kind, showPasswords))
+        return out("trailing = " + std::string(PasswordMask) + "\n") ? Outcome::Done() : stopped;
     if (!out("trailing = ")) return stopped;
     FileBytes chunk;
     for (std::uint64_t at = records * k.size; at < file.size; at += chunk.size()) {

@@ -28,7 +28,7 @@ using TextSink = std::function<bool(std::string_view)>;
 // holds the text to. Returns Done, or why the dump stopped: the file's
 // reason, or "the text could not be written" when out said stop.
 Outcome WriteFileText(FileKind kind, const FileSource& file, std::string_view source, bool showPasswords,
-                          const TextSink& out);
+                      const TextSink& out);
 
 // The whole text of a file's bytes in memory.
 std::string DumpFileText(FileKind kind, std::span<const std::uint8_t> bytes, std::string_view source,

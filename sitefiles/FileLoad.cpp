@@ -269,8 +269,8 @@ struct FileTextLoader::State {
         const bool checked =
             std::any_of(k.saveCheckFields.begin(), k.saveCheckFields.end(), [&](std::size_t fi) { return !kept[fi]; });
         if (checked)
-            if (std::optional<std::string> why = SaveCheckRefusal(*kind, built))
-                return refuse(r.line, which + ": " + *why);
+            if (const Outcome why = SaveCheckRefusal(*kind, built); !why.ok())
+                return refuse(r.line, which + ": " + why.message);
         record.reset();
         return write(built);
     }
@@ -305,8 +305,8 @@ struct FileTextLoader::State {
         if (name == "raw") {
             if (rawLine) return refuse(line, "a second raw line in record " + std::to_string(records));
             rawLine = line;
-            if (std::optional<std::string> why = ParseRaw(value, k.size, r.rawBytes, r.rawMask))
-                return refuse(line, "raw: " + *why);
+            if (const Outcome why = ParseRaw(value, k.size, r.rawBytes, r.rawMask); !why.ok())
+                return refuse(line, "raw: " + why.message);
             return true;
         }
         auto found = k.byName.find(name);
@@ -314,9 +314,9 @@ struct FileTextLoader::State {
             return refuse(line, "no field '" + std::string(name) + "' in a " + KindWord(*kind) + " record");
         const std::size_t fi = found->second;
         if (r.values[fi]) return refuse(line, "'" + std::string(name) + "' a second time in this record");
-        std::string why;
-        r.values[fi] = ParseLine(k.fields[fi], value, why);
-        if (!r.values[fi]) return refuse(line, std::string(name) + ": " + why);
+        ParsedLine parsed = ParseLine(k.fields[fi], value);
+        if (!parsed.ok()) return refuse(line, std::string(name) + ": " + parsed.message);
+        r.values[fi] = std::move(parsed.values);
         r.valueLines[fi] = line;
         return true;
     }

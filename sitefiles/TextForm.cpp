@@ -262,21 +262,24 @@ std::vector<Value> CurrentLine(const Field& f, const Image& im, bool mask) {
 }
 
 // Reads "12", "-5", "0.90" (an amount: at most two decimals), "Y"/"N", a
-// character. Nothing, with why, when it is no value of its field.
-std::optional<long> ParseNumber(const Field& f, std::string_view s, std::string& why) {
+// character. Malformed, saying why, when it is no value of its field.
+ParsedNumber ParseNumber(const Field& f, std::string_view s) {
+    ParsedNumber out;
+    auto bad = [&](std::string why) {
+        static_cast<Outcome&>(out) = Outcome::With(Status::Malformed, std::move(why));
+        return out;
+    };
     if (f.kind == ValueKind::YesNo) {
-        if (s == "Y" || s == "y") return 1;
-        if (s == "N" || s == "n") return 0;
-        why = "'" + std::string(s) + "' is not Y or N";
-        return std::nullopt;
+        if (s == "Y" || s == "y") out.value = 1;
+        else if (s == "N" || s == "n") out.value = 0;
+        else return bad("'" + std::string(s) + "' is not Y or N");
+        return out;
     }
     if (f.kind == ValueKind::Char) {
         std::optional<std::string> c = Unescaped(s);
-        if (!c || c->size() != 1) {
-            why = "'" + std::string(s) + "' is not one character";
-            return std::nullopt;
-        }
-        return static_cast<std::uint8_t>((*c)[0]);
+        if (!c || c->size() != 1) return bad("'" + std::string(s) + "' is not one character");
+        out.value = static_cast<std::uint8_t>((*c)[0]);
+        return out;
     }
     long v = 0;
     bool ok = false;
@@ -301,19 +304,17 @@ std::optional<long> ParseNumber(const Field& f, std::string_view s, std::string&
         }
         ok = unitsOk && centsOk && u <= 1000000;
         if (ok) v = u * 100 + c;  // larger units would overflow
-        if (!ok) why = "'" + std::string(s) + "' is not an amount with at most two decimals";
+        if (!ok) return bad("'" + std::string(s) + "' is not an amount with at most two decimals");
     } else {
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
         ok = ec == std::errc() && p == s.data() + s.size() && !s.empty();
-        if (!ok) why = "'" + std::string(s) + "' is not a whole number";
+        if (!ok) return bad("'" + std::string(s) + "' is not a whole number");
     }
-    if (!ok) return std::nullopt;
-    if (v < f.typeLow || v > f.typeHigh) {
-        why = NumberText(f, v) + " does not fit the record (" + NumberText(f, f.typeLow) + " to " +
-              NumberText(f, f.typeHigh) + ")";
-        return std::nullopt;
-    }
-    return v;
+    if (v < f.typeLow || v > f.typeHigh)
+        return bad(NumberText(f, v) + " does not fit the record (" + NumberText(f, f.typeLow) + " to " +
+                   NumberText(f, f.typeHigh) + ")");
+    out.value = v;
+    return out;
 }
 
 // The items of s that runs of spaces separate.
@@ -331,64 +332,71 @@ std::vector<std::string_view> SpaceSeparated(std::string_view s) {
     return items;
 }
 
-// The values of a line's text, or why not.
-std::optional<std::vector<Value>> ParseLine(const Field& f, std::string_view s, std::string& why) {
-    std::vector<Value> values;
+// The values of a line's text, or Malformed saying why not.
+ParsedLine ParseLine(const Field& f, std::string_view s) {
+    ParsedLine out;
+    auto bad = [&](std::string why) {
+        static_cast<Outcome&>(out) = Outcome::With(Status::Malformed, std::move(why));
+        return out;
+    };
     if (f.kind == ValueKind::Text || f.kind == ValueKind::Password) {
-        if (f.kind == ValueKind::Password && s == PasswordMask) return std::vector<Value>{Value{0, "", true}};
-        if (s.size() < 2 || s.front() != '"' || s.back() != '"') {
-            why = "a text goes in double quotes";
-            return std::nullopt;
+        if (f.kind == ValueKind::Password && s == PasswordMask) {
+            out.values = {Value{0, "", true}};
+            return out;
         }
+        if (s.size() < 2 || s.front() != '"' || s.back() != '"') return bad("a text goes in double quotes");
         std::optional<std::string> t = Unescaped(s.substr(1, s.size() - 2));
-        if (!t) {
-            why = "a backslash in a text is \\\\, \\\" or \\x with two hex digits";
-            return std::nullopt;
-        }
+        if (!t) return bad("a backslash in a text is \\\\, \\\" or \\x with two hex digits");
         Value v;
         v.text = *t;
-        return std::vector<Value>{v};
+        out.values = {v};
+        return out;
     }
     for (std::string_view item : SpaceSeparated(s)) {
-        std::optional<long> n = ParseNumber(f, item, why);
-        if (!n) return std::nullopt;
+        const ParsedNumber n = ParseNumber(f, item);
+        if (!n.ok()) return bad(n.message);
         Value v;
-        v.number = *n;
-        values.push_back(v);
+        v.number = n.value;
+        out.values.push_back(v);
     }
-    if (values.size() != f.count) {
-        why = f.count == 1 ? "one value expected" : std::to_string(f.count) + " values expected";
-        return std::nullopt;
-    }
-    return values;
+    if (out.values.size() != f.count)
+        return bad(f.count == 1 ? "one value expected" : std::to_string(f.count) + " values expected");
+    return out;
 }
 
 // Why the editor would not take v in f; nothing when it would.
-std::optional<std::string> RuleRefusal(const Field& f, const Value& v) {
+namespace {
+
+// A value or record the editors would not take, saying why.
+Outcome Refused(std::string why) { return Outcome::With(Status::Refused, std::move(why)); }
+
+}  // namespace
+
+Outcome RuleRefusal(const Field& f, const Value& v) {
     switch (f.kind) {
         case ValueKind::Text:
         case ValueKind::Password:
             // A refused password is never shown: the message may end up in
             // a log.
             if (static_cast<long>(v.text.size()) > f.rule.highest)
-                return (f.kind == ValueKind::Password ? std::to_string(v.text.size()) + " characters"
-                                                      : Quoted(v.text)) +
-                       " is longer than " + std::to_string(f.rule.highest) + " characters";
-            return std::nullopt;
-        case ValueKind::YesNo: return std::nullopt;
+                return Refused(
+                    (f.kind == ValueKind::Password ? std::to_string(v.text.size()) + " characters" : Quoted(v.text)) +
+                    " is longer than " + std::to_string(f.rule.highest) + " characters");
+            return Outcome::Done();
+        case ValueKind::YesNo: return Outcome::Done();
         case ValueKind::Char:
             if (v.number == 0 ||
                 std::string_view(f.letters).find(static_cast<char>(v.number)) == std::string_view::npos) {
                 std::string one;
                 for (const char* c = f.letters; *c; ++c) one += std::string(one.empty() ? "" : ", ") + *c;
-                return NumberText(f, v.number) + " is not one of " + one;
+                return Refused(NumberText(f, v.number) + " is not one of " + one);
             }
-            return std::nullopt;
+            return Outcome::Done();
         default:
             if (!f.rule.allows(v.number))
-                return NumberText(f, v.number) + " is outside " + NumberText(f, f.rule.lowest) + " to " +
-                       NumberText(f, f.rule.highest);
-            return std::nullopt;
+                return Refused(NumberText(f, v.number) + " is outside " + NumberText(f, f.rule.lowest) + " to " +
+                               NumberText(f, f.rule.highest));
+            return Outcome::Done();
     }
 }
 
@@ -425,9 +433,9 @@ std::optional<Refusal> Compose(const KindLayout& k, const RecordLines& lines, co
                 std::all_of(region.begin(), region.end(), [&](std::size_t p) { return lines.rawMask[p]; });
             if (fromRaw && Current(f, out, i) == values[i]) continue;
             if (keptFields) (*keptFields)[fi] = false;
-            if (std::optional<std::string> why = RuleRefusal(f, values[i]))
-                return Refusal{line,
-                               f.name + ": " + *why + (f.count > 1 ? " (value " + std::to_string(i + 1) + ")" : "")};
+            if (const Outcome why = RuleRefusal(f, values[i]); !why.ok())
+                return Refusal{
+                    line, f.name + ": " + why.message + (f.count > 1 ? " (value " + std::to_string(i + 1) + ")" : "")};
             Store(f, out, i, values[i]);
         }
     }
@@ -456,8 +464,8 @@ RecordDump DumpRecord(const KindLayout& k, const Image& record, bool showPasswor
     // a record its save check refuses.
     for (std::size_t fi = 0; fi < k.fields.size(); ++fi)
         for (std::size_t i = 0; i < k.fields[fi].count; ++i)
-            if (RuleRefusal(k.fields[fi], Current(k.fields[fi], record, i))) addRegion(fi, i);
-    if (SaveCheckRefusal(k.kind, record))
+            if (!RuleRefusal(k.fields[fi], Current(k.fields[fi], record, i)).ok()) addRegion(fi, i);
+    if (!SaveCheckRefusal(k.kind, record).ok())
         for (std::size_t fi : k.saveCheckFields) addRegion(fi, 0);
     RecordLines lines;
     for (std::size_t fi = 0; fi < k.fields.size(); ++fi) {
@@ -512,7 +520,7 @@ std::string RawText(const Image& record, const std::vector<bool>& mask) {
     return s;
 }
 
-std::optional<std::string> ParseRaw(std::string_view s, std::size_t size, Image& bytes, std::vector<bool>& mask) {
+Outcome ParseRaw(std::string_view s, std::size_t size, Image& bytes, std::vector<bool>& mask) {
     bytes.assign(size, 0);
     mask.assign(size, false);
     for (std::string_view item : SpaceSeparated(s)) {
@@ -523,15 +531,16 @@ std::optional<std::string> ParseRaw(std::string_view s, std::size_t size, Image&
             auto [p, ec] = std::from_chars(item.data(), item.data() + colon, offset);
             if (ec == std::errc() && p == item.data() + colon) hex = FromHex(item.substr(colon + 1));
         }
-        if (!hex) return "'" + std::string(item) + "' is not OFFSET:HEXBYTES";
+        if (!hex) return Outcome::With(Status::Malformed, "'" + std::string(item) + "' is not OFFSET:HEXBYTES");
         if (offset > size || hex->size() > size - offset)
-            return "'" + std::string(item) + "' reaches past the record's " + std::to_string(size) + " bytes";
+            return Outcome::With(Status::Malformed, "'" + std::string(item) + "' reaches past the record's " +
+                                                        std::to_string(size) + " bytes");
         for (std::size_t i = 0; i < hex->size(); ++i) {
             bytes[offset + i] = (*hex)[i];
             mask[offset + i] = true;
         }
     }
-    return std::nullopt;
+    return Outcome::Done();
 }
 
 std::string_view Trim(std::string_view s) {
@@ -542,18 +551,18 @@ std::string_view Trim(std::string_view s) {
 
 // The setup and comm editors' save check of a record, as one line of text
 // (the window's lines without "Record not saved"); nothing when it passes.
-std::optional<std::string> SaveCheckRefusal(FileKind kind, const Image& im) {
+Outcome SaveCheckRefusal(FileKind kind, const Image& im) {
     std::optional<RefusalWindow> window;
     if (kind == FileKind::Setup) window = checkSetupBeforeSave(FromImage<SetupRecord>(im));
     if (kind == FileKind::Comm) window = checkCommBeforeSave(FromImage<CommRecord>(im));
-    if (!window) return std::nullopt;
+    if (!window) return Outcome::Done();
     std::string why;
     for (const WindowLine& l : window->lines) {
         std::string_view t = Trim(l.text);
         if (t == "Record not saved") continue;
         why += std::string(why.empty() ? "" : "; ") + std::string(t);
     }
-    return why;
+    return Refused(std::move(why));
 }
 
 // The bytes after sup.dat's record may be an older copy of it, passwords and
@@ -609,16 +618,16 @@ std::vector<RecordFinding> RecordFindings(FileKind kind, std::span<const std::ui
                 findings.push_back(
                     {f.name, f.name + ": byte " + std::to_string(im[bytes.front()]) + " is neither 0 (N) nor 1 (Y)"});
             const Value v = Current(f, im, i);
-            if (std::optional<std::string> why = RuleRefusal(f, v))
+            if (const Outcome why = RuleRefusal(f, v); !why.ok())
                 findings.push_back({f.name, f.name + ": " +
                                                 (f.kind == ValueKind::Password
                                                      ? "longer than " + std::to_string(f.rule.highest) + " characters"
-                                                     : *why) +
+                                                     : why.message) +
                                                 (f.count > 1 ? " (value " + std::to_string(i + 1) + ")" : "")});
             if (f.kind == ValueKind::Password && v.text.empty()) findings.push_back({f.name, f.name + " is empty"});
         }
     }
-    if (std::optional<std::string> why = SaveCheckRefusal(kind, im)) findings.push_back({"", *why});
+    if (const Outcome why = SaveCheckRefusal(kind, im); !why.ok()) findings.push_back({"", why.message});
     return findings;
 }
 

@@ -33,6 +33,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files/Outcome.h"
 #include "records/FieldRule.h"
 #include "records/FieldTable.h"
 #include "sitefiles/FileKind.h"
@@ -149,22 +150,29 @@ Value Current(const Field& f, const Image& im, std::size_t i);
 std::string LineText(const Field& f, const std::vector<Value>& values);
 // The values of f in im; a password as the mask when mask is set.
 std::vector<Value> CurrentLine(const Field& f, const Image& im, bool mask);
-// Reads one number of f ("12", "-5", "0.90", "Y", a character); nothing,
-// with why, when it is no value of its field.
-std::optional<long> ParseNumber(const Field& f, std::string_view s, std::string& why);
+// Reads one number of f ("12", "-5", "0.90", "Y", a character); Malformed,
+// saying why, when it is no value of its field.
+struct ParsedNumber : Outcome {
+    long value = 0;
+};
+ParsedNumber ParseNumber(const Field& f, std::string_view s);
 // The items of s that runs of spaces separate.
 std::vector<std::string_view> SpaceSeparated(std::string_view s);
-// The values of a line's text, or why not.
-std::optional<std::vector<Value>> ParseLine(const Field& f, std::string_view s, std::string& why);
-// Why the editor would not take v in f; nothing when it would.
-std::optional<std::string> RuleRefusal(const Field& f, const Value& v);
+// The values of a line's text, or Malformed saying why not.
+struct ParsedLine : Outcome {
+    std::vector<Value> values;
+};
+ParsedLine ParseLine(const Field& f, std::string_view s);
+// Refused, saying why, when the editor would not take v in f.
+Outcome RuleRefusal(const Field& f, const Value& v);
 void Store(const Field& f, Image& im, std::size_t i, const Value& v);
 
 // --- records ------------------------------------------------------------------
 
 // The setup and comm editors' save check of a record, as one line of text
-// (the window's lines without "Record not saved"); nothing when it passes.
-std::optional<std::string> SaveCheckRefusal(FileKind kind, const Image& im);
+// (the window's lines without "Record not saved"): Refused with it as the
+// message, or Done when the record passes.
+Outcome SaveCheckRefusal(FileKind kind, const Image& im);
 
 // Builds a record from its lines: the raw bytes first, then each value
 // through its field's setter. A value whose bytes all come from the raw line
@@ -178,8 +186,9 @@ std::optional<Refusal> Compose(const KindLayout& k, const RecordLines& lines, co
 RecordDump DumpRecord(const KindLayout& k, const Image& record, bool showPasswords);
 // The raw line's value: "OFFSET:HEX" for each run of the bytes mask holds.
 std::string RawText(const Image& record, const std::vector<bool>& mask);
-// Reads a raw line's value into bytes and mask; why not when malformed.
-std::optional<std::string> ParseRaw(std::string_view s, std::size_t size, Image& bytes, std::vector<bool>& mask);
+// Reads a raw line's value into bytes and mask; Malformed, saying why, when
+// it is not one.
+Outcome ParseRaw(std::string_view s, std::size_t size, Image& bytes, std::vector<bool>& mask);
 
 // --- the text around the records ---------------------------------------------
 

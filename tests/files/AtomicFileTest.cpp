@@ -349,7 +349,7 @@ TEST(AtomicSave, FilesOfOtherUsersAreReplacedOnlyAsTheirOwnersChose) {
         ASSERT_EQ(Exists(lands) ? ReadBytes(lands) : Bytes{}, c.before);
 
         Outcome r = c.asOther ? SaveAs(other, site + "/" + c.saved, NewBytes)
-                                 : SaveFileAtomically(site + "/" + c.saved, NewBytes);
+                              : SaveFileAtomically(site + "/" + c.saved, NewBytes);
         EXPECT_EQ(r.message, Filled(c.message, site));
         if (c.message.empty()) {
             EXPECT_EQ(r.status, Status::Ok);

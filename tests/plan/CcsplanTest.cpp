@@ -1033,6 +1033,17 @@ TEST_F(Ccsplan, PlotsAreWellFormedSvgThatRendersOnce) {
             EXPECT_NE(std::find(names.begin(), names.end(), shape), names.end()) << shape;
         for (const std::string& t : c.texts) EXPECT_NE(svg.find(t), std::string::npos) << c.args << ": " << t;
     }
+    // Groups without a start column are no day plan: the picture says so.
+    write("groups.csv", "group,sizing,count,duration,wrap\nSales,calls,400,3:00,0:30\nHelp desk,calls,300,4:30,1:00\n");
+    ASSERT_EQ(run("--service-level 80/20 --plot groups.svg --csv groups.csv"), 0) << err;
+    {
+        const std::string svg = read(dir / "groups.svg");
+        for (const char* t : {">Groups: groups.csv<", ">Group<", ">Sales<", ">Help desk<"})
+            EXPECT_NE(svg.find(t), std::string::npos) << t << ": " << svg;
+        EXPECT_EQ(svg.find("Day plan"), std::string::npos) << svg;
+        EXPECT_EQ(svg.find("Interval start"), std::string::npos) << svg;
+    }
+
     // A day plan of two groups: one axis of intervals, a pair of lines for
     // each group, never one group's day drawn on after the other's.
     write("two.csv",

@@ -92,9 +92,9 @@ TEST_F(Ccsgen, BothToolsSaveUnderTheWritersLockAndKeepModeAndLink) {
         SCOPED_TRACE(t.file);
         const std::filesystem::path target = dir / t.file;
         auto runTool = [&](const std::filesystem::path& where) {
-            const int st = std::system((t.tool + " " + t.args(where.string()) + " >" + (dir / "out").string() +
-                                        " 2>" + (dir / "err").string())
-                                           .c_str());
+            const int st = std::system(
+                (t.tool + " " + t.args(where.string()) + " >" + (dir / "out").string() + " 2>" + (dir / "err").string())
+                    .c_str());
             return WEXITSTATUS(st);
         };
         std::filesystem::remove(target);

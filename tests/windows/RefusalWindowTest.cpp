@@ -25,8 +25,8 @@ TEST(SaveOutcome, AFailedOrUnconfirmedSaveGetsAWindowAndACleanOneNone) {
     EXPECT_EQ(failed->lines[1].text, "Record not saved ");
     EXPECT_EQ(failed->bottom, failed->lines.back().row + 1);
 
-    auto warned = SaveOutcomeWindow(
-        {Status::Unconfirmed, "sup.dat saved, but not confirmed on disk: Input/output error"});
+    auto warned =
+        SaveOutcomeWindow({Status::Unconfirmed, "sup.dat saved, but not confirmed on disk: Input/output error"});
     ASSERT_TRUE(warned.has_value());
     EXPECT_EQ(warned->header, "WARNING");
     ASSERT_EQ(warned->lines.size(), 2u);  // 60 characters: wrapped, and no "Record not saved "
