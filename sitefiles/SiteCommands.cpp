@@ -526,7 +526,7 @@ int RunDumpCsv(const SiteRun& run, const std::vector<std::string>& files) {
     return 0;
 }
 
-// As Load, from a CSV: read whole (and checked) before the writer's lock
+// As RunLoad, from a CSV: read whole (and checked) before the writer's lock
 // is taken, so a slow pipe never holds the editors' saves, then built
 // against the file under the lock.
 int RunLoadCsv(const SiteRun& run, const std::string& csvPath, const std::string& file) {
