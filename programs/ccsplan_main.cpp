@@ -4,11 +4,6 @@
 // one CSV line (or JSON object) each; a picture of either with --plot.
 // Exit status: 0 sized, 1 a failure (no table, a group that could not be
 // fully sized, output that could not be written), 2 bad usage.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -16,29 +11,19 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "ccs/ReportText.h"
-#include "files/AtomicFile.h"
-#include "files/LinkRule.h"
 #include "process/CommandLine.h"
 #include "text/ControlBytes.h"
 #include "plan/CcsPlan.h"
-#include "plan/PlanJson.h"
-#include "plan/PlanSvg.h"
-#include "plan/ShiftCsv.h"
-#include "plan/ShiftSolver.h"
-#include "plan/ShiftWriters.h"
+#include "plan/PlanRun.h"
 
 namespace {
 
 using namespace vosk;
 
 constexpr const char* kName = "ccsplan";
-// A CSV line longer than this is no group of a spreadsheet.
-constexpr std::size_t kMaxLine = 64 * 1024;
 
 const CommandLineSyntax& Syntax() {
     static const CommandLineSyntax syntax{
@@ -114,14 +99,9 @@ std::string ReadShiftOption(const std::string& name, const std::string& value, S
     return {};
 }
 
-struct Arguments {
-    PlanSettings settings;
+// The run asked for, and what only the command line itself needs.
+struct Arguments : PlanRequest {
     std::string table;
-    std::optional<std::string> csv;
-    std::optional<std::string> plot;
-    bool json = false;
-    std::optional<std::string> shifts, need, coverage, dayPlan;
-    ShiftSettings shiftSettings;
     bool shiftOptions = false;  // --seats, --objective or --time-limit given
     std::vector<std::string> operands;
     std::optional<int> exitCode;  // answered (--help, --version) or refused
@@ -253,325 +233,25 @@ Arguments ReadArguments(int argc, char** argv) {
 
 bool WriteOut(const std::string& s) { return std::fwrite(s.data(), 1, s.size(), stdout) == s.size(); }
 
-// Lines of a file or of standard input, each without its LF, bounded.
-class LineReader {
-public:
-    explicit LineReader(int fd) : fd_(fd) {}
-    bool next(std::string& line, std::string& error) {
-        line.clear();
-        for (;;) {
-            std::size_t lf = buf_.find('\n', pos_);
-            if (lf != std::string::npos) {
-                line.assign(buf_, pos_, lf - pos_);
-                pos_ = lf + 1;
-                return true;
-            }
-            if (buf_.size() - pos_ > kMaxLine) {
-                error = "a line longer than " + std::to_string(kMaxLine) + " characters";
-                return false;
-            }
-            if (ended_) {
-                if (pos_ >= buf_.size()) return false;
-                line.assign(buf_, pos_, std::string::npos);
-                pos_ = buf_.size();
-                return true;
-            }
-            buf_.erase(0, pos_);
-            pos_ = 0;
-            char chunk[8192];
-            ssize_t n = ::read(fd_, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                error = std::string("cannot be read: ") + std::strerror(errno);
-                return false;
-            }
-            if (n == 0) ended_ = true;
-            buf_.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-
-private:
-    int fd_;
-    std::string buf_;
-    std::size_t pos_ = 0;
-    bool ended_ = false;
-};
-
-// Opens a CSV file without waiting on it (a FIFO with no writer must not
-// hang the open); reading then waits for its data as a pipe's reader does.
-// What it opened is read only under the link rules (files/LinkRule.h): a
-// name another user planted is refused.
-// The descriptor when ok, else why not (the system's words, or the link
-// rule's).
-struct OpenedCsv : Outcome {
-    int fd = -1;
-};
-OpenedCsv OpenCsv(const std::string& path) {
-    OpenedCsv opened;
-    if (path == "-") {
-        opened.fd = STDIN_FILENO;
-        return opened;
-    }
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        static_cast<Outcome&>(opened) = Outcome::With(Status::Unreadable, std::strerror(err), err);
-        return opened;
-    }
-    if (Outcome refused = CheckOpenedFile(path, fd, "a read"); !refused.ok()) {
-        ::close(fd);
-        static_cast<Outcome&>(opened) = std::move(refused);
-        return opened;
-    }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    opened.fd = fd;
-    return opened;
-}
-
-// The picture of one group: its service level from a few agents below the
-// answer to a few above (or over the given agents).
-std::string GroupPicture(const PlanResult& r, const PlanSettings& settings) {
-    const int answer = r.staffing->staffing.agents;
-    int from = std::max(1, answer - 5), to = answer + 5;
-    if (settings.withAgents) {
-        from = settings.withAgents->from;
-        to = std::max(settings.withAgents->to, from + 1);
-    }
-    std::vector<LevelPoint> points;
-    for (const Staffing& s : StaffingRange(r, from, to)) points.push_back({s.agents, s.serviceLevel, s.abandoned});
-    const int handle =
-        r.inputs.durationMinutes * 60 + r.inputs.durationSeconds + r.inputs.wrapMinutes * 60 + r.inputs.wrapSeconds;
-    std::string title = std::string(r.patience ? "Erlang A" : "Erlang C") + ": " + Whole(r.callsPerHour) +
-                        " calls an hour of " + std::to_string(handle) + " s each";
-    if (r.patience) title += ", patience " + Whole(*r.patience) + " s";
-    return ServiceLevelSvg(points, r.target.percent, r.target.seconds, answer, r.patience.has_value(), title);
-}
-
-// The picture of a CSV's rows: the agents and trunks of each interval (or
-// group), the totals left out; a day plan's along an axis of time.
-std::string RowsPicture(const std::vector<PlanRow>& rows, const std::string& name, int intervalMinutes) {
-    std::vector<DayPoint> points;
-    bool scheduled = false, withQueue = false, dayPlan = false;
-    for (const PlanRow& r : rows) {
-        scheduled = scheduled || !r["scheduled_agents"].empty();
-        withQueue = withQueue || !r["trunks_with_queue"].empty();
-        dayPlan = dayPlan || !r["start"].empty();
-    }
-    for (const PlanRow& r : rows) {
-        const PlanRow& c = r;
-        if (c["start"] == "total" || !c["error"].empty()) continue;
-        // A day plan's intervals along the axis, a line for each group;
-        // other groups are the points of one line.
-        const bool interval = !c["start"].empty();
-        const std::string& agents = scheduled ? c["scheduled_agents"] : c["agents"];
-        const std::string& trunks = withQueue ? c["trunks_with_queue"] : c["trunks"];
-        points.push_back({interval ? c["start"] : c["group"], std::strtod(agents.c_str(), nullptr),
-                          std::strtod(trunks.c_str(), nullptr), interval ? c["group"] : std::string(),
-                          interval ? StartMinute(c["start"]) : static_cast<int>(points.size())});
-    }
-    return DayPlanSvg(points, (dayPlan ? "Day plan: " : "Groups: ") + name, scheduled ? "Agents to schedule" : "Agents",
-                      withQueue ? "Trunks with queue time" : "Trunks", dayPlan ? intervalMinutes : 0);
-}
-
-// Saves a picture or a table atomically; false, said on standard error,
-// when it cannot be saved.
-bool SavePicture(const std::string& path, const std::string& svg) {
-    Outcome r = SaveFileAtomically(
-        path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(svg.data()), svg.size()),
-        NewFileAccess::Shared);
-    if (!r.ok()) Say(r.message);
-    return r.ok();
-}
-
-// A whole input file (a shifts or need file is a few lines), or why not.
-struct WholeFile : Outcome {
-    std::string text;
-};
-WholeFile ReadWholeFile(const std::string& path) {
-    WholeFile whole;
-    const OpenedCsv opened = OpenCsv(path);
-    if (!opened.ok()) {
-        static_cast<Outcome&>(whole) = opened;
-        return whole;
-    }
-    LineReader reader(opened.fd);
-    std::string line, why;
-    while (reader.next(line, why)) {
-        whole.text += line;
-        whole.text += '\n';
-        if (whole.text.size() > 16 * 1024 * 1024) {
-            static_cast<Outcome&>(whole) = Outcome::With(Status::TooLarge, "is larger than 16 MiB");
-            break;
-        }
-    }
-    if (opened.fd != STDIN_FILENO) ::close(opened.fd);
-    if (whole.ok() && !why.empty()) static_cast<Outcome&>(whole) = Outcome::With(Status::ReadFailed, why);
-    if (!whole.ok()) whole.text.clear();
-    return whole;
-}
-
-// --shifts: the templates and the need read and checked before anything is
-// written, then each group planned, then the plan and the files asked for.
-int RunShifts(const Arguments& a, TableSource& tables) {
-    WholeFile text = ReadWholeFile(*a.shifts);
-    if (!text.ok()) {
-        Say(*a.shifts + ": " + text.message);
-        return 1;
-    }
-    const int step = a.settings.intervalMinutes;
-    std::vector<ShiftTemplate> templates;
-    if (const Outcome read = ReadShiftsCsv(text.text, *a.shifts == "-" ? "standard input" : *a.shifts, step, templates);
-        !read.ok()) {
-        Say(read.message);
-        return 2;
-    }
-    std::vector<GroupNeed> needs;
-    std::vector<PlanRow> dayRows;
-    int status = 0;
-    if (a.need) {
-        text = ReadWholeFile(*a.need);
-        if (!text.ok()) {
-            Say(*a.need + ": " + text.message);
-            return 1;
-        }
-        if (const Outcome read = ReadNeedCsv(text.text, *a.need == "-" ? "standard input" : *a.need, step, needs);
-            !read.ok()) {
-            Say(read.message);
-            return 2;
-        }
-    } else {
-        const OpenedCsv opened = OpenCsv(*a.csv);
-        if (!opened.ok()) {
-            Say(*a.csv + ": " + opened.message);
-            return 1;
-        }
-        const int fd = opened.fd;
-        LineReader reader(fd);
-        PlanSink sink;
-        sink.begin = [] {};
-        sink.row = [&](const PlanRow& row) { dayRows.push_back(row); };
-        sink.error = Say;
-        const std::string name = *a.csv == "-" ? "standard input" : *a.csv;
-        status = PlanCsv([&](std::string& line, std::string& error) { return reader.next(line, error); }, name,
-                         a.settings, tables, sink);
-        if (fd != STDIN_FILENO) ::close(fd);
-        if (status == 2) return 2;
-        // A day plan that is no need of intervals is refused before any
-        // file is written; one with intervals that could not be sized still
-        // writes its lines, which say why.
-        const Outcome need = NeedFromDayPlan(dayRows, step, needs);
-        const bool refused = !need.ok() && !dayRows.empty() && status == 0;
-        if (a.dayPlan && !refused) {
-            std::string lines = CsvResultHeader();
-            for (const PlanRow& r : dayRows) lines += CsvLine(r);
-            if (!SavePicture(*a.dayPlan, lines)) return 1;
-        }
-        if (!need.ok()) {
-            Say(name + ": cannot plan shifts: " + need.message);
-            return refused ? 2 : 1;
-        }
-    }
-
-    std::vector<GroupShiftPlan> plans;
-    for (const GroupNeed& n : needs) {
-        plans.push_back(PlanGroupShifts(templates, n, a.shiftSettings));
-        if (!plans.back().hasPlan()) {
-            Say(NoPlanText(plans.back(), step, a.shiftSettings.timeLimitSeconds));
-            status = 1;
-        }
-    }
-    if (!WriteOut(a.json ? ShiftPlanJson(templates, plans, step) : ShiftPlanCsv(templates, plans))) status = 1;
-    if (a.coverage && !SavePicture(*a.coverage, CoverageCsv(plans, step))) status = 1;
-    if (a.plot) {
-        const std::string from = a.need ? *a.need : *a.csv;
-        if (!SavePicture(*a.plot, ShiftPlanSvg(plans, step, "Shift plan: " + (from == "-" ? "standard input" : from))))
-            status = 1;
-    }
-    return status;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     Arguments a = ReadArguments(argc, argv);
     if (a.exitCode) return *a.exitCode;
     TableSource tables(a.table);
-    if (a.shifts) {
-        int status = RunShifts(a, tables);
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            Say(std::string("cannot write the results: ") + std::strerror(errno));
-            return 1;
-        }
-        return status;
-    }
-
+    const PlanOutput out{.write = WriteOut, .say = Say};
     int status = 0;
-    if (a.csv) {
-        const OpenedCsv opened = OpenCsv(*a.csv);
-        if (!opened.ok()) {
-            Say(*a.csv + ": " + opened.message);
-            return 1;
-        }
-        const int fd = opened.fd;
-        LineReader reader(fd);
-        bool written = true, begun = false;
-        std::size_t rowsWritten = 0;
-        std::vector<PlanRow> kept;  // for the picture
-        PlanSink sink;
-        sink.begin = [&] {
-            begun = true;
-            written = WriteOut(a.json ? "[" : CsvResultHeader()) && written;
-        };
-        sink.row = [&](const PlanRow& row) {
-            if (a.json) written = WriteOut(std::string(rowsWritten ? ",\n" : "\n") + PlanRowJson(row)) && written;
-            else written = WriteOut(CsvLine(row)) && written;
-            ++rowsWritten;
-            if (a.plot) kept.push_back(row);
-        };
-        sink.error = Say;
-        const std::string name = *a.csv == "-" ? "standard input" : *a.csv;
-        status = PlanCsv([&](std::string& line, std::string& error) { return reader.next(line, error); }, name,
-                         a.settings, tables, sink);
-        if (a.json && begun) written = WriteOut("\n]\n") && written;
-        if (fd != STDIN_FILENO) ::close(fd);
-        if (!written) status = 1;
-        if (a.plot && begun && !SavePicture(*a.plot, RowsPicture(kept, name, a.settings.intervalMinutes))) status = 1;
+    if (a.shifts) {
+        status = RunShifts(a, tables, out);
+    } else if (a.csv) {
+        status = RunCsv(a, tables, out);
     } else {
         PlanGroup group;
         const auto& o = a.operands;
         std::string why = ReadGroup(o[0], o[1], o[2], o[3], o[4], group).message;
         if (why.empty()) why = IntervalCallsOutOfRange(group, a.settings.intervalMinutes).message;
         if (!why.empty()) return Usage(why);
-        const SizedGroup sized = SizeGroup(group, a.settings, tables);
-        if (!sized.ok()) {
-            Say(sized.message);
-            return 1;
-        }
-        const PlanResult* r = &sized.result;
-        std::string text;
-        if (a.json) {
-            std::vector<PlanRow> rows = GroupRows(group, *r, a.settings);
-            if (rows.size() == 1 && !a.settings.withAgents) {
-                text = PlanRowJson(rows.front()) + "\n";
-            } else {
-                text = "[";
-                for (std::size_t i = 0; i < rows.size(); ++i) text += (i ? ",\n" : "\n") + PlanRowJson(rows[i]);
-                text += "\n]\n";
-            }
-        } else {
-            text = GroupReport(group, *r);
-        }
-        if (!WriteOut(text)) status = 1;
-        if (!r->fullySized()) status = 1;
-        if (a.plot) {
-            if (!r->staffing) {
-                Say("no picture: the group has no service level figures");
-                status = 1;
-            } else if (!SavePicture(*a.plot, GroupPicture(*r, a.settings))) {
-                status = 1;
-            }
-        }
+        status = RunGroup(group, a, tables, out);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         Say(std::string("cannot write the results: ") + std::strerror(errno));
