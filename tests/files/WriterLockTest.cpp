@@ -124,7 +124,8 @@ struct ProgramSignals {
         sigaction(SIGTERM, &oldTerm, nullptr);
         sigaction(SIGWINCH, &oldWinch, nullptr);
     }
-    struct sigaction oldTerm {}, oldWinch{};
+    struct sigaction oldTerm {
+    }, oldWinch{};
 };
 
 // The wait is in the kernel: a lock let go while waited for is taken (how
@@ -173,7 +174,8 @@ TEST(WriterLock, TheWaitsTimerLeavesNoSignalBehind) {
     TempDir dir;
     Folder folder(dir);
     const int sig = LockWaitSignal();
-    struct sigaction counting {}, old{};
+    struct sigaction counting {
+    }, old{};
     counting.sa_handler = CountTimerSignal;
     sigemptyset(&counting.sa_mask);
     ASSERT_EQ(sigaction(sig, &counting, &old), 0);

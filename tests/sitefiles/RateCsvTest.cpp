@@ -327,8 +327,7 @@ TEST(RateCsv, WhatTheEditorsWouldNotTakeIsRefusedAtItsLineAndColumn) {
              for (std::size_t i = 0; i <= MaxTextLineBytes / 3; ++i) header += "\"\",";
              return header + std.substr(std.find(',') + 1);
          }(),
-         1, 0,
-         "a line longer than 64 KiB"},
+         1, 0, "a line longer than 64 KiB"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
