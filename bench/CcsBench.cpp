@@ -16,10 +16,10 @@
 
 #include "bench/Bench.h"
 #include "ccs/CcsTable.h"
-#include "ccs/Sizing.h"
-#include "ccs/ErlangB.h"
 #include "ccs/ErlangA.h"
+#include "ccs/ErlangB.h"
 #include "ccs/ErlangC.h"
+#include "ccs/Sizing.h"
 #include "plan/CcsPlan.h"
 
 namespace vosk::bench {

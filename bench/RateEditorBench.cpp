@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "bench/Bench.h"
+#include "printing/ListPrinter.h"
+#include "printing/Printer.h"
+#include "process/Settings.h"
 #include "rates/BandRateEditor.h"
 #include "rates/BandRateTable.h"
 #include "rates/RateTable.h"
 #include "rates/StandardRateEditor.h"
 #include "screen/MemoryDevice.h"
 #include "screen/Screen.h"
-#include "printing/ListPrinter.h"
-#include "printing/Printer.h"
-#include "process/Settings.h"
 #include "windows/StatusClock.h"
 #include "windows/UtilityContext.h"
 

@@ -19,10 +19,10 @@
 
 #include "bench/Bench.h"
 #include "bench/TerminalSession.h"
+#include "programs/Voskutil.h"
 #include "screen/MainMenu.h"
 #include "screen/NcursesDevice.h"
 #include "screen/Screen.h"
-#include "programs/Voskutil.h"
 
 namespace vosk::bench {
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench/Bench.h"
-#include "rates/RateTable.h"
-#include "rates/RecordFile.h"
 #include "files/AtomicFile.h"
 #include "files/WriterLock.h"
+#include "rates/RateTable.h"
+#include "rates/RecordFile.h"
 
 namespace vosk::bench {
 

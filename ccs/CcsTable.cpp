@@ -7,9 +7,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "files/FilePlaces.h"

@@ -17,8 +17,8 @@
 #include <optional>
 #include <vector>
 
-#include "screen/Keys.h"
 #include "help/HelpFile.h"
+#include "screen/Keys.h"
 
 namespace vosk {
 

@@ -13,9 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "screen/Exit.h"
 #include "files/LinkRule.h"
 #include "process/Settings.h"
+#include "screen/Exit.h"
 
 extern char** environ;
 

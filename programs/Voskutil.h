@@ -11,11 +11,11 @@
 #include <functional>
 #include <memory>
 
+#include "printing/Printer.h"
+#include "process/Settings.h"
 #include "screen/MainMenu.h"
 #include "screen/Screen.h"
 #include "windows/Notice.h"
-#include "printing/Printer.h"
-#include "process/Settings.h"
 #include "windows/UtilityContext.h"
 
 namespace vosk {

@@ -6,18 +6,18 @@
 // fully sized, output that could not be written), 2 bad usage.
 #include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "process/CommandLine.h"
-#include "text/ControlBytes.h"
 #include "plan/CcsPlan.h"
 #include "plan/PlanRun.h"
+#include "process/CommandLine.h"
+#include "text/ControlBytes.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "files/AtomicFile.h"
-#include "process/CommandLine.h"
 #include "help/HelpCompiler.h"
+#include "process/CommandLine.h"
 #include "text/ControlBytes.h"
 
 int main(int argc, char** argv) {

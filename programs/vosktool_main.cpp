@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "ccs/CcsTable.h"
-#include "sitefiles/FileKind.h"
-#include "sitefiles/SiteCommands.h"
-#include "rates/RateFileMaker.h"
+#include "help/HelpFile.h"
 #include "process/CommandLine.h"
 #include "process/CoreDumps.h"
-#include "help/HelpFile.h"
+#include "rates/RateFileMaker.h"
+#include "sitefiles/FileKind.h"
+#include "sitefiles/SiteCommands.h"
 #include "text/ControlBytes.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "windows/ActionBar.h"
 #include "help/HelpViewer.h"
+#include "windows/ActionBar.h"
 #include "windows/Notice.h"
 #include "windows/RefusalWindow.h"
 

@@ -6,16 +6,16 @@
 #include <optional>
 #include <vector>
 
+#include "files/AtomicFile.h"
+#include "files/InputFile.h"
 #include "rates/BandRateTable.h"
 #include "rates/RateRecord.h"
 #include "rates/RateTable.h"
 #include "rates/RecordFile.h"
 #include "screen/PickList.h"
 #include "screen/Screen.h"
-#include "files/AtomicFile.h"
-#include "files/InputFile.h"
-#include "windows/Notice.h"
 #include "text/Padding.h"
+#include "windows/Notice.h"
 #include "windows/RefusalWindow.h"
 #include "windows/RuntimeError.h"
 

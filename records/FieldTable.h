@@ -27,8 +27,8 @@
 #include <variant>
 #include <vector>
 
-#include "screen/EntryScreen.h"
 #include "records/FieldRule.h"
+#include "screen/EntryScreen.h"
 
 namespace vosk {
 

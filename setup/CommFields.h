@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "setup/CommRecord.h"
 #include "records/FieldTable.h"
+#include "setup/CommRecord.h"
 
 namespace vosk {
 

@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "setup/ListLineSink.h"
 #include "files/AtomicFile.h"
 #include "records/FieldTable.h"
 #include "records/RecordBytes.h"
 #include "records/RecordMerge.h"
+#include "setup/ListLineSink.h"
 #include "windows/RefusalWindow.h"
 #include "windows/UtilityContext.h"
 

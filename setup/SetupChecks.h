@@ -7,8 +7,8 @@
 
 #include <optional>
 
-#include "windows/RefusalWindow.h"
 #include "setup/SetupRecord.h"
+#include "windows/RefusalWindow.h"
 
 namespace vosk {
 

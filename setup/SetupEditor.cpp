@@ -4,12 +4,12 @@
 // read, and the printed list.
 #include "setup/SetupEditor.h"
 
+#include "process/Settings.h"
 #include "setup/RecordEditor.h"
 #include "setup/SetupChecks.h"
 #include "setup/SetupFields.h"
 #include "setup/SetupList.h"
 #include "setup/SetupRecord.h"
-#include "process/Settings.h"
 
 namespace vosk {
 

@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "setup/SetupRecord.h"
 #include "records/FieldTable.h"
+#include "setup/SetupRecord.h"
 
 namespace vosk {
 

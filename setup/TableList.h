@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "setup/ListLineSink.h"
 #include "records/FieldTable.h"
+#include "setup/ListLineSink.h"
 #include "text/Padding.h"
 
 namespace vosk {

@@ -5,18 +5,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
-#include <optional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 
 #include "ccs/CcsTable.h"
 #include "ccs/ErlangB.h"
-#include "sitefiles/TextForm.h"
+#include "files/FilePlaces.h"
+#include "files/InputFile.h"
+#include "help/HelpFile.h"
 #include "rates/BandRateTable.h"
 #include "rates/RateFields.h"
 #include "rates/RateTable.h"
@@ -24,9 +26,7 @@
 #include "setup/CommRecord.h"
 #include "setup/SetupFields.h"
 #include "setup/SetupRecord.h"
-#include "files/FilePlaces.h"
-#include "help/HelpFile.h"
-#include "files/InputFile.h"
+#include "sitefiles/TextForm.h"
 #include "text/JsonText.h"
 
 namespace vosk {

@@ -17,13 +17,13 @@
 #include <string_view>
 #include <vector>
 
+#include "help/HelpFile.h"
+#include "help/HelpViewer.h"
+#include "printing/ListPrinter.h"
 #include "screen/EntryScreen.h"
 #include "screen/Keys.h"
 #include "windows/ActionBar.h"
 #include "windows/FramedWindow.h"
-#include "help/HelpFile.h"
-#include "help/HelpViewer.h"
-#include "printing/ListPrinter.h"
 #include "windows/Notice.h"
 #include "windows/UtilityContext.h"
 

@@ -7,10 +7,10 @@
 
 #include <string_view>
 
+#include "printing/Printer.h"
 #include "screen/Screen.h"
 #include "windows/FramedWindow.h"
 #include "windows/Notice.h"
-#include "printing/Printer.h"
 
 namespace vosk {
 

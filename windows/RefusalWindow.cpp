@@ -1,7 +1,7 @@
 #include "windows/RefusalWindow.h"
 
-#include "windows/FramedWindow.h"
 #include "text/TextWrap.h"
+#include "windows/FramedWindow.h"
 
 namespace vosk {
 

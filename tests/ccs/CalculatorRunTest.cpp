@@ -10,10 +10,10 @@
 
 #include "ccs/CalculationMenu.h"
 #include "ccs/CcsCalc.h"
+#include "ccs/ErlangB.h"
 #include "ccs/Results.h"
 #include "screen/MemoryDevice.h"
 #include "tests/ccs/CalculatorTestKit.h"
-#include "ccs/ErlangB.h"
 
 namespace vosk {
 namespace {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "ccs/CcsTable.h"
-#include "help/HelpFile.h"
 #include "files/InputFile.h"
+#include "help/HelpFile.h"
 #include "process/Settings.h"
 
 namespace vosk {

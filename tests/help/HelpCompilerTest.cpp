@@ -9,15 +9,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <set>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 
-#include "screen/Cell.h"
+#include "help/HelpCompiler.h"
 #include "help/HelpFile.h"
 #include "help/HelpViewer.h"
-#include "help/HelpCompiler.h"
+#include "screen/Cell.h"
 
 namespace vosk {
 namespace {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "help/HelpViewer.h"
 #include "screen/MemoryDevice.h"
 #include "screen/NcursesDevice.h"
 #include "screen/Screen.h"
-#include "help/HelpViewer.h"
 #include "tests/support/Picture.h"
 
 namespace vosk {

@@ -13,11 +13,11 @@
 #include <sstream>
 #include <thread>
 
+#include "printing/Printer.h"
+#include "process/Settings.h"
 #include "screen/Exit.h"
 #include "screen/MemoryDevice.h"
-#include "printing/Printer.h"
 #include "windows/PrinterFailure.h"
-#include "process/Settings.h"
 
 namespace vosk {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "process/CommandLine.h"
 #include "files/FilePlaces.h"
+#include "process/CommandLine.h"
 
 namespace vosk {
 namespace {

@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "screen/MemoryDevice.h"
-#include "screen/Screen.h"
 #include "printing/ListPrinter.h"
 #include "printing/Printer.h"
 #include "process/Settings.h"
-#include "windows/StatusClock.h"
 #include "programs/Voskutil.h"
+#include "screen/MemoryDevice.h"
+#include "screen/Screen.h"
 #include "setup/SetupEditor.h"
 #include "tests/support/EditorTestKit.h"
+#include "windows/StatusClock.h"
 
 namespace vosk {
 namespace {

@@ -17,9 +17,9 @@
 #include <string>
 #include <thread>
 
-#include "sitefiles/FileDump.h"
-#include "rates/RecordFile.h"
 #include "files/AtomicFile.h"
+#include "rates/RecordFile.h"
+#include "sitefiles/FileDump.h"
 #include "tests/setup/TestFiles.h"
 
 namespace vosk {

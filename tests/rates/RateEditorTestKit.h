@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/EditorTestKit.h"
 #include "help/HelpCompiler.h"
+#include "tests/support/EditorTestKit.h"
 
 namespace vosk::testkit {
 

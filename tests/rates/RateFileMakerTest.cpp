@@ -3,8 +3,8 @@
 // from one run to the next, source files of any bytes and length, and the
 // fatal ending when a rate file cannot be replaced (the old file kept), and
 // a rate file whose writer's lock cannot be had, which is no failed copy.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -5,8 +5,8 @@
 // Esc, the loading rule's beeps, failed saves shown in a window with the
 // file left as it was (another program's save among them), and rates.dat
 // files of any bytes.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <unistd.h>
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "programs/Voskutil.h"
 #include "screen/MainMenu.h"
 #include "screen/MemoryDevice.h"
 #include "screen/Screen.h"
-#include "programs/Voskutil.h"
 #include "tests/support/Picture.h"
 
 namespace vosk {

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/EditorTestKit.h"
+#include "printing/ListPrinter.h"
+#include "printing/Printer.h"
+#include "process/Settings.h"
 #include "screen/MemoryDevice.h"
 #include "screen/Screen.h"
 #include "setup/CommEditor.h"
 #include "setup/CommRecord.h"
-#include "printing/ListPrinter.h"
-#include "printing/Printer.h"
-#include "process/Settings.h"
+#include "tests/support/EditorTestKit.h"
 #include "windows/StatusClock.h"
 #include "windows/UtilityContext.h"
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "printing/ListPrinter.h"
 #include "setup/CommList.h"
 #include "setup/SetupList.h"
-#include "printing/ListPrinter.h"
 #include "tests/support/CapturePrinter.h"
 
 namespace vosk {

@@ -3,8 +3,8 @@
 #include "screen/MemoryDevice.h"
 #include "screen/Screen.h"
 #include "setup/CommChecks.h"
-#include "windows/RefusalWindow.h"
 #include "setup/SetupChecks.h"
+#include "windows/RefusalWindow.h"
 
 namespace vosk {
 namespace {

@@ -10,21 +10,21 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "tests/support/EditorTestKit.h"
+#include "printing/ListPrinter.h"
+#include "printing/Printer.h"
+#include "process/Settings.h"
 #include "screen/MemoryDevice.h"
 #include "screen/NcursesDevice.h"
 #include "screen/Screen.h"
 #include "setup/SetupEditor.h"
 #include "setup/SetupRecord.h"
-#include "printing/ListPrinter.h"
-#include "printing/Printer.h"
-#include "process/Settings.h"
+#include "tests/support/EditorTestKit.h"
 #include "windows/StatusClock.h"
 #include "windows/UtilityContext.h"
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "setup/CommRecord.h"
+#include "setup/SetupRecord.h"
 #include "sitefiles/FileDiff.h"
 #include "sitefiles/FileDump.h"
 #include "sitefiles/FileLoad.h"
-#include "setup/CommRecord.h"
-#include "setup/SetupRecord.h"
 #include "tests/support/CaseNames.h"
 
 namespace vosk {

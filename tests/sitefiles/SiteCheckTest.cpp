@@ -13,14 +13,14 @@
 
 #include "ccs/CcsTable.h"
 #include "ccs/ErlangB.h"
-#include "sitefiles/SiteCheck.h"
+#include "files/FilePlaces.h"
+#include "help/HelpCompiler.h"
 #include "rates/BandRateTable.h"
 #include "rates/RateTable.h"
 #include "setup/CommRecord.h"
 #include "setup/SetupRecord.h"
-#include "files/FilePlaces.h"
+#include "sitefiles/SiteCheck.h"
 #include "tests/setup/TestFiles.h"
-#include "help/HelpCompiler.h"
 
 namespace vosk {
 namespace {

@@ -16,14 +16,14 @@
 #include <string_view>
 #include <vector>
 
-#include "screen/MemoryDevice.h"
-#include "screen/Screen.h"
 #include "printing/ListPrinter.h"
 #include "printing/Printer.h"
 #include "process/Settings.h"
+#include "screen/MemoryDevice.h"
+#include "screen/Screen.h"
+#include "tests/support/CapturePrinter.h"
 #include "windows/StatusClock.h"
 #include "windows/UtilityContext.h"
-#include "tests/support/CapturePrinter.h"
 
 namespace vosk::testkit {
 

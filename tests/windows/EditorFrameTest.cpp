@@ -11,14 +11,14 @@
 #include <fstream>
 #include <string>
 
-#include "screen/Exit.h"
-#include "screen/MemoryDevice.h"
-#include "tests/support/EditorTestKit.h"
-#include "screen/Screen.h"
-#include "windows/EditorFrame.h"
 #include "printing/ListPrinter.h"
 #include "printing/Printer.h"
 #include "process/Settings.h"
+#include "screen/Exit.h"
+#include "screen/MemoryDevice.h"
+#include "screen/Screen.h"
+#include "tests/support/EditorTestKit.h"
+#include "windows/EditorFrame.h"
 #include "windows/StatusClock.h"
 
 namespace vosk {

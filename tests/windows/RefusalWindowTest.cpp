@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "windows/RefusalWindow.h"
 #include "process/Settings.h"
 #include "text/TextWrap.h"
+#include "windows/RefusalWindow.h"
 
 namespace vosk {
 namespace {
