@@ -239,6 +239,8 @@ Arguments ReadArguments(int argc, char** argv) {
         a.exitCode = Usage("--shifts with a forecast needs --service-level P/S (the agents to schedule)");
     else if (a.shifts && a.settings.withAgents)
         a.exitCode = Usage("--shifts covers each interval's need: not --with-agents");
+    else if ((a.shifts && *a.shifts == "-") + (a.need && *a.need == "-") + (a.csv && *a.csv == "-") > 1)
+        a.exitCode = Usage("only one of the files may be standard input ('-')");
     else if (a.dayPlan && !a.csv) a.exitCode = Usage("--day-plan writes the lines of the day plan given with --csv");
     else if (a.plot && a.csv && a.settings.withAgents)
         a.exitCode = Usage("--plot draws one group's agents or a day plan: not --with-agents with --csv");

@@ -286,6 +286,8 @@ TEST_F(ShiftCli, ExitCodesAndNothingWrittenForABadFile) {
         {"--shifts shifts.csv --need need.csv --time-limit -1", "--time-limit: '-1' is not a number of seconds"},
         {"--shifts shifts.csv --need need.csv --day-plan d.csv", "--day-plan writes the lines of the day plan"},
         {"--shifts shifts.csv --need need.csv calls 10 3:00 0:00 0", "give no group on the command line"},
+        {"--shifts - --need -", "only one of the files may be standard input"},
+        {"--shifts - --csv - --service-level 80/20", "only one of the files may be standard input"},
     };
     for (const Usage& u : usage) {
         EXPECT_EQ(run(u.args), 2) << u.args;
