@@ -10,7 +10,11 @@ touch "$site"/{sup.dat,Rate1.dat,Rate2.dat,Rate5.dat,rates.dat,notes.txt}
 # vosktool's completion asks the vosktool it completes for its commands.
 e2e_start "$site" "bash --norc --noprofile" "PS1='$ '" "INPUTRC=/dev/null" "PATH=$1:$PATH"
 e2e_wait '$'
-e2e_keys "source $src/data/completions/vosktool; source $src/data/completions/ccsplan; clear" Enter
+# Row 1 already reads "$" before the keys arrive, so the sourcing says when
+# it is done; keys typed while it runs would be echoed ahead of the prompt.
+e2e_keys "source $src/data/completions/vosktool; source $src/data/completions/ccsplan; clear; echo sourced" Enter
+e2e_wait_row_is 1 'sourced'
+e2e_keys "clear" Enter
 e2e_wait_row_is 1 '$'
 
 e2e_keys "vosktool --kind=ra" Tab
