@@ -24,8 +24,8 @@ std::string ErrorText(int err) { return std::strerror(err); }
 
 // Copies bytes [from, to) of the file into sink, leaving holes where the
 // file has them, so that a huge sparse file stays small and quick to save.
-// Returns an empty text, or why not. A failed write stays in the sink.
-std::string CopyRange(const InputFile& file, SaveSink& sink, std::uint64_t from, std::uint64_t to) {
+// Done, or why not. A failed write stays in the sink, which reports it.
+Outcome CopyRange(const InputFile& file, SaveSink& sink, std::uint64_t from, std::uint64_t to) {
     const int fd = file.fd();
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(std::min<std::uint64_t>(CopyChunk, to - from)));
     for (std::uint64_t at = from; at < to;) {
@@ -34,9 +34,9 @@ std::string CopyRange(const InputFile& file, SaveSink& sink, std::uint64_t from,
         if (found >= 0) data = std::min<std::uint64_t>(static_cast<std::uint64_t>(found), to);
         else if (errno == ENXIO)  // nothing but a hole from here on
             data = to;
-        else if (errno != EINVAL && errno != EOPNOTSUPP) return ErrorText(errno);
+        else if (errno != EINVAL && errno != EOPNOTSUPP) return Outcome::Fail(ErrorText(errno), errno);
         if (data > at) {
-            if (!sink.skip(data - at)) return {};
+            if (!sink.skip(data - at)) return Outcome::Done();
             at = data;
             continue;
         }
@@ -45,13 +45,13 @@ std::string CopyRange(const InputFile& file, SaveSink& sink, std::uint64_t from,
         while (at < hole) {
             std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), hole - at));
             long long got = file.readAt(at, std::span(chunk.data(), want));
-            if (got < 0) return ErrorText(errno);
-            if (got == 0) return "the file was shortened while it was being saved";
-            if (!sink.write(std::span(chunk.data(), static_cast<std::size_t>(got)))) return {};
+            if (got < 0) return Outcome::Fail(ErrorText(errno), errno);
+            if (got == 0) return Outcome::Fail("the file was shortened while it was being saved");
+            if (!sink.write(std::span(chunk.data(), static_cast<std::size_t>(got)))) return Outcome::Done();
             at += static_cast<std::uint64_t>(got);
         }
     }
-    return {};
+    return Outcome::Done();
 }
 
 // True while the open file is at least `length` bytes long.
@@ -144,13 +144,14 @@ RecordSaveResult RecordFile::save(std::uint32_t number, bool appending, std::spa
     // bytes after it (none for an append, whose record covers any fragment),
     // as the file was measured when the save began.
     auto writer = [&](SaveSink& sink) -> Outcome {
-        std::string e;
+        Outcome e;
         if (exists) e = CopyRange(old, sink, 0, offset);
-        if (e.empty() && !sink.write(record)) return Outcome::Done();
-        if (e.empty() && exists && !appending && offset + size_ < oldSize)
+        if (e.ok() && !sink.write(record)) return Outcome::Done();
+        if (e.ok() && exists && !appending && offset + size_ < oldSize)
             e = CopyRange(old, sink, offset + size_, oldSize);
-        if (e.empty() && exists && !StillHolds(old, oldSize)) e = "the file was shortened while it was being saved";
-        return e.empty() ? Outcome::Done() : Outcome::Fail(failed + e);
+        if (e.ok() && exists && !StillHolds(old, oldSize))
+            e = Outcome::Fail("the file was shortened while it was being saved");
+        return e.ok() ? Outcome::Done() : Outcome::Fail(failed + e.message);
     };
 
     RecordSaveResult result;

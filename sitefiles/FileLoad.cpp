@@ -125,17 +125,16 @@ private:
         }
         // Grows, up to one line's bound and a read's room, only as lines need.
         if (end_ == buffer_.size()) buffer_.resize(std::min(2 * buffer_.size(), MaxTextLineBytes + ChunkBytes));
-        std::string why;
-        const long n = source_(std::span(buffer_.data() + end_, buffer_.size() - end_), why);
-        if (n < 0) {
-            why_ = why.empty() ? std::string("the text could not be read") : why;
+        std::size_t n = 0;
+        if (const Outcome read = source_(std::span(buffer_.data() + end_, buffer_.size() - end_), n); !read.ok()) {
+            why_ = read.message.empty() ? std::string("the text could not be read") : read.message;
             return false;
         }
         if (n == 0) {
             atEnd_ = true;
             return false;
         }
-        end_ += static_cast<std::size_t>(n);
+        end_ += n;
         return true;
     }
 
@@ -263,8 +262,8 @@ struct FileTextLoader::State {
         }
         Image built;
         std::vector<bool> kept;
-        if (std::optional<Refusal> refusal = Compose(k, r, old ? &*old : nullptr, built, &kept))
-            return refuse(refusal->line, refusal->reason);
+        if (const Refusal refusal = Compose(k, r, old ? &*old : nullptr, built, &kept); !refusal.ok())
+            return refuse(refusal.line, refusal.message);
         // A change to a field the editor's save check looks at must pass it.
         const bool checked =
             std::any_of(k.saveCheckFields.begin(), k.saveCheckFields.end(), [&](std::size_t fi) { return !kept[fi]; });
@@ -455,11 +454,11 @@ bool FileTextLoader::readRecords(const FileSource* existing, const ByteSink& out
 
 TextLoad LoadFileText(FileKind kind, std::string_view text, const FileBytes* existing) {
     std::size_t at = 0;
-    FileTextLoader loader(kind, [&](std::span<char> into, std::string&) -> long {
-        const std::size_t n = std::min(into.size(), text.size() - at);
-        std::copy_n(text.data() + at, n, into.data());
-        at += n;
-        return static_cast<long>(n);
+    FileTextLoader loader(kind, [&](std::span<char> into, std::size_t& got) {
+        got = std::min(into.size(), text.size() - at);
+        std::copy_n(text.data() + at, got, into.data());
+        at += got;
+        return Outcome::Done();
     });
     std::optional<FileSource> source;
     if (existing) source = MemorySource(*existing);

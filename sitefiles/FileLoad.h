@@ -12,13 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "files/Outcome.h"
 #include "sitefiles/FileKind.h"
 
 namespace vosk {
 
-// Where a text is read from: fills into and gives how many bytes it put
-// there, 0 at the end of the text, or -1 with why set.
-using TextSource = std::function<long(std::span<char> into, std::string& why)>;
+// Where a text is read from: fills into and sets got to how many bytes it
+// put there, 0 at the end of the text; or fails, saying why.
+using TextSource = std::function<Outcome(std::span<char> into, std::size_t& got)>;
 
 // Where a loaded file's bytes go, in order; false stops the load.
 using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;

@@ -137,10 +137,9 @@ private:
     }
     bool fill() {
         if (atEnd_ || failed()) return false;
-        std::string why;
-        const long n = source_(std::span(buffer_.data(), buffer_.size()), why);
-        if (n < 0) {
-            fault(0, 0, why.empty() ? std::string("the CSV could not be read") : why);
+        std::size_t n = 0;
+        if (const Outcome read = source_(std::span(buffer_.data(), buffer_.size()), n); !read.ok()) {
+            fault(0, 0, read.message.empty() ? std::string("the CSV could not be read") : read.message);
             return false;
         }
         if (n == 0) {
@@ -719,30 +718,27 @@ struct RateCsvLoader::State {
 
     // The CSV as read, and kept as it comes.
     TextSource keeping() {
-        return [this](std::span<char> into, std::string& why) -> long {
-            const long n = source(into, why);
-            if (n > 0 &&
-                std::fwrite(into.data(), 1, static_cast<std::size_t>(n), spool) != static_cast<std::size_t>(n)) {
-                why = std::string("could not keep the CSV: ") + std::strerror(errno);
-                return -1;
-            }
-            if (n > 0) spooled += static_cast<std::uint64_t>(n);
-            return n;
+        return [this](std::span<char> into, std::size_t& got) {
+            Outcome read = source(into, got);
+            if (!read.ok()) return read;
+            if (got > 0 && std::fwrite(into.data(), 1, got, spool) != got)
+                return Outcome::Fail(std::string("could not keep the CSV: ") + std::strerror(errno), errno);
+            spooled += got;
+            return read;
         };
     }
     // The kept CSV from offset on.
     TextSource kept(std::uint64_t offset) {
-        return [this, offset](std::span<char> into, std::string& why) mutable -> long {
+        return [this, offset](std::span<char> into, std::size_t& got) mutable {
             const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(into.size(), spooled - offset));
             for (;;) {
                 const ssize_t n = ::pread(fileno(spool), into.data(), want, static_cast<off_t>(offset));
                 if (n < 0 && errno == EINTR) continue;
-                if (n < 0) {
-                    why = std::string("could not read the kept CSV: ") + std::strerror(errno);
-                    return -1;
-                }
-                offset += static_cast<std::uint64_t>(n);
-                return static_cast<long>(n);
+                if (n < 0)
+                    return Outcome::Fail(std::string("could not read the kept CSV: ") + std::strerror(errno), errno);
+                got = static_cast<std::size_t>(n);
+                offset += got;
+                return Outcome::Done();
             }
         };
     }
@@ -994,11 +990,11 @@ const std::string& RateCsvLoader::reason() const { return s_->reason; }
 
 CsvLoad LoadRateCsv(FileKind kind, std::string_view csv, const FileBytes* existing, CsvLoadMode mode) {
     std::size_t at = 0;
-    RateCsvLoader loader(kind, mode, [&](std::span<char> into, std::string&) -> long {
-        const std::size_t n = std::min(into.size(), csv.size() - at);
-        std::copy_n(csv.data() + at, n, into.data());
-        at += n;
-        return static_cast<long>(n);
+    RateCsvLoader loader(kind, mode, [&](std::span<char> into, std::size_t& got) {
+        got = std::min(into.size(), csv.size() - at);
+        std::copy_n(csv.data() + at, got, into.data());
+        at += got;
+        return Outcome::Done();
     });
     std::optional<FileSource> source;
     if (existing) source = MemorySource(*existing);

@@ -187,7 +187,7 @@ struct LoadText {
     }
 
     TextSource source(const std::string& path) {
-        return [this, path](std::span<char> into, std::string& why) -> long {
+        return [this, path](std::span<char> into, std::size_t& got) {
             long n;
             if (file) {
                 n = file->read(into);
@@ -198,9 +198,11 @@ struct LoadText {
                 if (n > 0) at += static_cast<std::uint64_t>(n);
             }
             if (n < 0)
-                why =
-                    (file ? path : std::string("standard input")) + " could not be read (" + std::strerror(errno) + ")";
-            return n;
+                return Outcome::Fail(
+                    (file ? path : std::string("standard input")) + " could not be read (" + std::strerror(errno) + ")",
+                    errno);
+            got = static_cast<std::size_t>(n);
+            return Outcome::Done();
         };
     }
 

@@ -411,8 +411,8 @@ void Store(const Field& f, Image& im, std::size_t i, const Value& v) {
 // held it); any other value must be one the editor takes. A masked password
 // takes the bytes of the password in existing (the file's record of the same
 // number being replaced).
-std::optional<Refusal> Compose(const KindLayout& k, const RecordLines& lines, const Image* existing, Image& out,
-                               std::vector<bool>* keptFields) {
+Refusal Compose(const KindLayout& k, const RecordLines& lines, const Image* existing, Image& out,
+                std::vector<bool>* keptFields) {
     out = lines.rawBytes;
     if (keptFields) keptFields->assign(k.fields.size(), true);
     for (std::size_t fi = 0; fi < k.fields.size(); ++fi) {
@@ -421,9 +421,10 @@ std::optional<Refusal> Compose(const KindLayout& k, const RecordLines& lines, co
         const int line = lines.valueLines[fi];
         if (f.kind == ValueKind::Password && values[0].masked) {
             if (!existing)
-                return Refusal{line, f.name + " is masked (" + std::string(PasswordMask) +
-                                         ") and the file has no such record to keep the password from; "
-                                         "give the password, or dump with --show-passwords"};
+                return Refusal{Outcome::Fail(f.name + " is masked (" + std::string(PasswordMask) +
+                                             ") and the file has no such record to keep the password from; "
+                                             "give the password, or dump with --show-passwords"),
+                               line};
             for (std::size_t p : k.regions[fi][0]) out[p] = (*existing)[p];
             continue;
         }
@@ -434,12 +435,13 @@ std::optional<Refusal> Compose(const KindLayout& k, const RecordLines& lines, co
             if (fromRaw && Current(f, out, i) == values[i]) continue;
             if (keptFields) (*keptFields)[fi] = false;
             if (const Outcome why = RuleRefusal(f, values[i]); !why.ok())
-                return Refusal{
-                    line, f.name + ": " + why.message + (f.count > 1 ? " (value " + std::to_string(i + 1) + ")" : "")};
+                return Refusal{Outcome::Fail(f.name + ": " + why.message +
+                                             (f.count > 1 ? " (value " + std::to_string(i + 1) + ")" : "")),
+                               line};
             Store(f, out, i, values[i]);
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 RecordDump DumpRecord(const KindLayout& k, const Image& record, bool showPasswords) {
@@ -481,7 +483,7 @@ RecordDump DumpRecord(const KindLayout& k, const Image& record, bool showPasswor
             if (mask[p]) lines.rawBytes[p] = record[p];
         Image built;
         bool grew = false;
-        if (Compose(k, lines, &record, built)) {
+        if (!Compose(k, lines, &record, built).ok()) {
             for (std::size_t p = 0; p < k.size; ++p)
                 if (!secret[p] && !mask[p]) mask[p] = grew = true;
         } else {

@@ -105,9 +105,9 @@ struct KindLayout {
     std::map<std::string, std::size_t, std::less<>> byName;
 };
 
-struct Refusal {
+// Why a record's lines are refused, and the line that holds the fault.
+struct Refusal : Outcome {
     int line = 0;
-    std::string reason;
 };
 
 // A record's lines as read: each field's values and line, the raw bytes.
@@ -180,9 +180,10 @@ Outcome SaveCheckRefusal(FileKind kind, const Image& im);
 // held it); any other value must be one the editor takes. A masked password
 // takes the bytes of the password in existing (the file's record of the same
 // number being replaced). keptFields, when given, tells for each field
-// whether all its values were kept from the raw bytes.
-std::optional<Refusal> Compose(const KindLayout& k, const RecordLines& lines, const Image* existing, Image& out,
-                               std::vector<bool>* keptFields = nullptr);
+// whether all its values were kept from the raw bytes. Done, or refused with
+// the line of the value at fault.
+Refusal Compose(const KindLayout& k, const RecordLines& lines, const Image* existing, Image& out,
+                std::vector<bool>* keptFields = nullptr);
 RecordDump DumpRecord(const KindLayout& k, const Image& record, bool showPasswords);
 // The raw line's value: "OFFSET:HEX" for each run of the bytes mask holds.
 std::string RawText(const Image& record, const std::vector<bool>& mask);

@@ -222,12 +222,13 @@ TEST(FileText, AHostileTextIsRefusedAtItsFirstBadLine) {
     std::size_t given = 0;
     long next = 1;
     std::string pending;
-    FileTextLoader endless(FileKind::Rates, [&](std::span<char> into, std::string&) -> long {
+    FileTextLoader endless(FileKind::Rates, [&](std::span<char> into, std::size_t& got) {
         while (pending.size() < into.size()) pending += "record " + std::to_string(next++) + "\n";
         std::copy_n(pending.begin(), into.size(), into.begin());
         pending.erase(0, into.size());
         given += into.size();
-        return static_cast<long>(into.size());
+        got = into.size();
+        return Outcome::Done();
     });
     ASSERT_TRUE(endless.readHead());
     EXPECT_FALSE(endless.readRecords(nullptr, [](std::span<const std::uint8_t>) { return true; }));
