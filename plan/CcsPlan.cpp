@@ -877,8 +877,8 @@ constexpr const char* kInputColumns[] = {"sizing",    "count",         "duration
                                          "shrinkage", "max_occupancy", "grade",    "group", "start", "patience"};
 
 // One record of fields; quoted fields may hold commas, doubled quotes and
-// line ends. False with why when malformed.
-bool SplitCsv(const std::string& line, std::vector<std::string>& fields, std::string& why) {
+// line ends. Failed, saying why, when malformed.
+Outcome SplitCsv(const std::string& line, std::vector<std::string>& fields) {
     fields.clear();
     std::string field;
     std::size_t i = 0;
@@ -888,8 +888,7 @@ bool SplitCsv(const std::string& line, std::vector<std::string>& fields, std::st
             ++i;
             for (;;) {
                 if (i >= line.size()) {
-                    why = "a quoted field is not closed";
-                    return false;
+                    return Outcome::Fail("a quoted field is not closed");
                 }
                 if (line[i] == '"') {
                     if (i + 1 < line.size() && line[i + 1] == '"') {
@@ -903,14 +902,13 @@ bool SplitCsv(const std::string& line, std::vector<std::string>& fields, std::st
                 field += line[i++];
             }
             if (i < line.size() && line[i] != ',') {
-                why = "text after a quoted field";
-                return false;
+                return Outcome::Fail("text after a quoted field");
             }
         } else {
             while (i < line.size() && line[i] != ',') field += line[i++];
         }
         fields.push_back(field);
-        if (i >= line.size()) return true;
+        if (i >= line.size()) return Outcome::Done();
         ++i;  // the comma
     }
 }
@@ -1013,8 +1011,12 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
     bool haveHeader = false;
     while (!haveHeader && record(rec, why)) {
         if (why.empty() && Blank(rec)) continue;
-        if (!why.empty() || !SplitCsv(rec, fields, why)) {
+        if (!why.empty()) {
             report(recordLine, why);
+            return 1;
+        }
+        if (const Outcome split = SplitCsv(rec, fields); !split.ok()) {
+            report(recordLine, split.message);
             return 1;
         }
         for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -1074,7 +1076,7 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
         for (const Record& r : pending) {
             std::vector<std::string> f;
             std::string w;
-            if (!r.why.empty() || Blank(r.text) || !SplitCsv(r.text, f, w) || f.size() != column.size()) continue;
+            if (!r.why.empty() || Blank(r.text) || !SplitCsv(r.text, f).ok() || f.size() != column.size()) continue;
             const std::string group = GroupName(column.count("group") ? f[column["group"]] : std::string());
             std::string start;
             if (w = ReadGridStart(f[column["start"]], settings.intervalMinutes, start).message; !w.empty()) {
@@ -1134,9 +1136,9 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
             refuse(why);
             break;
         }
-        if (!SplitCsv(rec, fields, why)) {
+        if (const Outcome split = SplitCsv(rec, fields); !split.ok()) {
             fields.clear();
-            refuse(why);
+            refuse(split.message);
             continue;
         }
         // The name as given, but for the blanks around it; the inputs as

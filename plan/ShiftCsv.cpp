@@ -116,34 +116,36 @@ struct Table {
     bool has(const char* key) const { return column.count(key) > 0; }
 };
 
-std::string ReadTable(const std::string& text, const std::string& name, const std::vector<const char*>& known,
-                      const std::vector<const char*>& required, Table& table) {
+Outcome ReadTable(const std::string& text, const std::string& name, const std::vector<const char*>& known,
+                  const std::vector<const char*>& required, Table& table) {
     std::vector<Record> all;
     std::string why;
     int bad = 0;
-    if (!SplitRecords(text, all, why, bad)) return name + ":" + std::to_string(bad) + ": " + why;
+    if (!SplitRecords(text, all, why, bad)) return Outcome::Fail(name + ":" + std::to_string(bad) + ": " + why);
     std::string knownList;
     for (const char* k : known) knownList += (knownList.empty() ? "" : ", ") + std::string(k);
-    if (all.empty()) return name + ":1: no header line (it names the columns: " + knownList + ")";
+    if (all.empty()) return Outcome::Fail(name + ":1: no header line (it names the columns: " + knownList + ")");
     const Record& header = all.front();
     table.headerLine = header.line;
     const std::string at = name + ":" + std::to_string(header.line) + ": ";
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
         const std::string key = ColumnKey(header.fields[i]);
         if (std::find_if(known.begin(), known.end(), [&](const char* k) { return key == k; }) == known.end())
-            return at + "the header names an unknown column " + Quoted(header.fields[i]) + " (known: " + knownList +
-                   ")";
-        if (!table.column.emplace(key, i).second) return at + "the header names the column " + Quoted(key) + " twice";
+            return Outcome::Fail(at + "the header names an unknown column " + Quoted(header.fields[i]) +
+                                 " (known: " + knownList + ")");
+        if (!table.column.emplace(key, i).second)
+            return Outcome::Fail(at + "the header names the column " + Quoted(key) + " twice");
     }
     for (const char* r : required)
-        if (!table.has(r)) return at + "the header names no " + Quoted(r) + " column";
+        if (!table.has(r)) return Outcome::Fail(at + "the header names no " + Quoted(r) + " column");
     for (std::size_t i = 1; i < all.size(); ++i) {
         if (all[i].fields.size() != table.column.size())
-            return name + ":" + std::to_string(all[i].line) + ": " + std::to_string(all[i].fields.size()) +
-                   " fields where the header names " + std::to_string(table.column.size());
+            return Outcome::Fail(name + ":" + std::to_string(all[i].line) + ": " +
+                                 std::to_string(all[i].fields.size()) + " fields where the header names " +
+                                 std::to_string(table.column.size()));
         table.records.push_back(std::move(all[i]));
     }
-    return {};
+    return Outcome::Done();
 }
 
 // A cost per person: a decimal of at most two places, 0 to 1,000,000, as
@@ -232,8 +234,9 @@ namespace {
 std::string ReadNeedCsvRefusal(const std::string& text, const std::string& name, int intervalMinutes,
                                std::vector<GroupNeed>& needs) {
     Table table;
-    if (std::string why = ReadTable(text, name, {"group", "start", "agents"}, {"start", "agents"}, table); !why.empty())
-        return why;
+    if (const Outcome read = ReadTable(text, name, {"group", "start", "agents"}, {"start", "agents"}, table);
+        !read.ok())
+        return read.message;
     if (table.records.empty()) return name + ":" + std::to_string(table.headerLine) + ": no intervals after the header";
     needs.clear();
     for (const Record& r : table.records)
@@ -272,12 +275,12 @@ std::string NeedFromDayPlanRefusal(const std::vector<PlanRow>& rows, int interva
 std::string ReadShiftsCsvRefusal(const std::string& text, const std::string& name, int intervalMinutes,
                                  std::vector<ShiftTemplate>& shifts) {
     Table table;
-    if (std::string why = ReadTable(
+    if (const Outcome read = ReadTable(
             text, name,
             {"name", "start", "end", "cost", "min", "max", "group", "break_minutes", "break_earliest", "break_latest"},
             {"name", "start", "end"}, table);
-        !why.empty())
-        return why;
+        !read.ok())
+        return read.message;
     if (table.records.empty()) return name + ":" + std::to_string(table.headerLine) + ": no shifts after the header";
     shifts.clear();
     for (const Record& r : table.records) {

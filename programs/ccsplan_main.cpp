@@ -90,13 +90,13 @@ int Usage(const std::string& what) {
     return 2;
 }
 
-// --seats, --objective and --time-limit; empty when good, else why.
-std::string ReadShiftOption(const std::string& name, const std::string& value, ShiftSettings& s) {
+// --seats, --objective and --time-limit; failed, saying why, when bad.
+Outcome ReadShiftOption(const std::string& name, const std::string& value, ShiftSettings& s) {
     if (name == "--objective") {
         if (value == "cost") s.objective = ShiftObjective::Cost;
         else if (value == "mismatch") s.objective = ShiftObjective::Mismatch;
-        else return "'" + value + "' is not cost or mismatch";
-        return {};
+        else return Outcome::Fail("'" + value + "' is not cost or mismatch");
+        return Outcome::Done();
     }
     char* end = nullptr;
     errno = 0;
@@ -104,13 +104,14 @@ std::string ReadShiftOption(const std::string& name, const std::string& value, S
     const bool number = !value.empty() && end == value.c_str() + value.size() && errno == 0 && std::isfinite(v);
     if (name == "--seats") {
         if (!number || v < 1 || v > 100000 || v != std::floor(v))
-            return "'" + value + "' is not a whole number of seats from 1 to 100000";
+            return Outcome::Fail("'" + value + "' is not a whole number of seats from 1 to 100000");
         s.seats = static_cast<int>(v);
-        return {};
+        return Outcome::Done();
     }
-    if (!number || v <= 0 || v > 86400) return "'" + value + "' is not a number of seconds above 0 and at most 86400";
+    if (!number || v <= 0 || v > 86400)
+        return Outcome::Fail("'" + value + "' is not a number of seconds above 0 and at most 86400");
     s.timeLimitSeconds = v;
-    return {};
+    return Outcome::Done();
 }
 
 // The run asked for, and what only the command line itself needs.
@@ -153,55 +154,55 @@ Arguments ReadArguments(int argc, char** argv) {
             a.exitCode = Usage(name + " needs a value");
             break;
         }
-        std::string why;
+        Outcome why;
         if (name == "--table") {
             a.table = value;
-            if (value.empty()) why = "'' is not a file name";
+            if (value.empty()) why = Outcome::Fail("'' is not a file name");
         } else if (name == "--csv") {
             a.csv = value;
-            if (value.empty()) why = "'' is not a file name";
+            if (value.empty()) why = Outcome::Fail("'' is not a file name");
         } else if (name == "--grade") {
             double g = 0;
-            why = ReadGrade(value, g).message;
+            why = ReadGrade(value, g);
             a.settings.grade = g;
         } else if (name == "--service-level") {
             StaffingTarget t;
-            why = ReadServiceLevel(value, t).message;
+            why = ReadServiceLevel(value, t);
             a.settings.service = t;
         } else if (name == "--plot") {
             a.plot = value;
-            if (value.empty()) why = "'' is not a file name";
+            if (value.empty()) why = Outcome::Fail("'' is not a file name");
         } else if (name == "--shifts" || name == "--need" || name == "--coverage" || name == "--day-plan") {
             (name == "--shifts"     ? a.shifts
              : name == "--need"     ? a.need
              : name == "--coverage" ? a.coverage
                                     : a.dayPlan) = value;
-            if (value.empty()) why = "'' is not a file name";
+            if (value.empty()) why = Outcome::Fail("'' is not a file name");
         } else if (name == "--seats" || name == "--objective" || name == "--time-limit") {
             why = ReadShiftOption(name, value, a.shiftSettings);
             a.shiftOptions = true;
         } else if (name == "--with-agents") {
             AgentRange r;
-            why = ReadAgentRange(value, r).message;
+            why = ReadAgentRange(value, r);
             a.settings.withAgents = r;
         } else if (name == "--patience") {
             double p = 0;
-            why = ReadPatience(value, p).message;
+            why = ReadPatience(value, p);
             a.settings.patience = p;
         } else if (name == "--interval") {
-            why = ReadInterval(value, a.settings.intervalMinutes).message;
+            why = ReadInterval(value, a.settings.intervalMinutes);
         } else if (name == "--shrinkage") {
             double s = 0;
-            why = ReadShrinkage(value, s).message;
+            why = ReadShrinkage(value, s);
             a.settings.shrinkage = s;
             shrinkageSet = true;
         } else {
             double o = 0;
-            why = ReadMaxOccupancy(value, o).message;
+            why = ReadMaxOccupancy(value, o);
             a.settings.maxOccupancy = o;
             occupancySet = true;
         }
-        if (!why.empty()) a.exitCode = Usage(name + ": " + why);
+        if (!why.ok()) a.exitCode = Usage(name + ": " + why.message);
     }
     if (a.exitCode) return a;
     a.shiftSettings.intervalMinutes = a.settings.intervalMinutes;
