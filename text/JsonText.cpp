@@ -2,31 +2,9 @@
 
 #include <cstdio>
 
+#include "text/Utf8.h"
+
 namespace vosk {
-
-namespace {
-
-// The length of the valid UTF-8 sequence at the start of s, or 0.
-std::size_t Utf8Length(std::string_view s) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char c = b(0);
-    std::size_t n = 0;
-    unsigned int lowest = 0;
-    if (c >= 0xC2 && c <= 0xDF) n = 2, lowest = 0x80;
-    else if (c >= 0xE0 && c <= 0xEF) n = 3, lowest = 0x800;
-    else if (c >= 0xF0 && c <= 0xF4) n = 4, lowest = 0x10000;
-    else return 0;
-    if (s.size() < n) return 0;
-    unsigned int code = c & (0x7F >> n);
-    for (std::size_t i = 1; i < n; ++i) {
-        if ((b(i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (b(i) & 0x3F);
-    }
-    if (code < lowest || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return n;
-}
-
-}  // namespace
 
 std::string JsonString(std::string_view text) {
     std::string s = "\"";
@@ -47,7 +25,7 @@ std::string JsonString(std::string_view text) {
             s += buf;
         } else if (c < 0x80) {
             s += static_cast<char>(c);
-        } else if (const std::size_t n = Utf8Length(text.substr(i)); n > 0) {
+        } else if (const std::size_t n = Utf8Length(text, i); n > 0) {
             s.append(text.substr(i, n));
             i += n - 1;
         } else {
