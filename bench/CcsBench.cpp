@@ -180,10 +180,10 @@ void RunCsv(const std::vector<std::string>& lines, const PlanSettings& settings,
     PlanSink sink{[] {}, [&](const PlanRow& r) { bytes += CsvLine(r).size(); }, [](const std::string&) {}};
     auto start = Clock::now();
     int status = PlanCsv(
-        [&](std::string& line, std::string&) {
-            if (next == lines.size()) return false;
-            line = lines[next++];
-            return true;
+        [&] {
+            InputLine got;
+            if (next < lines.size()) got.line = lines[next++];
+            return got;
         },
         "bench", settings, tables, sink);
     double us = MicrosSince(start);

@@ -19,9 +19,13 @@ namespace vosk {
 
 namespace {
 
-// A reader's refusal: Malformed with its words, Done for none.
-Outcome Refusal(std::string why) {
-    return why.empty() ? Outcome::Done() : Outcome::With(Status::Malformed, std::move(why));
+// A reader's refusal: Malformed, with its words.
+Outcome Refusal(std::string why) { return Outcome::With(Status::Malformed, std::move(why)); }
+
+// A part's refusal said after what the part is ("the wrap time " ...), as
+// the whole's; a part that is good gives Done.
+Outcome About(const std::string& what, const Outcome& part) {
+    return part.ok() ? Outcome::Done() : Outcome::With(part.status, what + part.message, part.systemError);
 }
 
 }  // namespace
@@ -223,19 +227,19 @@ Outcome ReadServiceLevel(std::string_view text, StaffingTarget& target) {
 Outcome ReadGroup(std::string_view kind, std::string_view count, std::string_view duration, std::string_view wrap,
                   std::string_view lost, PlanGroup& group, bool noCalls) {
     PlanGroup g;
-    std::string why = ReadSizingKind(kind, g.kind).message;
-    if (!why.empty()) return Refusal("the sizing " + why);
+    if (Outcome bad = About("the sizing ", ReadSizingKind(kind, g.kind)); !bad.ok()) return bad;
     std::uint16_t n = 0;
-    why = ReadCount(count, n, noCalls && g.kind == SizingKind::GivenCalls ? 0 : 1).message;
-    if (!why.empty()) return Refusal(std::string("the number of ") + KindWord(g.kind) + " " + why);
+    if (Outcome bad = About(std::string("the number of ") + KindWord(g.kind) + " ",
+                            ReadCount(count, n, noCalls && g.kind == SizingKind::GivenCalls ? 0 : 1));
+        !bad.ok())
+        return bad;
     SizingInputs& in = g.inputs;
     (g.kind == SizingKind::GivenAgents ? in.agents : g.kind == SizingKind::GivenTrunks ? in.trunks : in.calls) = n;
-    why = ReadMinSec(duration, in.durationMinutes, in.durationSeconds).message;
-    if (!why.empty()) return Refusal("the average duration " + why);
-    why = ReadMinSec(wrap, in.wrapMinutes, in.wrapSeconds).message;
-    if (!why.empty()) return Refusal("the wrap time " + why);
-    why = ReadLost(lost, in.percentLost).message;
-    if (!why.empty()) return Refusal("the percent lost " + why);
+    if (Outcome bad = About("the average duration ", ReadMinSec(duration, in.durationMinutes, in.durationSeconds));
+        !bad.ok())
+        return bad;
+    if (Outcome bad = About("the wrap time ", ReadMinSec(wrap, in.wrapMinutes, in.wrapSeconds)); !bad.ok()) return bad;
+    if (Outcome bad = About("the percent lost ", ReadLost(lost, in.percentLost)); !bad.ok()) return bad;
     // As the calculator's screens refuse them: agents need some time per
     // call, trunks and calls a duration to carry.
     const int d = in.durationMinutes * 60 + in.durationSeconds;
@@ -959,64 +963,79 @@ std::string GroupName(std::string_view s) {
     return std::string(s);
 }
 
+// One record of a CSV input: a line, and the lines a quoted field runs on
+// over, joined by LF, and the line it starts on. Not ok when it is broken
+// (Malformed: a quoted field is not closed; TooLarge: longer than
+// kMaxRecord), and then nothing after it can be read as a record.
+struct CsvRecord : Outcome {
+    int line = 0;
+    std::string text;
+};
+
 }  // namespace
 
-int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& nextLine, const std::string& name,
-            const PlanSettings& settings, TableSource& tables, const PlanSink& sink) {
-    std::string line, readError;
+int PlanCsv(const std::function<InputLine()>& nextLine, const std::string& name, const PlanSettings& settings,
+            TableSource& tables, const PlanSink& sink) {
+    Outcome readFailure;  // why the input could not be read to its end
     int lineNo = 0, status = 0;
     auto report = [&](int at, const std::string& why) {
         sink.error(name + ":" + std::to_string(at) + ": " + why);
         status = 1;
     };
-    auto physical = [&](std::string& l) {
-        if (!nextLine(l, readError)) return false;
+    // The next line, without its line end; none at the end or once a read
+    // has failed.
+    auto physical = [&]() -> std::optional<std::string> {
+        InputLine got = nextLine();
+        if (!got.ok()) readFailure = std::move(got);
+        if (!readFailure.ok() || !got.line) return std::nullopt;
+        std::string& l = *got.line;
         ++lineNo;
         if (lineNo == 1 && l.rfind("\xEF\xBB\xBF", 0) == 0) l.erase(0, 3);  // a spreadsheet's BOM
         if (!l.empty() && l.back() == '\r') l.pop_back();
-        return true;
+        return std::move(got.line);
     };
-    // One record: a line, and the lines a quoted field runs on over, joined
-    // by LF. False at the end; an unclosed field or an overlong record is
-    // said in why, and then nothing after it can be read as a record.
+    // The next record; none at the end.
     int recordLine = 0;
-    auto record = [&](std::string& rec, std::string& why) {
-        rec.clear();
-        why.clear();
-        if (!physical(rec)) return false;
-        recordLine = lineNo;
+    auto record = [&]() -> std::optional<CsvRecord> {
+        std::optional<std::string> first = physical();
+        if (!first) return std::nullopt;
+        CsvRecord rec;
+        rec.line = recordLine = lineNo;
+        rec.text = std::move(*first);
         QuoteState q;
-        q.scan(rec);
-        std::string more;
+        q.scan(rec.text);
         while (q.inside) {
-            if (rec.size() > kMaxRecord) {
-                why = "a record longer than " + std::to_string(kMaxRecord) + " characters";
-                return true;
+            if (rec.text.size() > kMaxRecord) {
+                static_cast<Outcome&>(rec) = Outcome::With(
+                    Status::TooLarge, "a record longer than " + std::to_string(kMaxRecord) + " characters");
+                return rec;
             }
-            if (!physical(more)) {
-                why = "a quoted field is not closed";
-                return true;
+            std::optional<std::string> more = physical();
+            if (!more) {
+                static_cast<Outcome&>(rec) = Refusal("a quoted field is not closed");
+                return rec;
             }
-            rec += '\n';
-            rec += more;
-            q.scan(more);
+            rec.text += '\n';
+            rec.text += *more;
+            q.scan(*more);
         }
-        return true;
+        return rec;
     };
 
     // The header: the first record that is not blank.
     std::map<std::string, std::size_t> column;
     std::vector<std::string> fields;
-    std::string why, rec;
     bool haveHeader = false;
-    while (!haveHeader && record(rec, why)) {
-        if (why.empty() && Blank(rec)) continue;
-        if (!why.empty()) {
-            report(recordLine, why);
+    while (!haveHeader) {
+        const std::optional<CsvRecord> rec = record();
+        if (!rec) break;
+        if (!rec->ok()) {
+            report(rec->line, rec->message);
             return 1;
         }
-        if (const Outcome split = SplitCsv(rec, fields); !split.ok()) {
-            report(recordLine, split.message);
+        if (Blank(rec->text)) continue;
+        if (const Outcome split = SplitCsv(rec->text, fields); !split.ok()) {
+            report(rec->line, split.message);
             return 1;
         }
         for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -1024,25 +1043,25 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
             bool known = false;
             for (const char* c : kInputColumns) known = known || key == c;
             if (!known) {
-                report(recordLine, "the header names an unknown column " + Quoted(fields[i]) +
-                                       " (known: sizing, count, duration, wrap, lost, service_level, shrinkage, "
-                                       "max_occupancy, grade, group, start, patience)");
+                report(rec->line, "the header names an unknown column " + Quoted(fields[i]) +
+                                      " (known: sizing, count, duration, wrap, lost, service_level, shrinkage, "
+                                      "max_occupancy, grade, group, start, patience)");
                 return 1;
             }
             if (!column.emplace(key, i).second) {
-                report(recordLine, "the header names the column " + Quoted(key) + " twice");
+                report(rec->line, "the header names the column " + Quoted(key) + " twice");
                 return 1;
             }
         }
         for (const char* required : {"sizing", "count", "duration", "wrap"})
             if (!column.count(required)) {
-                report(recordLine, std::string("the header names no '") + required + "' column");
+                report(rec->line, std::string("the header names no '") + required + "' column");
                 return 1;
             }
         haveHeader = true;
     }
-    if (!readError.empty()) {
-        report(lineNo + 1, readError);
+    if (!readFailure.ok()) {
+        report(lineNo + 1, readFailure.message);
         return 1;
     }
     if (!haveHeader) {
@@ -1058,29 +1077,23 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
     // A day plan is read whole first: its starts must lie on the interval
     // grid, each once in its group, or the day would be counted wrong; such
     // a file is refused before any line is written.
-    struct Record {
-        int line = 0;
-        std::string text, why;
-    };
-    std::vector<Record> pending;
+    std::vector<CsvRecord> pending;
     std::size_t taken = 0;
     if (dayPlan) {
-        for (Record r; record(r.text, r.why);) {
-            r.line = recordLine;
-            const bool broken = !r.why.empty();
-            pending.push_back(std::move(r));
+        while (std::optional<CsvRecord> r = record()) {
+            const bool broken = !r->ok();
+            pending.push_back(std::move(*r));
             if (broken) break;
         }
         std::map<std::pair<std::string, std::string>, int> seen;  // group and start: its line
         bool malformed = false;
-        for (const Record& r : pending) {
+        for (const CsvRecord& r : pending) {
             std::vector<std::string> f;
-            std::string w;
-            if (!r.why.empty() || Blank(r.text) || !SplitCsv(r.text, f).ok() || f.size() != column.size()) continue;
+            if (!r.ok() || Blank(r.text) || !SplitCsv(r.text, f).ok() || f.size() != column.size()) continue;
             const std::string group = GroupName(column.count("group") ? f[column["group"]] : std::string());
             std::string start;
-            if (w = ReadGridStart(f[column["start"]], settings.intervalMinutes, start).message; !w.empty()) {
-                report(r.line, "the start " + w);
+            if (const Outcome w = ReadGridStart(f[column["start"]], settings.intervalMinutes, start); !w.ok()) {
+                report(r.line, "the start " + w.message);
                 malformed = true;
                 continue;
             }
@@ -1093,14 +1106,12 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
         }
         if (malformed) return 2;
     }
-    auto next = [&](std::string& rec, std::string& why) {
-        if (!dayPlan) return record(rec, why);
-        if (taken == pending.size()) return false;
-        Record& r = pending[taken++];
-        rec = std::move(r.text);
-        why = std::move(r.why);
+    auto next = [&]() -> std::optional<CsvRecord> {
+        if (!dayPlan) return record();
+        if (taken == pending.size()) return std::nullopt;
+        CsvRecord& r = pending[taken++];
         recordLine = r.line;
-        return true;
+        return std::move(r);
     };
     sink.begin();
 
@@ -1112,9 +1123,9 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
         totals.back().group = group;
         return totals.back();
     };
-    while (next(rec, why)) {
-        const bool broken = !why.empty();
-        if (!broken && Blank(rec)) continue;
+    while (const std::optional<CsvRecord> rec = next()) {
+        const bool broken = !rec->ok();
+        if (!broken && Blank(rec->text)) continue;
         // What a refused line shows: its inputs as read, and why.
         RowSource refused;
         auto field = [&](const char* key) -> std::string {
@@ -1133,10 +1144,10 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
         if (broken) {
             // What follows is the rest of the broken record, never a group.
             fields.clear();
-            refuse(why);
+            refuse(rec->message);
             break;
         }
-        if (const Outcome split = SplitCsv(rec, fields); !split.ok()) {
+        if (const Outcome split = SplitCsv(rec->text, fields); !split.ok()) {
             fields.clear();
             refuse(split.message);
             continue;
@@ -1165,48 +1176,40 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
         }
         refused.group = name;
         PlanGroup group;
-        why = ReadGroup(field("sizing"), field("count"), field("duration"), field("wrap"),
-                        field("lost").empty() ? "0" : field("lost"), group, dayPlan)
-                  .message;
-        const bool quiet = why.empty() && group.kind == SizingKind::GivenCalls && group.inputs.calls == 0;
+        Outcome fault = ReadGroup(field("sizing"), field("count"), field("duration"), field("wrap"),
+                                  field("lost").empty() ? "0" : field("lost"), group, dayPlan);
+        const bool quiet = fault.ok() && group.kind == SizingKind::GivenCalls && group.inputs.calls == 0;
         std::string start;
-        if (why.empty() && dayPlan) {
-            if (const Outcome w = ReadStart(field("start"), start); !w.ok()) why = "the start " + w.message;
-        }
+        if (fault.ok() && dayPlan) fault = About("the start ", ReadStart(field("start"), start));
         // This row's own grade, service level, shrinkage, cap and patience, where given.
         PlanSettings row = settings;
-        if (why.empty() && !field("grade").empty()) {
+        if (fault.ok() && !field("grade").empty()) {
             double g = 0;
             if (ColumnKey(field("grade")) == "table") row.grade.reset();
-            else if (const Outcome w = ReadGrade(field("grade"), g); !w.ok()) why = "the grade " + w.message;
-            else row.grade = g;
+            else if (fault = About("the grade ", ReadGrade(field("grade"), g)); fault.ok()) row.grade = g;
         }
-        if (why.empty() && !field("service_level").empty()) {
+        if (fault.ok() && !field("service_level").empty()) {
             StaffingTarget t;
-            if (const Outcome w = ReadServiceLevel(field("service_level"), t); !w.ok())
-                why = "the service level " + w.message;
-            else row.service = t;
+            if (fault = About("the service level ", ReadServiceLevel(field("service_level"), t)); fault.ok())
+                row.service = t;
         }
-        if (why.empty() && !field("shrinkage").empty()) {
-            double s = 0;
-            if (const Outcome w = ReadShrinkage(field("shrinkage"), s); !w.ok()) why = "the shrinkage " + w.message;
-            else row.shrinkage = s;
+        if (fault.ok() && !field("shrinkage").empty()) {
+            double v = 0;
+            if (fault = About("the shrinkage ", ReadShrinkage(field("shrinkage"), v)); fault.ok()) row.shrinkage = v;
         }
-        if (why.empty() && !field("max_occupancy").empty()) {
+        if (fault.ok() && !field("max_occupancy").empty()) {
             double o = 0;
-            if (const Outcome w = ReadMaxOccupancy(field("max_occupancy"), o); !w.ok())
-                why = "the maximum occupancy " + w.message;
-            else row.maxOccupancy = o;
+            if (fault = About("the maximum occupancy ", ReadMaxOccupancy(field("max_occupancy"), o)); fault.ok())
+                row.maxOccupancy = o;
         }
-        if (why.empty() && !field("patience").empty()) {
+        if (fault.ok() && !field("patience").empty()) {
             double p = 0;
-            if (const Outcome w = ReadPatience(field("patience"), p); !w.ok()) why = "the patience " + w.message;
-            else row.patience = p;
+            if (fault = About("the patience ", ReadPatience(field("patience"), p)); fault.ok()) row.patience = p;
         }
-        if (why.empty() && row.patience && !row.service)
-            why = "a patience needs a service level (--service-level or a service_level column)";
-        if (!why.empty()) {
-            refuse(why);
+        if (fault.ok() && row.patience && !row.service)
+            fault = Refusal("a patience needs a service level (--service-level or a service_level column)");
+        if (!fault.ok()) {
+            refuse(fault.message);
             continue;
         }
         std::vector<PlanRow> out;
@@ -1236,7 +1239,7 @@ int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& ne
             sink.row(o);
         }
     }
-    if (!readError.empty()) report(lineNo + 1, readError);
+    if (!readFailure.ok()) report(lineNo + 1, readFailure.message);
     for (const DayTotals& t : totals) sink.row(t.row());
     return status;
 }

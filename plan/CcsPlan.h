@@ -23,6 +23,7 @@
 #include "ccs/ErlangC.h"
 #include "ccs/Sizing.h"
 #include "files/Outcome.h"
+#include "plan/PlanInput.h"
 
 namespace vosk {
 
@@ -227,8 +228,9 @@ struct PlanSink {
     std::function<void(const std::string&)> error;
 };
 
-// Sizes every group of a CSV text that reads lines through nextLine (false
-// at the end; a line comes without its line end). A quoted field may span
+// Sizes every group of a CSV text that reads lines through nextLine (each
+// without its line end, then the end, or why no more can be read, which is
+// said as the fault of the line after the last one). A quoted field may span
 // lines, as RFC 4180 has it; one left open refuses the rest of the input as
 // its record. A group that cannot be sized still gets its row, with the
 // reason in its error column. With a start column the file is a day plan:
@@ -236,7 +238,7 @@ struct PlanSink {
 // to schedule, the peak agents and trunks and the first interval that has
 // them). Returns the exit status: 0 when every group was fully sized, 1
 // otherwise.
-int PlanCsv(const std::function<bool(std::string& line, std::string& error)>& nextLine, const std::string& name,
-            const PlanSettings& settings, TableSource& tables, const PlanSink& sink);
+int PlanCsv(const std::function<InputLine()>& nextLine, const std::string& name, const PlanSettings& settings,
+            TableSource& tables, const PlanSink& sink);
 
 }  // namespace vosk

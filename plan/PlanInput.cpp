@@ -10,24 +10,24 @@
 
 namespace vosk {
 
-bool CsvLineReader::next(std::string& line, std::string& error) {
-    line.clear();
+InputLine CsvLineReader::next() {
+    InputLine got;
     for (;;) {
         std::size_t lf = buf_.find('\n', pos_);
         if (lf != std::string::npos) {
-            line.assign(buf_, pos_, lf - pos_);
+            got.line.emplace(buf_, pos_, lf - pos_);
             pos_ = lf + 1;
-            return true;
+            return got;
         }
         if (buf_.size() - pos_ > kMaxPlanLine) {
-            error = "a line longer than " + std::to_string(kMaxPlanLine) + " characters";
-            return false;
+            static_cast<Outcome&>(got) =
+                Outcome::With(Status::TooLarge, "a line longer than " + std::to_string(kMaxPlanLine) + " characters");
+            return got;
         }
         if (ended_) {
-            if (pos_ >= buf_.size()) return false;
-            line.assign(buf_, pos_, std::string::npos);
+            if (pos_ < buf_.size()) got.line.emplace(buf_, pos_, std::string::npos);
             pos_ = buf_.size();
-            return true;
+            return got;
         }
         buf_.erase(0, pos_);
         pos_ = 0;
@@ -35,8 +35,10 @@ bool CsvLineReader::next(std::string& line, std::string& error) {
         ssize_t n = ::read(fd_, chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            error = std::string("cannot be read: ") + std::strerror(errno);
-            return false;
+            const int err = errno;
+            static_cast<Outcome&>(got) =
+                Outcome::With(Status::ReadFailed, std::string("cannot be read: ") + std::strerror(err), err);
+            return got;
         }
         if (n == 0) ended_ = true;
         buf_.append(chunk, static_cast<std::size_t>(n));
@@ -74,9 +76,14 @@ WholeFile ReadWholeFile(const std::string& path) {
         return whole;
     }
     CsvLineReader reader(opened.fd);
-    std::string line, why;
-    while (reader.next(line, why)) {
-        whole.text += line;
+    for (;;) {
+        InputLine got = reader.next();
+        if (!got.ok()) {
+            static_cast<Outcome&>(whole) = std::move(got);
+            break;
+        }
+        if (!got.line) break;
+        whole.text += *got.line;
         whole.text += '\n';
         if (whole.text.size() > 16 * 1024 * 1024) {
             static_cast<Outcome&>(whole) = Outcome::With(Status::TooLarge, "is larger than 16 MiB");
@@ -84,7 +91,6 @@ WholeFile ReadWholeFile(const std::string& path) {
         }
     }
     if (opened.fd != STDIN_FILENO) ::close(opened.fd);
-    if (whole.ok() && !why.empty()) static_cast<Outcome&>(whole) = Outcome::With(Status::ReadFailed, why);
     if (!whole.ok()) whole.text.clear();
     return whole;
 }

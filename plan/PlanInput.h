@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "files/Outcome.h"
@@ -13,14 +14,21 @@ namespace vosk {
 // A CSV line longer than this is no group of a spreadsheet.
 constexpr std::size_t kMaxPlanLine = 64 * 1024;
 
+// What a source of lines gives each time it is asked: the next line,
+// without its LF; no line, and ok, at the end; or, not ok, why nothing more
+// can be read: TooLarge for a line longer than kMaxPlanLine, ReadFailed for
+// a read that failed (systemError its errno).
+struct InputLine : Outcome {
+    std::optional<std::string> line;
+};
+
 // Lines of a file or of standard input, each without its LF, bounded.
 class CsvLineReader {
 public:
     explicit CsvLineReader(int fd) : fd_(fd) {}
-    // The next line; false at the end, or with why in error when a line is
-    // longer than kMaxPlanLine or a read fails. A last line without its LF
-    // counts as a line.
-    bool next(std::string& line, std::string& error);
+    // The next line, the end or why not (InputLine). A last line without
+    // its LF counts as a line.
+    InputLine next();
 
 private:
     int fd_;

@@ -70,8 +70,7 @@ int RunShifts(const PlanRequest& a, TableSource& tables, const PlanOutput& out) 
         sink.row = [&](const PlanRow& row) { dayRows.push_back(row); };
         sink.error = out.say;
         const std::string name = *a.csv == "-" ? "standard input" : *a.csv;
-        status = PlanCsv([&](std::string& line, std::string& error) { return reader.next(line, error); }, name,
-                         a.settings, tables, sink);
+        status = PlanCsv([&] { return reader.next(); }, name, a.settings, tables, sink);
         if (fd != STDIN_FILENO) ::close(fd);
         if (status == 2) return 2;
         // A day plan that is no need of intervals is refused before any
@@ -133,8 +132,7 @@ int RunCsv(const PlanRequest& a, TableSource& tables, const PlanOutput& out) {
     };
     sink.error = out.say;
     const std::string name = *a.csv == "-" ? "standard input" : *a.csv;
-    int status = PlanCsv([&](std::string& line, std::string& error) { return reader.next(line, error); }, name,
-                         a.settings, tables, sink);
+    int status = PlanCsv([&] { return reader.next(); }, name, a.settings, tables, sink);
     if (a.json && begun) written = out.write("\n]\n") && written;
     if (fd != STDIN_FILENO) ::close(fd);
     if (!written) status = 1;

@@ -265,9 +265,9 @@ int main(int argc, char** argv) {
     } else {
         PlanGroup group;
         const auto& o = a.operands;
-        std::string why = ReadGroup(o[0], o[1], o[2], o[3], o[4], group).message;
-        if (why.empty()) why = IntervalCallsOutOfRange(group, a.settings.intervalMinutes).message;
-        if (!why.empty()) return Usage(why);
+        Outcome read = ReadGroup(o[0], o[1], o[2], o[3], o[4], group);
+        if (read.ok()) read = IntervalCallsOutOfRange(group, a.settings.intervalMinutes);
+        if (!read.ok()) return Usage(read.message);
         status = RunGroup(group, a, tables, out);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {

@@ -16,13 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace vosk;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::size_t at = 0;
-    auto next = [&](std::string& line, std::string&) {
-        if (at >= text.size()) return false;
+    auto next = [&] {
+        InputLine got;
+        if (at >= text.size()) return got;
         std::size_t lf = text.find('\n', at);
         if (lf == std::string_view::npos) lf = text.size();
-        line.assign(text.substr(at, lf - at));
+        got.line.emplace(text.substr(at, lf - at));
         at = lf + 1;
-        return true;
+        return got;
     };
     PlanSettings settings;
     settings.grade = 0.01;  // by formula: no table to read

@@ -17,10 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Everything the reader gives from a pipe fed these pieces, each its own
-// write, and why it stopped.
+// write, and how it ended.
 struct Read {
     std::vector<std::string> lines;
-    std::string error;
+    Outcome end;
 };
 Read ReadPipe(const std::vector<std::string>& pieces) {
     int p[2];
@@ -31,7 +31,14 @@ Read ReadPipe(const std::vector<std::string>& pieces) {
     });
     Read r;
     CsvLineReader reader(p[0]);
-    for (std::string line; reader.next(line, r.error);) r.lines.push_back(line);
+    for (;;) {
+        InputLine got = reader.next();
+        if (!got.line) {
+            r.end = got;
+            break;
+        }
+        r.lines.push_back(*got.line);
+    }
     writer.join();
     ::close(p[0]);
     return r;
@@ -41,7 +48,7 @@ TEST(CsvLineReader, JoinsPiecesAndKeepsEmptyAndUnendedLines) {
     const std::string wide(20000, 'w');  // spans the reader's reads
     const Read r = ReadPipe({"group,ag", "ents\r\n\n", wide.substr(0, 9000), wide.substr(9000) + "\nlast"});
     EXPECT_EQ(r.lines, (std::vector<std::string>{"group,agents\r", "", wide, "last"}));
-    EXPECT_EQ(r.error, "");
+    EXPECT_TRUE(r.end.ok()) << r.end.message;
 }
 
 class PlanInputFile : public ::testing::Test {
@@ -63,11 +70,13 @@ TEST_F(PlanInputFile, RefusesALinePastTheBound) {
     const OpenedCsv opened = OpenCsv(write("wide.csv", "first\n" + endless + endless + endless + "\nnever\n"));
     ASSERT_TRUE(opened.ok()) << opened.message;
     CsvLineReader reader(opened.fd);
-    std::string line, error;
-    ASSERT_TRUE(reader.next(line, error));
-    EXPECT_EQ(line, "first");
-    EXPECT_FALSE(reader.next(line, error));
-    EXPECT_EQ(error, "a line longer than 65536 characters");
+    const InputLine first = reader.next();
+    ASSERT_TRUE(first.ok()) << first.message;
+    EXPECT_EQ(first.line, "first");
+    const InputLine wide = reader.next();
+    EXPECT_EQ(wide.status, Status::TooLarge);
+    EXPECT_EQ(wide.message, "a line longer than 65536 characters");
+    EXPECT_FALSE(wide.line);
     ::close(opened.fd);
 }
 
