@@ -103,6 +103,14 @@ void RunMenuLoop(CalculatorSession& session) {
     }
 }
 
+int CcsHaltExitCode(Status status) {
+    switch (status) {
+        case Status::Malformed: return CcsMalformedExit;
+        case Status::ReadFailed: return CcsReadErrorExit;
+        default: return CcsMissingExit;
+    }
+}
+
 int RunCcsCalc(Screen& screen, const InstallationSettings& settings, const CalculatorPrinterOpener& openPrinter,
                const std::string& directory) {
     std::unique_ptr<Printer> printer = openPrinter(settings);
@@ -121,9 +129,10 @@ int RunCcsCalc(Screen& screen, const InstallationSettings& settings, const Calcu
     if (!loaded.ok()) {
         screen.clear(screen.textAttr());
         screen.gotoXY(1, 1);
-        screen.writeLine(loaded.message);
+        const std::string halt = CcsHaltLine(loaded);
+        screen.writeLine(halt);
         screen.refresh();
-        ExitProgram(loaded.exitCode, loaded.message);
+        ExitProgram(CcsHaltExitCode(loaded.status), halt);
     }
     session.table = loaded.table;
 

@@ -7,7 +7,7 @@
 // printer is opened once and stays open for the run; the paper prompt is
 // pending from start-up until the first report goes to the printer; nothing
 // typed on an input screen survives its pass. A missing or malformed table
-// ends the program through ExitProgram with its message and exit code.
+// ends the program through ExitProgram with its halt line and exit code.
 #pragma once
 
 #include <functional>
@@ -40,6 +40,11 @@ void ShowClosingScreen(Screen& screen);
 // The loop of Select Calculation menu and sizing passes, until Esc or "Exit
 // to DOS".
 void RunMenuLoop(CalculatorSession& session);
+
+// The exit code ccscalc ends with when its traffic table was not loaded
+// (ccs/CcsTable): 106 for a malformed number, 100 for a failed read, 1 for
+// a file that is missing or cannot be used.
+int CcsHaltExitCode(Status status);
 
 using CalculatorPrinterOpener = std::function<std::unique_ptr<Printer>(const InstallationSettings&)>;
 

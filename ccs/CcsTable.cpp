@@ -203,10 +203,9 @@ private:
 
     CcsLoadResult malformed(int line) {
         CcsLoadResult r;
-        r.status = CcsLoadStatus::Malformed;
-        r.exitCode = CcsMalformedExit;
-        r.message =
-            RuntimeErrorLine(r.exitCode, "invalid numeric format in CCS.DAT, line " + std::to_string(line) + ".");
+        static_cast<Outcome&>(r) = Outcome::With(
+            Status::Malformed, RuntimeErrorLine(CcsMalformedExit, "invalid numeric format in CCS.DAT, line " +
+                                                                      std::to_string(line) + "."));
         return r;
     }
 
@@ -224,17 +223,19 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Why the table file cannot be used, in the halt message's own words.
-CcsLoadResult Unusable(CcsLoadStatus status, const std::string& reason) {
+// Why the table file cannot be used.
+CcsLoadResult NotLoaded(const Outcome& why) {
     CcsLoadResult r;
-    r.status = status;
-    r.exitCode = CcsMissingExit;
-    r.message = "The CCS data file (CCS.DAT) " + reason + " - system halting.";
-    r.reason = reason;
+    static_cast<Outcome&>(r) = why;
     return r;
 }
 
 }  // namespace
+
+std::string CcsHaltLine(const CcsLoadResult& load) {
+    if (load.status == Status::Malformed || load.status == Status::ReadFailed) return load.message;
+    return "The CCS data file (CCS.DAT) " + load.message + " - system halting.";
+}
 
 CcsLoadResult ParseCcsTable(std::string_view text) {
     TextSource src(text);
@@ -257,26 +258,20 @@ std::string FindCcsFile(const std::string& directory) {
 
 CcsLoadResult LoadCcsTable(const std::string& directory) {
     std::string path = FindCcsFile(directory);
-    if (path.empty()) return Unusable(CcsLoadStatus::Missing, "could not be found");
+    if (path.empty()) return NotLoaded(Outcome::With(Status::Missing, "could not be found"));
     return LoadCcsTableFile(path);
 }
 
 CcsLoadResult LoadCcsTableFile(const std::string& path) {
     InputFileRead file = ReadInputFile(path, CcsFileMaxBytes);
-    switch (file.status) {
-        case Status::Ok: return ParseCcsTable(file.text);
-        case Status::Missing: return Unusable(CcsLoadStatus::Missing, file.reason());
-        case Status::ReadFailed: {
-            CcsLoadResult r;
-            r.status = CcsLoadStatus::ReadError;
-            r.exitCode = CcsReadErrorExit;
-            r.message = RuntimeErrorLine(r.exitCode,
-                                         std::string("disk read error in CCS.DAT: ") + std::strerror(file.systemError));
-            return r;
-        }
-        default: break;  // there, but nothing the calculator can read
-    }
-    return Unusable(CcsLoadStatus::Unusable, file.reason());
+    if (file.ok()) return ParseCcsTable(file.text);
+    if (file.status == Status::ReadFailed)
+        return NotLoaded(Outcome::With(Status::ReadFailed,
+                                       RuntimeErrorLine(CcsReadErrorExit, std::string("disk read error in CCS.DAT: ") +
+                                                                              std::strerror(file.systemError)),
+                                       file.systemError));
+    // Not there, or there but nothing the calculator can read: the read says which.
+    return NotLoaded(file);
 }
 
 std::vector<std::string> CcsSearchDirectories() {

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/Outcome.h"
+
 namespace vosk {
 
 inline constexpr int CcsEntries = 80;
@@ -33,7 +35,8 @@ inline constexpr const char* CcsMissingMessage = "The CCS data file (CCS.DAT) co
 // a sparse one that only claims to be larger) is refused by its size.
 inline constexpr std::size_t CcsFileMaxBytes = 1024 * 1024;
 
-// Exit codes of the loading failures.
+// The exit codes of the loading failures (ccs/CcsCalc), the last two the
+// numbers their "Runtime error N" lines name.
 inline constexpr int CcsMissingExit = 1;
 inline constexpr int CcsMalformedExit = 106;  // invalid numeric format
 inline constexpr int CcsReadErrorExit = 100;  // disk read error
@@ -55,22 +58,22 @@ struct CcsTable {
     }
 };
 
-// Unusable: the name exists but is no table file (not a regular file, too
-// large, unreadable); it ends the program like a missing file.
-enum class CcsLoadStatus { Loaded, Missing, Unusable, Malformed, ReadError };
-
-// A loaded table, or why not: the message line to show and the exit code the
-// program ends with.
-struct CcsLoadResult {
-    CcsLoadStatus status = CcsLoadStatus::Loaded;
+// A loaded table, or why not (files/Outcome): Missing, or what the read
+// found instead of a file it could take (Directory, NotRegular,
+// LinkRefused, TooLarge, Unreadable), the message then saying what is
+// wrong, to follow the file's name ("is not a regular file"); Malformed for
+// a number that is none and ReadFailed for a read that failed, the message
+// then the whole line ("Runtime error 106: invalid numeric format in
+// CCS.DAT, line 3.").
+struct CcsLoadResult : Outcome {
     CcsTable table;
     int entriesRead = 0;  // numbers taken from the file (0..80)
-    std::string message;  // empty when loaded
-    std::string reason;   // Missing, Unusable: what is wrong, e.g. "is not a regular file"
-    int exitCode = 0;
-
-    bool ok() const { return status == CcsLoadStatus::Loaded; }
 };
+
+// The line ccscalc halts with when the table was not loaded: a fault of
+// the file in the halt message's sentence ("The CCS data file (CCS.DAT) is
+// a directory - system halting."), a Runtime error line as it is.
+std::string CcsHaltLine(const CcsLoadResult& load);
 
 // Reads a table from the text of a CCS.DAT file.
 CcsLoadResult ParseCcsTable(std::string_view text);
@@ -101,11 +104,12 @@ std::string FindCcsFileIn(const std::vector<std::string>& directories);
 std::vector<std::string> CcsTableLines();
 
 // Finds and reads the traffic table of directory. A missing file gives
-// Missing, one that is not a regular file, is larger than CcsFileMaxBytes or
-// cannot be opened Unusable (both exit 1, the halt message saying which); a
-// malformed number Malformed (exit 106, a message that begins "Runtime error
-// 106"), a failed read ReadError (exit 100). Nothing ever waits on the name:
-// a FIFO, a device or an endless stream is refused at once.
+// Missing; one that is not a regular file, is larger than CcsFileMaxBytes or
+// cannot be opened what the read found (both end ccscalc with exit 1, the
+// halt message saying which); a malformed number Malformed (exit 106, a
+// message that begins "Runtime error 106"), a failed read ReadFailed (exit
+// 100). Nothing ever waits on the name: a FIFO, a device or an endless
+// stream is refused at once.
 CcsLoadResult LoadCcsTable(const std::string& directory = ".");
 
 }  // namespace vosk

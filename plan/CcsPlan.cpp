@@ -274,12 +274,8 @@ const CcsTable* TableSource::table() {
             }
         }
         CcsLoadResult r = LoadCcsTableFile(path);
-        if (r.ok()) {
-            table_ = r.table;
-        } else {
-            const bool fileFault = r.status == CcsLoadStatus::Missing || r.status == CcsLoadStatus::Unusable;
-            loaded_ = Outcome::Fail(path + ": " + (fileFault ? r.reason : r.message));
-        }
+        if (r.ok()) table_ = r.table;
+        else loaded_ = Outcome::With(r.status, path + ": " + r.message, r.systemError);
     }
     return table_ ? &*table_ : nullptr;
 }

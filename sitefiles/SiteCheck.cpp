@@ -396,11 +396,9 @@ private:
         if (!load.ok()) {
             // What ccscalc would refuse is a finding; a file that could not be
             // read has not been checked.
-            const bool unread =
-                load.status == CcsLoadStatus::ReadError ||
-                (load.status == CcsLoadStatus::Unusable && InputFile(path).status() == Status::Unreadable);
-            if (unread) trouble(at(path), load.message);
-            else finding(at(path), load.message);
+            const bool unread = load.status == Status::ReadFailed || load.status == Status::Unreadable;
+            if (unread) trouble(at(path), CcsHaltLine(load));
+            else finding(at(path), CcsHaltLine(load));
             return;
         }
         const CcsTable& t = load.table;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ccs/CcsCalc.h"
 #include "ccs/CcsTable.h"
 #include "files/FilePlaces.h"
 
@@ -93,8 +94,8 @@ TEST(CcsParse, MalformedNumbersEndWithRuntimeError106NamingTheLine) {
              "7,5\r\n", "1\r\n\r\nseven\r\n", "1.\r\n", ".5\r\n", "1e\r\n", "1.5x\r\n", "--1\r\n", "1e99999\r\n",
              "+\r\n", "1e+\r\n", "-.5\r\n", "1.5" + std::string(297, '0') + "x\r\n", std::string(400, '9') + "\r\n"}) {
         CcsLoadResult r = ParseCcsTable(text);
-        EXPECT_EQ(r.status, CcsLoadStatus::Malformed) << text;
-        EXPECT_EQ(r.exitCode, 106) << text;
+        EXPECT_EQ(r.status, Status::Malformed) << text;
+        EXPECT_EQ(CcsHaltExitCode(r.status), 106) << text;
         EXPECT_EQ(r.message.rfind("Runtime error 106", 0), 0u) << r.message;
         EXPECT_EQ(r.table.entry(1), 0.0) << "no part of the table is used";
     }
@@ -117,11 +118,35 @@ protected:
 
 TEST_F(CcsFile, MissingFileGivesTheHaltMessageAndExit1) {
     CcsLoadResult r = LoadCcsTable(dir_.string());
-    EXPECT_EQ(r.status, CcsLoadStatus::Missing);
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.message, "The CCS data file (CCS.DAT) could not be found - system halting.");
+    EXPECT_EQ(r.status, Status::Missing);
+    EXPECT_EQ(CcsHaltExitCode(r.status), 1);
+    EXPECT_EQ(r.message, "could not be found");
+    EXPECT_EQ(CcsHaltLine(r), "The CCS data file (CCS.DAT) could not be found - system halting.");
     write("CCS.DAT.bak", "1\r\n");  // a near name does not count
-    EXPECT_EQ(LoadCcsTable(dir_.string()).status, CcsLoadStatus::Missing);
+    EXPECT_EQ(LoadCcsTable(dir_.string()).status, Status::Missing);
+}
+
+// What the read found is the status, so a caller can tell a file it could
+// not open from one that is no table file; all but a malformed number and
+// a failed read end ccscalc as a missing file does.
+TEST_F(CcsFile, AFileThatCannotBeUsedSaysWhatTheReadFound) {
+    fs::create_directory(dir_ / "CCs.dat");
+    CcsLoadResult r = LoadCcsTable(dir_.string());
+    EXPECT_EQ(r.status, Status::Directory);
+    EXPECT_EQ(r.message, "is a directory");
+    EXPECT_EQ(CcsHaltLine(r), "The CCS data file (CCS.DAT) is a directory - system halting.");
+
+    const struct {
+        Status status;
+        int exit;
+    } exits[] = {{Status::Missing, 1},  {Status::Directory, 1},  {Status::NotRegular, 1},  {Status::LinkRefused, 1},
+                 {Status::TooLarge, 1}, {Status::Unreadable, 1}, {Status::Malformed, 106}, {Status::ReadFailed, 100}};
+    for (const auto& e : exits) EXPECT_EQ(CcsHaltExitCode(e.status), e.exit) << static_cast<int>(e.status);
+
+    CcsLoadResult failedRead;
+    static_cast<Outcome&>(failedRead) =
+        Outcome::With(Status::ReadFailed, "Runtime error 100: disk read error in CCS.DAT: Input/output error");
+    EXPECT_EQ(CcsHaltLine(failedRead), failedRead.message) << "a Runtime error line is shown as it is";
 }
 
 TEST_F(CcsFile, NameInOtherLetterCaseIsFound) {
@@ -163,8 +188,9 @@ TEST_F(CcsFile, TheFirstFolderHoldingATableIsTakenCurrentThenProgramThenShare) {
 TEST_F(CcsFile, MalformedFileGives106) {
     write("CCs.dat", "1\r\n7,5\r\n");
     CcsLoadResult r = LoadCcsTable(dir_.string());
-    EXPECT_EQ(r.exitCode, 106);
+    EXPECT_EQ(CcsHaltExitCode(r.status), 106);
     EXPECT_EQ(r.message, "Runtime error 106: invalid numeric format in CCS.DAT, line 2.");
+    EXPECT_EQ(CcsHaltLine(r), r.message);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "ccs/CcsCalc.h"
 #include "ccs/CcsTable.h"
 #include "files/InputFile.h"
 #include "help/HelpFile.h"
@@ -486,7 +487,7 @@ TEST_F(InputFiles, EveryFileWeReadRefusesWhatIsNoFileOfItsKind) {
             std::string conf =
                 problems.size() == 1 && problems[0].fatal ? problems[0].message : "not one fatal problem";
             HelpFile help;
-            return ccs.message + "\n" + std::to_string(ccs.exitCode) + "\n" + conf + "\n" +
+            return CcsHaltLine(ccs) + "\n" + std::to_string(CcsHaltExitCode(ccs.status)) + "\n" + conf + "\n" +
                    help.open(p.string()).message;
         };
         std::string got = c.asAnotherUser ? AsAnotherUser(read) : read();

@@ -11,6 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace vosk;
     CcsLoadResult r = ParseCcsTable(std::string_view(reinterpret_cast<const char*>(data), size));
     if (r.ok() && r.entriesRead > 80) std::abort();
-    if (!r.ok() && r.exitCode == 0) std::abort();
+    if (!r.ok() && (r.status != Status::Malformed || r.message.empty())) std::abort();
     return 0;
 }
