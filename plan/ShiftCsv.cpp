@@ -12,9 +12,7 @@ namespace vosk {
 namespace {
 
 // The readers' refusals are Malformed, with their words as they are.
-Outcome Refusal(std::string why) {
-    return why.empty() ? Outcome::Done() : Outcome::With(Status::Malformed, std::move(why));
-}
+Outcome Refusal(std::string why) { return Outcome::With(Status::Malformed, std::move(why)); }
 
 std::string_view Trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -44,10 +42,11 @@ struct Record {
     int line = 0;
 };
 
-// Splits text into records as RFC 4180 has them (CR LF or LF line ends, a
-// leading byte order mark dropped); blank lines are no records. False with
-// why and the line when a quoted field is not closed or has text after it.
-bool SplitRecords(std::string_view text, std::vector<Record>& records, std::string& why, int& badLine) {
+// Splits the text of the file name into records as RFC 4180 has them (CR
+// LF or LF line ends, a leading byte order mark dropped); blank lines are
+// no records. Malformed, as "name:line: why", when a quoted field is not
+// closed or has text after it.
+Outcome SplitRecords(std::string_view text, const std::string& name, std::vector<Record>& records) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     int line = 1;
     std::size_t i = 0;
@@ -61,11 +60,8 @@ bool SplitRecords(std::string_view text, std::vector<Record>& records, std::stri
                 any = true;
                 ++i;
                 for (;;) {
-                    if (i >= text.size()) {
-                        why = "a quoted field is not closed";
-                        badLine = r.line;
-                        return false;
-                    }
+                    if (i >= text.size())
+                        return Refusal(name + ":" + std::to_string(r.line) + ": a quoted field is not closed");
                     if (text[i] == '"') {
                         if (i + 1 < text.size() && text[i + 1] == '"') {
                             field += '"';
@@ -79,11 +75,8 @@ bool SplitRecords(std::string_view text, std::vector<Record>& records, std::stri
                     field += text[i++];
                 }
                 if (i < text.size() && text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-                if (i < text.size() && text[i] != ',' && text[i] != '\n') {
-                    why = "text after a quoted field";
-                    badLine = line;
-                    return false;
-                }
+                if (i < text.size() && text[i] != ',' && text[i] != '\n')
+                    return Refusal(name + ":" + std::to_string(line) + ": text after a quoted field");
             } else {
                 while (i < text.size() && text[i] != ',' && text[i] != '\n') field += text[i++];
                 if (!field.empty() && field.back() == '\r' && (i >= text.size() || text[i] == '\n')) field.pop_back();
@@ -98,11 +91,11 @@ bool SplitRecords(std::string_view text, std::vector<Record>& records, std::stri
         const bool blank = !any && Trimmed(r.fields.front()).empty();
         if (!blank) records.push_back(std::move(r));
     }
-    return true;
+    return Outcome::Done();
 }
 
 // A CSV file's header and records, its columns checked against the known
-// ones; the first fault as "name:line: why".
+// ones; the first fault Malformed, as "name:line: why".
 struct Table {
     std::map<std::string, std::size_t> column;
     std::vector<Record> records;
@@ -119,30 +112,27 @@ struct Table {
 Outcome ReadTable(const std::string& text, const std::string& name, const std::vector<const char*>& known,
                   const std::vector<const char*>& required, Table& table) {
     std::vector<Record> all;
-    std::string why;
-    int bad = 0;
-    if (!SplitRecords(text, all, why, bad)) return Outcome::Fail(name + ":" + std::to_string(bad) + ": " + why);
+    if (Outcome split = SplitRecords(text, name, all); !split.ok()) return split;
     std::string knownList;
     for (const char* k : known) knownList += (knownList.empty() ? "" : ", ") + std::string(k);
-    if (all.empty()) return Outcome::Fail(name + ":1: no header line (it names the columns: " + knownList + ")");
+    if (all.empty()) return Refusal(name + ":1: no header line (it names the columns: " + knownList + ")");
     const Record& header = all.front();
     table.headerLine = header.line;
     const std::string at = name + ":" + std::to_string(header.line) + ": ";
     for (std::size_t i = 0; i < header.fields.size(); ++i) {
         const std::string key = ColumnKey(header.fields[i]);
         if (std::find_if(known.begin(), known.end(), [&](const char* k) { return key == k; }) == known.end())
-            return Outcome::Fail(at + "the header names an unknown column " + Quoted(header.fields[i]) +
-                                 " (known: " + knownList + ")");
+            return Refusal(at + "the header names an unknown column " + Quoted(header.fields[i]) +
+                           " (known: " + knownList + ")");
         if (!table.column.emplace(key, i).second)
-            return Outcome::Fail(at + "the header names the column " + Quoted(key) + " twice");
+            return Refusal(at + "the header names the column " + Quoted(key) + " twice");
     }
     for (const char* r : required)
-        if (!table.has(r)) return Outcome::Fail(at + "the header names no " + Quoted(r) + " column");
+        if (!table.has(r)) return Refusal(at + "the header names no " + Quoted(r) + " column");
     for (std::size_t i = 1; i < all.size(); ++i) {
         if (all[i].fields.size() != table.column.size())
-            return Outcome::Fail(name + ":" + std::to_string(all[i].line) + ": " +
-                                 std::to_string(all[i].fields.size()) + " fields where the header names " +
-                                 std::to_string(table.column.size()));
+            return Refusal(name + ":" + std::to_string(all[i].line) + ": " + std::to_string(all[i].fields.size()) +
+                           " fields where the header names " + std::to_string(table.column.size()));
         table.records.push_back(std::move(all[i]));
     }
     return Outcome::Done();
@@ -177,14 +167,14 @@ Outcome ReadPeople(std::string_view text, int& people) {
 }
 
 // A name is text: a tab or a line end it may hold (in quotes), no other
-// control byte, which a terminal showing the plan would run. Empty when
-// good, else why.
-std::string NameFault(const char* what, const std::string& name) {
+// control byte, which a terminal showing the plan would run. Done when
+// good, else Malformed saying why.
+Outcome CheckName(const char* what, const std::string& name) {
     for (char c : name)
         if (IsControlByte(static_cast<unsigned char>(c)) && c != '\t' && c != '\r' && c != '\n')
-            return std::string("the ") + what + " " + Quoted(name) + " holds the control byte " +
-                   HexByte(static_cast<std::uint8_t>(c));
-    return {};
+            return Refusal(std::string("the ") + what + " " + Quoted(name) + " holds the control byte " +
+                           HexByte(static_cast<std::uint8_t>(c)));
+    return Outcome::Done();
 }
 
 int Offset(int from, int to) { return ((to - from) % kMinutesPerDay + kMinutesPerDay) % kMinutesPerDay; }
@@ -209,7 +199,7 @@ Outcome ReadGridTime(std::string_view text, int intervalMinutes, bool endOfDay, 
 
 Outcome AddNeed(std::vector<GroupNeed>& needs, const std::string& group, std::string_view start,
                 std::string_view agents, int intervalMinutes) {
-    if (std::string why = NameFault("group name", group); !why.empty()) return Refusal(why);
+    if (Outcome bad = CheckName("group name", group); !bad.ok()) return bad;
     int at = 0;
     if (const Outcome why = ReadGridTime(start, intervalMinutes, false, at); !why.ok())
         return Refusal("the start " + why.message);
@@ -229,29 +219,26 @@ Outcome AddNeed(std::vector<GroupNeed>& needs, const std::string& group, std::st
     return Outcome::Done();
 }
 
-namespace {
-
-std::string ReadNeedCsvRefusal(const std::string& text, const std::string& name, int intervalMinutes,
-                               std::vector<GroupNeed>& needs) {
+Outcome ReadNeedCsv(const std::string& text, const std::string& name, int intervalMinutes,
+                    std::vector<GroupNeed>& needs) {
     Table table;
     if (const Outcome read = ReadTable(text, name, {"group", "start", "agents"}, {"start", "agents"}, table);
         !read.ok())
-        return read.message;
-    if (table.records.empty()) return name + ":" + std::to_string(table.headerLine) + ": no intervals after the header";
+        return read;
+    if (table.records.empty())
+        return Refusal(name + ":" + std::to_string(table.headerLine) + ": no intervals after the header");
     needs.clear();
     for (const Record& r : table.records)
-        if (std::string why =
-                AddNeed(needs, table.get(r, "group"), table.get(r, "start"), table.get(r, "agents"), intervalMinutes)
-                    .message;
-            !why.empty())
-            return name + ":" + std::to_string(r.line) + ": " + why;
+        if (const Outcome added =
+                AddNeed(needs, table.get(r, "group"), table.get(r, "start"), table.get(r, "agents"), intervalMinutes);
+            !added.ok())
+            return Refusal(name + ":" + std::to_string(r.line) + ": " + added.message);
     // An interval not given needs nobody.
     for (GroupNeed& g : needs) std::replace(g.agents.begin(), g.agents.end(), -1, 0);
-    return {};
+    return Outcome::Done();
 }
 
-std::string NeedFromDayPlanRefusal(const std::vector<PlanRow>& rows, int intervalMinutes,
-                                   std::vector<GroupNeed>& needs) {
+Outcome NeedFromDayPlan(const std::vector<PlanRow>& rows, int intervalMinutes, std::vector<GroupNeed>& needs) {
     needs.clear();
     int unsized = 0;
     for (const PlanRow& r : rows) {
@@ -260,28 +247,29 @@ std::string NeedFromDayPlanRefusal(const std::vector<PlanRow>& rows, int interva
             ++unsized;
             continue;
         }
-        if (std::string why = AddNeed(needs, r["group"], r["start"], r["scheduled_agents"], intervalMinutes).message;
-            !why.empty())
-            return (r["group"].empty() ? "" : "the group " + Quoted(r["group"]) + ": ") + why;
+        if (const Outcome added = AddNeed(needs, r["group"], r["start"], r["scheduled_agents"], intervalMinutes);
+            !added.ok())
+            return Refusal((r["group"].empty() ? "" : "the group " + Quoted(r["group"]) + ": ") + added.message);
     }
     if (unsized > 0)
-        return std::to_string(unsized) + (unsized == 1 ? " interval" : " intervals") +
-               " without agents to schedule (not sized, or sized without a service level)";
-    if (needs.empty()) return "no intervals: the need of shifts is a day plan (a CSV with a start column)";
+        return Refusal(std::to_string(unsized) + (unsized == 1 ? " interval" : " intervals") +
+                       " without agents to schedule (not sized, or sized without a service level)");
+    if (needs.empty()) return Refusal("no intervals: the need of shifts is a day plan (a CSV with a start column)");
     for (GroupNeed& g : needs) std::replace(g.agents.begin(), g.agents.end(), -1, 0);
-    return {};
+    return Outcome::Done();
 }
 
-std::string ReadShiftsCsvRefusal(const std::string& text, const std::string& name, int intervalMinutes,
-                                 std::vector<ShiftTemplate>& shifts) {
+Outcome ReadShiftsCsv(const std::string& text, const std::string& name, int intervalMinutes,
+                      std::vector<ShiftTemplate>& shifts) {
     Table table;
     if (const Outcome read = ReadTable(
             text, name,
             {"name", "start", "end", "cost", "min", "max", "group", "break_minutes", "break_earliest", "break_latest"},
             {"name", "start", "end"}, table);
         !read.ok())
-        return read.message;
-    if (table.records.empty()) return name + ":" + std::to_string(table.headerLine) + ": no shifts after the header";
+        return read;
+    if (table.records.empty())
+        return Refusal(name + ":" + std::to_string(table.headerLine) + ": no shifts after the header");
     shifts.clear();
     for (const Record& r : table.records) {
         const std::string at = name + ":" + std::to_string(r.line) + ": ";
@@ -289,96 +277,82 @@ std::string ReadShiftsCsvRefusal(const std::string& text, const std::string& nam
         ShiftTemplate s;
         s.name = get("name");
         s.group = get("group");
-        if (s.name.empty()) return at + "the shift has no name";
+        if (s.name.empty()) return Refusal(at + "the shift has no name");
         // The plan's totals lines are the lines whose shift is "total".
         if (ColumnKey(s.name) == "total")
-            return at + "the shift name " + Quoted(s.name) + " is the word of the totals lines: name it otherwise";
-        if (std::string why = NameFault("shift name", s.name); !why.empty()) return at + why;
-        if (std::string why = NameFault("group name", s.group); !why.empty()) return at + why;
+            return Refusal(at + "the shift name " + Quoted(s.name) +
+                           " is the word of the totals lines: name it otherwise");
+        if (const Outcome bad = CheckName("shift name", s.name); !bad.ok()) return Refusal(at + bad.message);
+        if (const Outcome bad = CheckName("group name", s.group); !bad.ok()) return Refusal(at + bad.message);
         for (const ShiftTemplate& o : shifts)
             if (o.name == s.name && (o.group.empty() || s.group.empty() || o.group == s.group))
-                return at + "the shift " + Quoted(s.name) + " comes twice";
+                return Refusal(at + "the shift " + Quoted(s.name) + " comes twice");
         int end = 0;
         if (const Outcome why = ReadGridTime(get("start"), intervalMinutes, false, s.start); !why.ok())
-            return at + "the start " + why.message;
+            return Refusal(at + "the start " + why.message);
         if (const Outcome why = ReadGridTime(get("end"), intervalMinutes, true, end); !why.ok())
-            return at + "the end " + why.message;
+            return Refusal(at + "the end " + why.message);
         // An end at or before the start runs past midnight.
         s.length = end > s.start ? end - s.start : end - s.start + kMinutesPerDay;
         if (std::string c = get("cost"); !c.empty()) {
             long long cents = 0;
             if (!ReadCents(c, cents))
-                return at + "the cost " + Quoted(c) + " is not an amount from 0 to 1000000 with at most two decimals";
+                return Refusal(at + "the cost " + Quoted(c) +
+                               " is not an amount from 0 to 1000000 with at most two decimals");
             s.costCents = cents;
         }
         if (std::string v = get("min"); !v.empty())
-            if (const Outcome why = ReadPeople(v, s.min); !why.ok()) return at + "the min " + why.message;
+            if (const Outcome why = ReadPeople(v, s.min); !why.ok()) return Refusal(at + "the min " + why.message);
         if (std::string v = get("max"); !v.empty()) {
             int m = 0;
-            if (const Outcome why = ReadPeople(v, m); !why.ok()) return at + "the max " + why.message;
+            if (const Outcome why = ReadPeople(v, m); !why.ok()) return Refusal(at + "the max " + why.message);
             s.max = m;
         }
         if (s.max && s.min > *s.max)
-            return at + "the min " + std::to_string(s.min) + " is above the max " + std::to_string(*s.max);
+            return Refusal(at + "the min " + std::to_string(s.min) + " is above the max " + std::to_string(*s.max));
 
         const std::string bm = get("break_minutes"), be = get("break_earliest"), bl = get("break_latest");
         long long minutes = 0;
         if (!bm.empty() && !WholeNumber(bm, minutes))
-            return at + "the break_minutes " + Quoted(bm) + " is not a whole number of minutes";
+            return Refusal(at + "the break_minutes " + Quoted(bm) + " is not a whole number of minutes");
         if (minutes == 0) {
-            if (!be.empty() || !bl.empty()) return at + "a break window without break_minutes";
+            if (!be.empty() || !bl.empty()) return Refusal(at + "a break window without break_minutes");
         } else {
             if (minutes % intervalMinutes != 0)
-                return at + "the break of " + std::to_string(minutes) + " minutes is not a whole number of " +
-                       std::to_string(intervalMinutes) + "-minute intervals";
+                return Refusal(at + "the break of " + std::to_string(minutes) + " minutes is not a whole number of " +
+                               std::to_string(intervalMinutes) + "-minute intervals");
             if (minutes >= s.length)
-                return at + "the break of " + std::to_string(minutes) + " minutes is not shorter than the shift (" +
-                       std::to_string(s.length) + " minutes)";
+                return Refusal(at + "the break of " + std::to_string(minutes) +
+                               " minutes is not shorter than the shift (" + std::to_string(s.length) + " minutes)");
             s.breakMinutes = static_cast<int>(minutes);
             s.breakEarliest = 0;
             s.breakLatest = s.length;
             if (!be.empty()) {
                 int t = 0;
                 if (const Outcome why = ReadGridTime(be, intervalMinutes, false, t); !why.ok())
-                    return at + "the break_earliest " + why.message;
+                    return Refusal(at + "the break_earliest " + why.message);
                 s.breakEarliest = Offset(s.start, t);
                 if (s.breakEarliest >= s.length)
-                    return at + "the break_earliest " + ClockText(t) + " is outside the shift " + ClockText(s.start) +
-                           "-" + ClockText(s.end());
+                    return Refusal(at + "the break_earliest " + ClockText(t) + " is outside the shift " +
+                                   ClockText(s.start) + "-" + ClockText(s.end()));
             }
             if (!bl.empty()) {
                 int t = 0;
                 if (const Outcome why = ReadGridTime(bl, intervalMinutes, true, t); !why.ok())
-                    return at + "the break_latest " + why.message;
+                    return Refusal(at + "the break_latest " + why.message);
                 s.breakLatest = Offset(s.start, t);
                 if (s.breakLatest == 0) s.breakLatest = kMinutesPerDay;  // the start again, a day on
                 if (s.breakLatest > s.length)
-                    return at + "the break_latest " + ClockText(t) + " is outside the shift " + ClockText(s.start) +
-                           "-" + ClockText(s.end());
+                    return Refusal(at + "the break_latest " + ClockText(t) + " is outside the shift " +
+                                   ClockText(s.start) + "-" + ClockText(s.end()));
             }
             if (s.breakLatest - s.breakEarliest < s.breakMinutes)
-                return at + "the break of " + std::to_string(minutes) + " minutes does not fit between " +
-                       ClockText(s.start + s.breakEarliest) + " and " + ClockText(s.start + s.breakLatest);
+                return Refusal(at + "the break of " + std::to_string(minutes) + " minutes does not fit between " +
+                               ClockText(s.start + s.breakEarliest) + " and " + ClockText(s.start + s.breakLatest));
         }
         shifts.push_back(std::move(s));
     }
-    return {};
-}
-
-}  // namespace
-
-Outcome ReadNeedCsv(const std::string& text, const std::string& name, int intervalMinutes,
-                    std::vector<GroupNeed>& needs) {
-    return Refusal(ReadNeedCsvRefusal(text, name, intervalMinutes, needs));
-}
-
-Outcome NeedFromDayPlan(const std::vector<PlanRow>& rows, int intervalMinutes, std::vector<GroupNeed>& needs) {
-    return Refusal(NeedFromDayPlanRefusal(rows, intervalMinutes, needs));
-}
-
-Outcome ReadShiftsCsv(const std::string& text, const std::string& name, int intervalMinutes,
-                      std::vector<ShiftTemplate>& shifts) {
-    return Refusal(ReadShiftsCsvRefusal(text, name, intervalMinutes, shifts));
+    return Outcome::Done();
 }
 
 }  // namespace vosk

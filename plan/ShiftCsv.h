@@ -5,8 +5,8 @@
 //  - the shift templates: name, start, end, and optionally cost, min, max,
 //    group, break_minutes, break_earliest, break_latest;
 //  - the need: start, agents, and optionally group.
-// Every time is hh:mm on the interval grid. A reader gives an empty string
-// when the file is good, else "name:line: why" for its first fault.
+// Every time is hh:mm on the interval grid. A reader gives Done when the
+// file is good, else Malformed with "name:line: why" for its first fault.
 #pragma once
 
 #include <string>
