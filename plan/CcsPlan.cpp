@@ -605,7 +605,8 @@ struct DayTotals {
             peakTrunksStart = row["start"];
         }
     }
-    // How many intervals the sums leave out or hold short; empty when none.
+    // The totals row's error column: how many intervals the sums leave out
+    // or hold short; empty when none. The row is written either way.
     std::string error() const {
         auto of = [&](int n, const char* one, const char* many) {
             return std::to_string(n) + " of " + std::to_string(intervals) + " intervals " + (n == 1 ? one : many);
