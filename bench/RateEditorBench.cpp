@@ -37,7 +37,7 @@ public:
     NoPrinter() : Printer("none") {}
 
 protected:
-    PrinterResult deliver(std::string_view) override { return {true, ""}; }
+    Outcome deliver(std::string_view) override { return Outcome::Done(); }
 };
 
 // A folder with a one-topic V.HLP and `records` records of `size` bytes

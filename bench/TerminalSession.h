@@ -37,9 +37,9 @@ public:
         in_ = fdopen(slave_, "r");
         out_ = fdopen(dup(slave_), "w");
         reader_ = std::thread([this] { drain(); });
-        std::string error;
-        device_ = NcursesDevice::openOn(in_, out_, term, error);
-        if (!device_) throw std::runtime_error(error);
+        OpenedTerminal opened = NcursesDevice::openOn(in_, out_, term);
+        if (!opened.ok()) throw std::runtime_error(opened.message);
+        device_ = std::move(opened.device);
         settle();
     }
     ~TerminalSession() {

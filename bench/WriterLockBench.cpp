@@ -130,7 +130,7 @@ VOSK_BENCH(writer_lock) {
         WriterLock lock = LockForWriting(dir.fd, "vcomm.dat");
         const double waited = Ms(t0, Clock::now());
         const double cpu = CpuMs() - cpu0;
-        if (lock.status() != WriterLockStatus::Busy) std::abort();
+        if (lock.taken().status != Status::Busy) std::abort();
         close(other);
         Report("a lock that stays held: refused after", waited, "ms");
         Report("processor time used by that wait", cpu, "ms");

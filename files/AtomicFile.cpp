@@ -32,36 +32,33 @@ std::string ModeText(mode_t mode) {
 // Where a save lands once its name's symlinks are followed (files/LinkRule).
 using SaveTarget = LinkedName;
 
-// Why the file in place may not be replaced, or empty when it may. The new
-// file takes the old one's place, so a save needs what changing the old file
-// in place would need: the user may read it (its contents are never lost
+// Whether the file in place may be replaced, and why not. The new file
+// takes the old one's place, so a save needs what changing the old file in
+// place would need: the user may read it (its contents are never lost
 // unseen) and write it. The mode bits count even for root, who passes every
-// permission check: a file that nobody may write is left alone. err gets the
-// system error that stands for the refusal.
-std::string ReplaceRefusal(const SaveTarget& t, int& err) {
+// permission check: a file that nobody may write is left alone. A refusal
+// carries the system error that stands for it.
+Outcome ReplaceRefusal(const SaveTarget& t) {
     const struct stat& st = t.file;
-    err = EISDIR;
-    if (S_ISDIR(st.st_mode)) return ErrorText(EISDIR);
+    if (S_ISDIR(st.st_mode)) return Outcome::Fail(ErrorText(EISDIR), EISDIR);
     // A device, FIFO or socket under the name (often through a symlink) is
     // never replaced by a plain file.
-    err = EPERM;
-    if (!S_ISREG(st.st_mode)) return "not a regular file";
+    if (!S_ISREG(st.st_mode)) return Outcome::Fail("not a regular file", EPERM);
     std::string about = "mode " + ModeText(st.st_mode);
     if (st.st_uid != geteuid()) about += ", owner " + UserName(st.st_uid);
     if (faccessat(t.folder.get(), t.name.c_str(), R_OK, AT_EACCESS) != 0) {
-        err = errno;
-        std::string why = ErrorText(err);
-        return "it exists but could not be read (" + why + "; " + about +
-               "), so its contents would be lost: rename it to start a new one";
+        const int err = errno;
+        return Outcome::Fail("it exists but could not be read (" + ErrorText(err) + "; " + about +
+                                 "), so its contents would be lost: rename it to start a new one",
+                             err);
     }
-    err = EACCES;
-    if ((st.st_mode & 0222) == 0) return "it is read-only (" + about + ")";
+    if ((st.st_mode & 0222) == 0) return Outcome::Fail("it is read-only (" + about + ")", EACCES);
     if (faccessat(t.folder.get(), t.name.c_str(), W_OK, AT_EACCESS) != 0) {
-        err = errno;
-        if (err == EACCES || err == EPERM) return "you may not write it (" + about + ")";
-        return ErrorText(err);
+        const int err = errno;
+        if (err == EACCES || err == EPERM) return Outcome::Fail("you may not write it (" + about + ")", err);
+        return Outcome::Fail(ErrorText(err), err);
     }
-    return "";
+    return Outcome::Done();
 }
 
 // The names our temporaries get: ".sup.dat.tmp" and six letters or digits.
@@ -236,12 +233,14 @@ Outcome LockTarget(const std::string& path, SaveTarget& target, WriterLock& lock
         if (!FollowLinks(path, first)) return SystemFailure("could not save " + path);
         if (Outcome refused = LinkRefusal(path, first); !refused.ok()) return refused;
         lock = LockForWriting(first.folder.get(), first.name);
-        if (lock.status() == WriterLockStatus::Busy)
+        const Outcome& taken = lock.taken();
+        if (taken.status == Status::Busy)
             return Outcome::With(Status::Busy, path + " is being saved by another program; not saved", EBUSY);
-        if (lock.status() == WriterLockStatus::Ended)
+        if (taken.status == Status::Ending)
             return Outcome::With(Status::Ending, path + " was not saved: the program is ending", ECANCELED);
-        if (lock.status() == WriterLockStatus::Failed)
-            return Outcome::With(Status::LockFailed, "could not save " + path + ": " + lock.reason(), lock.error());
+        if (taken.status == Status::LockFailed)
+            return Outcome::With(Status::LockFailed, "could not save " + path + ": " + taken.message,
+                                 taken.systemError);
         if (!FollowLinks(path, target)) return SystemFailure("could not save " + path);
         if (SameFolder(first, target) && first.name == target.name) return LinkRefusal(path, target);
         lock.release();
@@ -301,10 +300,9 @@ Outcome SaveFileAtomically(const std::string& path, const SaveWriter& writer, Ne
     SaveTarget target;
     WriterLock lock;
     if (Outcome locked = LockTarget(path, target, lock); !locked.ok()) return locked;
-    int refusalError = EPERM;
-    std::string refusal;
-    if (target.exists) refusal = ReplaceRefusal(target, refusalError);
-    if (!refusal.empty()) return Failure("could not save " + path + ": " + refusal, refusalError);
+    if (target.exists)
+        if (const Outcome refused = ReplaceRefusal(target); !refused.ok())
+            return Failure("could not save " + path + ": " + refused.message, refused.systemError);
 
     // The folder stays locked until this save's temporary is gone (the lock
     // goes with target.folder), so that a save removing stale temporaries

@@ -145,54 +145,66 @@ private:
 // holder's release.
 constexpr mode_t LockFileMode = 0666;
 
-enum class Try { Locked, Busy, Again, Ended, NoNewFile, Failed };
+// What one try at the lock gives: the lock (Locked), a lock another writer
+// held to the deadline, or held with no wait in the kernel to be had (Busy),
+// a lock file not yet open to us, worth a wait (NotOpenYet), a name that
+// changed hands meanwhile (Again), the program's end (Ended), a folder that
+// takes no new file (NoNewFile) or anything else (Failed).
+enum class Try { Locked, Busy, NotOpenYet, Again, Ended, NoNewFile, Failed };
+
+struct Attempt {
+    Try next = Try::Again;
+    int fd = -1;       // the locked lock file, when Locked
+    Outcome why = {};  // NotOpenYet, NoNewFile, Failed: what is in the way, with the system's error
+};
+
+Attempt Refused(Try next, std::string why, int err) { return {next, -1, Outcome::Fail(std::move(why), err)}; }
 
 // Once locked: the name must still hold the file locked, else the writer
 // before us removed it (or it was swapped meanwhile) and the lock is worth
 // nothing.
-Try Checked(int folder, const std::string& lockName, int& fd) {
+Attempt Checked(int folder, const std::string& lockName, int fd) {
     struct stat mine, named;
     if (fstat(fd, &mine) != 0 || fstatat(folder, lockName.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
         !SameFile(mine, named) || !S_ISREG(mine.st_mode) || mine.st_nlink != 1) {
         close(fd);
-        fd = -1;
-        return Try::Again;
+        return {Try::Again};
     }
-    return Try::Locked;
+    return {Try::Locked, fd};
 }
 
 // One try at the lock: make the lock file or open the one there, lock it,
 // waiting in the kernel for another holder up to wait's deadline, and check
-// that the name still holds what was locked. Busy with an empty reason:
-// held to the deadline (or held, and no wait in the kernel to be had); with
-// a reason: the lock file is not yet open to us.
-Try TryLock(int folder, const std::string& lockName, LockWait& wait, int& fd, int& err, std::string& reason) {
+// that the name still holds what was locked.
+Attempt TryLock(int folder, const std::string& lockName, LockWait& wait) {
     bool made = false;
     // Open for writing as well as reading: where flock is made of byte-range
     // locks (NFS), an exclusive lock needs a descriptor open for writing.
     int readWriteError = 0;  // why the lock file opened only for reading
-    fd = openat(folder, lockName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, LockFileMode);
+    int fd =
+        openat(folder, lockName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, LockFileMode);
     if (fd >= 0) {
         made = true;
     } else if (errno != EEXIST) {
-        err = errno;
-        if (err == EACCES || err == EPERM || err == EROFS || err == ENOSPC || err == EDQUOT) return Try::NoNewFile;
-        reason = lockName + " could not be made: " + std::strerror(err);
-        return Try::Failed;
+        const int err = errno;
+        const std::string why = lockName + " could not be made: " + std::strerror(err);
+        if (err == EACCES || err == EPERM || err == EROFS || err == ENOSPC || err == EDQUOT)
+            return Refused(Try::NoNewFile, why, err);
+        return Refused(Try::Failed, why, err);
     } else {
         // Looked at before it is opened, so that a device or FIFO planted
         // under the name is never opened at all.
         struct stat st;
-        if (fstatat(folder, lockName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return Try::Again;  // just removed
-        if (S_ISREG(st.st_mode) && st.st_nlink == 0) return Try::Again;  // removed while it was looked at
+        if (fstatat(folder, lockName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {Try::Again};  // just removed
+        if (S_ISREG(st.st_mode) && st.st_nlink == 0) return {Try::Again};  // removed while it was looked at
         if (!S_ISREG(st.st_mode) || st.st_nlink != 1) {
-            err = EPERM;
-            reason = lockName + " is in the way (not a lock file: " +
-                     (S_ISLNK(st.st_mode)   ? "a symlink"
-                      : S_ISREG(st.st_mode) ? "a file with other names"
-                                            : "not a plain file") +
-                     "); remove it";
-            return Try::Failed;
+            return Refused(Try::Failed,
+                           lockName + " is in the way (not a lock file: " +
+                               (S_ISLNK(st.st_mode)   ? "a symlink"
+                                : S_ISREG(st.st_mode) ? "a file with other names"
+                                                      : "not a plain file") +
+                               "); remove it",
+                           EPERM);
         }
         fd = openat(folder, lockName.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
@@ -203,12 +215,12 @@ Try TryLock(int folder, const std::string& lockName, LockWait& wait, int& fd, in
             fd = openat(folder, lockName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         }
         if (fd < 0) {
-            err = errno;
-            if (err == ENOENT) return Try::Again;
+            const int err = errno;
+            if (err == ENOENT) return {Try::Again};
             // Another writer's new lock file may not be readable for the
             // instant before it gets its mode: worth a wait.
-            reason = "its lock file " + lockName + " could not be opened: " + std::strerror(err);
-            return err == EACCES ? Try::Busy : Try::Failed;
+            return Refused(err == EACCES ? Try::NotOpenYet : Try::Failed,
+                           "its lock file " + lockName + " could not be opened: " + std::strerror(err), err);
         }
     }
     // A lock file made under a strict umask still opens for every writer.
@@ -216,25 +228,24 @@ Try TryLock(int folder, const std::string& lockName, LockWait& wait, int& fd, in
         [[maybe_unused]] int ignored = fchmod(fd, LockFileMode);
     }
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        err = errno;
+        int err = errno;
         if (err == EWOULDBLOCK || err == EINTR) err = wait.lock(fd);
         if (err == 0) return Checked(folder, lockName, fd);
         close(fd);
-        fd = -1;
         // Held to the deadline; or held, and no timer for a wait in the
         // kernel: the caller sleeps and tries again.
-        if (err == EWOULDBLOCK || err == ENOSYS) return Try::Busy;
-        if (err == ECANCELED) return Try::Ended;
+        if (err == EWOULDBLOCK || err == ENOSYS) return {Try::Busy};
+        if (err == ECANCELED) return {Try::Ended};
         if (err == EBADF && readWriteError != 0) {
             // Byte-range locks refuse a descriptor open only for reading.
             // Another writer's new lock file is not writable for the
             // instant before it gets its mode: worth a wait, as above.
-            err = readWriteError;
-            reason = "its lock file " + lockName + " could not be opened for writing: " + std::strerror(err);
-            return err == EACCES ? Try::Busy : Try::Failed;
+            return Refused(
+                readWriteError == EACCES ? Try::NotOpenYet : Try::Failed,
+                "its lock file " + lockName + " could not be opened for writing: " + std::strerror(readWriteError),
+                readWriteError);
         }
-        reason = lockName + " could not be locked: " + std::strerror(err);
-        return Try::Failed;
+        return Refused(Try::Failed, lockName + " could not be locked: " + std::strerror(err), err);
     }
     return Checked(folder, lockName, fd);
 }
@@ -250,11 +261,9 @@ void SetLockWaitEndCheck(bool (*check)()) { gEndCheck = check; }
 WriterLock& WriterLock::operator=(WriterLock&& other) noexcept {
     if (this != &other) {
         release();
-        status_ = other.status_;
-        error_ = other.error_;
-        reason_ = std::move(other.reason_);
+        taken_ = std::move(other.taken_);
         holding_ = other.holding_;
-        other.status_ = WriterLockStatus::Failed;
+        other.taken_ = Outcome::Fail("");
         other.holding_ = 0;
     }
     return *this;
@@ -262,7 +271,6 @@ WriterLock& WriterLock::operator=(WriterLock&& other) noexcept {
 
 void WriterLock::release() {
     if (!held()) return;
-    status_ = WriterLockStatus::Failed;
     std::vector<HeldLock>& held = HeldLocks();
     auto it = std::find_if(held.begin(), held.end(), [this](const HeldLock& h) { return h.id == holding_; });
     holding_ = 0;
@@ -280,18 +288,22 @@ void WriterLock::release() {
 
 WriterLock LockForWriting(int folder, const std::string& name, std::chrono::milliseconds wait) {
     WriterLock result;
+    auto notHeld = [&](Status status, std::string why, int err) {
+        result.taken_ = Outcome::With(status, std::move(why), err);
+        return std::move(result);
+    };
     const std::string lockName = LockFileName(name);
     struct stat dir;
     if (fstat(folder, &dir) != 0) {
-        result.error_ = errno;
-        result.reason_ = std::string("its folder could not be looked at: ") + std::strerror(errno);
-        return result;
+        const int err = errno;
+        return notHeld(Status::LockFailed, std::string("its folder could not be looked at: ") + std::strerror(err),
+                       err);
     }
     std::vector<HeldLock>& held = HeldLocks();
     for (HeldLock& h : held) {
         if (h.folderDevice == dir.st_dev && h.folderInode == dir.st_ino && h.name == lockName) {
             ++h.users;
-            result.status_ = WriterLockStatus::Held;
+            result.taken_ = Outcome::Done();
             result.holding_ = h.id;
             return result;
         }
@@ -299,33 +311,23 @@ WriterLock LockForWriting(int folder, const std::string& name, std::chrono::mill
 
     LockWait waiting(Clock::now() + wait);
     std::chrono::milliseconds pause{1};
-    int fd = -1;
+    Attempt tried;
     int changes = 0;
     for (;;) {
-        int err = 0;
-        std::string reason;
-        const Try t = TryLock(folder, lockName, waiting, fd, err, reason);
+        tried = TryLock(folder, lockName, waiting);
+        const Try t = tried.next;
         if (t == Try::Locked) break;
         // The name changed hands: again at once, unless it keeps changing.
         if (t == Try::Again && ++changes <= 10) continue;
-        if (t == Try::NoNewFile || t == Try::Failed) {
-            result.status_ = t == Try::NoNewFile ? WriterLockStatus::NoNewFile : WriterLockStatus::Failed;
-            result.error_ = err;
-            result.reason_ = reason;
-            return result;
-        }
-        if (t == Try::Ended || waiting.ending()) {
-            result.status_ = WriterLockStatus::Ended;
-            result.error_ = ECANCELED;
-            result.reason_ = "the program is ending";
-            return result;
-        }
+        // A folder that takes no new file is no lock refused: the save
+        // goes on, and says why it could not be made there.
+        if (t == Try::NoNewFile) return notHeld(Status::Failed, tried.why.message, tried.why.systemError);
+        if (t == Try::Failed) return notHeld(Status::LockFailed, tried.why.message, tried.why.systemError);
+        if (t == Try::Ended || waiting.ending()) return notHeld(Status::Ending, "the program is ending", ECANCELED);
         if (waiting.pastDeadline()) {
             // A lock file that stayed unreadable is not another save.
-            result.status_ = reason.empty() ? WriterLockStatus::Busy : WriterLockStatus::Failed;
-            result.error_ = reason.empty() ? EBUSY : err;
-            result.reason_ = reason;
-            return result;
+            if (t == Try::NotOpenYet) return notHeld(Status::LockFailed, tried.why.message, tried.why.systemError);
+            return notHeld(Status::Busy, "another writer held it for the whole wait", EBUSY);
         }
         // No lock file to wait on in the kernel (a new one not yet open to
         // us, names changing hands): a short sleep, then again.
@@ -340,10 +342,10 @@ WriterLock LockForWriting(int folder, const std::string& name, std::chrono::mill
     h.folderInode = dir.st_ino;
     h.name = lockName;
     h.folder = fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    h.lock = fd;
+    h.lock = tried.fd;
     h.users = 1;
     held.push_back(std::move(h));
-    result.status_ = WriterLockStatus::Held;
+    result.taken_ = Outcome::Done();
     result.holding_ = held.back().id;
     return result;
 }

@@ -36,6 +36,8 @@
 #include <cstdint>
 #include <string>
 
+#include "files/Outcome.h"
+
 namespace vosk {
 
 // How long a writer waits for another one's save of the same file: many
@@ -56,15 +58,14 @@ int LockWaitSignal();
 // whose signals end them at once) a wait is ended only by its bound.
 void SetLockWaitEndCheck(bool (*check)());
 
-enum class WriterLockStatus {
-    Held,
-    Busy,       // another writer held it for the whole wait
-    Ended,      // the program was asked to end while it waited: not held
-    NoNewFile,  // the folder takes no new file (read-only, full, not ours to
-                // write), so no save can be made there either: not held
-    Failed,     // anything else; reason() says why
-};
-
+// A writer's lock, held or not, and how taking it went (files/Outcome): Ok
+// once held; Busy when another writer held it for the whole wait (with
+// EBUSY); Ending when the program was asked to end while it waited
+// (ECANCELED); Failed when the folder takes no new file (read-only, full,
+// not ours to write), so no save can be made there either; LockFailed for
+// anything else in the way, the message saying what (".rates.dat.lock is in
+// the way (not a lock file: a symlink); remove it"). Only Busy, Ending and
+// LockFailed are a save refused for its lock (Outcome::lockRefused).
 class WriterLock {
 public:
     WriterLock() = default;
@@ -74,13 +75,10 @@ public:
     WriterLock& operator=(const WriterLock&) = delete;
     ~WriterLock() { release(); }
 
-    WriterLockStatus status() const { return status_; }
-    bool held() const { return status_ == WriterLockStatus::Held; }
-    // The system's error behind a lock not held (EBUSY when Busy,
-    // ECANCELED when Ended).
-    int error() const { return error_; }
-    // Plain words for Failed, e.g. ".rates.dat.lock is not a plain file".
-    const std::string& reason() const { return reason_; }
+    bool held() const { return holding_ != 0; }
+    // How taking the lock went; a lock let go keeps it. Failed for one never
+    // taken.
+    const Outcome& taken() const { return taken_; }
 
     // Lets go before the lock goes out of scope.
     void release();
@@ -88,9 +86,7 @@ public:
 private:
     friend WriterLock LockForWriting(int, const std::string&, std::chrono::milliseconds);
 
-    WriterLockStatus status_ = WriterLockStatus::Failed;
-    int error_ = 0;
-    std::string reason_;
+    Outcome taken_ = Outcome::Fail("");
     std::uint64_t holding_ = 0;  // the held lock's entry in this process, when held
 };
 

@@ -60,7 +60,7 @@ void ListPrinter::EndList() {
     ++lineCount_;
 }
 
-PrinterResult ListPrinter::FinishList() {
+Outcome ListPrinter::FinishList() {
     printer_.write(FormFeed);
     printer_.write(CrLf);
     return printer_.endJob();

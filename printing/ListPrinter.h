@@ -50,7 +50,7 @@ public:
     // without body lines.
     void EndList();
     // Form feed, CR LF, and the job goes to the printer.
-    PrinterResult FinishList();
+    Outcome FinishList();
 
     std::int16_t pageNumber() const { return pageNumber_; }
     std::uint8_t lineCount() const { return lineCount_; }

@@ -29,8 +29,14 @@ std::string_view Trim(std::string_view s) {
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
 }
 
-PrinterResult Failure(const std::string& destination, const char* what, const std::string& why) {
-    return {false, "Printer " + destination + " " + what + ": " + why};
+// "Printer DESTINATION WHAT: WHY", with the system's error behind it.
+Outcome Failure(const std::string& destination, const char* what, const std::string& why, int systemError = 0) {
+    return Outcome::Fail("Printer " + destination + " " + what + ": " + why, systemError);
+}
+
+// The same, for a system error: WHY is its text.
+Outcome SystemFailure(const std::string& destination, const char* what, int systemError) {
+    return Failure(destination, what, std::strerror(systemError), systemError);
 }
 
 // Keeps SIGPIPE from killing the program while it writes to a printer: the
@@ -124,23 +130,23 @@ std::string NoResponse(int ms) {
 
 // What a job cut short because the program is ending says (seldom seen: the
 // program ends at its next wait).
-PrinterResult Stopped(const std::string& destination) {
-    return Failure(destination, "stopped", "the program is ending");
+Outcome Stopped(const std::string& destination) {
+    return Failure(destination, "stopped", "the program is ending", ECANCELED);
 }
 
 // Sends a job to a device or a plain file, appended.
-PrinterResult DeliverToPath(const std::string& path, std::string_view job) {
+Outcome DeliverToPath(const std::string& path, std::string_view job) {
     int flags = O_WRONLY | O_NONBLOCK | O_APPEND | O_NOCTTY;
     struct stat st;
     if (::stat(path.c_str(), &st) != 0) {
         // A missing device is a missing printer; only a plain file is made.
-        if (errno != ENOENT || path.rfind("/dev/", 0) == 0) return Failure(path, "not ready", std::strerror(errno));
+        if (errno != ENOENT || path.rfind("/dev/", 0) == 0) return SystemFailure(path, "not ready", errno);
         flags |= O_CREAT;
     }
     // A list written to a plain file follows a symlink only by the save's
     // rule, so a link another user planted cannot make it write elsewhere.
     const OpenedForWriting opened = OpenUnderLinkRule(path, flags, 0644, "a print job");
-    if (!opened.ok()) return Failure(path, "not ready", opened.message);
+    if (!opened.ok()) return Failure(path, "not ready", opened.message, opened.systemError);
     const int fd = opened.fd;
 
     SigpipeGuard guard;
@@ -161,10 +167,10 @@ PrinterResult DeliverToPath(const std::string& path, std::string_view job) {
     }
     int closeErr = ::close(fd) == 0 ? 0 : errno;
     if (err == ECANCELED) return Stopped(path);
-    if (err == ETIMEDOUT) return Failure(path, "not ready", NoResponse(PrinterReadyTimeoutMs));
-    if (err != 0) return Failure(path, "failed", std::strerror(err));
-    if (closeErr != 0 && closeErr != EINTR) return Failure(path, "failed", std::strerror(closeErr));
-    return {};
+    if (err == ETIMEDOUT) return Failure(path, "not ready", NoResponse(PrinterReadyTimeoutMs), ETIMEDOUT);
+    if (err != 0) return SystemFailure(path, "failed", err);
+    if (closeErr != 0 && closeErr != EINTR) return SystemFailure(path, "failed", closeErr);
+    return Outcome::Done();
 }
 
 long long MonotonicMs() {
@@ -186,16 +192,16 @@ std::string FirstLine(const std::string& text) {
 // a process group of its own, so that a command that never reads or never
 // ends (its children included) is ended whole when timeoutMs pass without
 // progress, or at once when the program is to end.
-PrinterResult DeliverToCommand(const std::string& destination, const std::string& command, std::string_view job,
-                               int timeoutMs) {
+Outcome DeliverToCommand(const std::string& destination, const std::string& command, std::string_view job,
+                         int timeoutMs) {
     if (command.empty()) return Failure(destination, "not ready", "no command given");
     int in[2], err[2];
-    if (::pipe2(in, O_CLOEXEC) != 0) return Failure(destination, "not ready", std::strerror(errno));
+    if (::pipe2(in, O_CLOEXEC) != 0) return SystemFailure(destination, "not ready", errno);
     if (::pipe2(err, O_CLOEXEC) != 0) {
         int e = errno;
         ::close(in[0]);
         ::close(in[1]);
-        return Failure(destination, "not ready", std::strerror(e));
+        return SystemFailure(destination, "not ready", e);
     }
 
     posix_spawn_file_actions_t actions;
@@ -229,7 +235,7 @@ PrinterResult DeliverToCommand(const std::string& destination, const std::string
     if (spawnErr != 0) {
         ::close(in[1]);
         ::close(err[0]);
-        return Failure(destination, "not ready", std::strerror(spawnErr));
+        return SystemFailure(destination, "not ready", spawnErr);
     }
     ::fcntl(in[1], F_SETFL, O_NONBLOCK);
 
@@ -294,14 +300,14 @@ PrinterResult DeliverToCommand(const std::string& destination, const std::string
 
     std::string said = FirstLine(errText);
     auto withSaid = [&](std::string why) { return said.empty() ? why : why + ": " + said; };
-    if (timedOut) return Failure(destination, "not ready", NoResponse(timeoutMs));
+    if (timedOut) return Failure(destination, "not ready", NoResponse(timeoutMs), ETIMEDOUT);
     if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
         return Failure(destination, "failed", withSaid("exit status " + std::to_string(WEXITSTATUS(status))));
     if (WIFSIGNALED(status))
         return Failure(destination, "failed",
                        withSaid(std::string("stopped by signal ") + std::to_string(WTERMSIG(status))));
-    if (writeErr != 0) return Failure(destination, "failed", withSaid(std::strerror(writeErr)));
-    return {};
+    if (writeErr != 0) return Failure(destination, "failed", withSaid(std::strerror(writeErr)), writeErr);
+    return Outcome::Done();
 }
 
 bool OnPath(const char* program) {
@@ -332,14 +338,14 @@ void Printer::writeLine(std::string_view text) {
     job_.append("\r\n");
 }
 
-PrinterResult Printer::endJob() {
+Outcome Printer::endJob() {
     std::string job;
     job.swap(job_);
-    if (job.empty()) return {};
+    if (job.empty()) return Outcome::Done();
     return deliver(job);
 }
 
-PrinterResult Printer::deliver(std::string_view job) {
+Outcome Printer::deliver(std::string_view job) {
     std::string_view dest = Trim(destination_);
     if (!dest.empty() && dest.front() == '|')
         return DeliverToCommand(destination_, std::string(Trim(dest.substr(1))), job, spoolerTimeoutMs_);

@@ -10,8 +10,8 @@
 // input. The command comes only from the installation settings or the
 // environment, never from anything typed at the screens.
 //
-// A failed job never stops the program: endJob() returns a short message that
-// names the destination, for the caller to show (windows/PrinterFailure.h). The
+// A failed job never stops the program: endJob() fails with a short message
+// that names the destination, for the caller to show (windows/PrinterFailure.h). The
 // job's bytes are dropped either way, so the next job starts clean. Handing a
 // job over waits at most a bounded time (a spooler command that hangs is
 // ended with its whole process group) and gives up at once when a signal
@@ -23,16 +23,11 @@
 #include <string>
 #include <string_view>
 
+#include "files/Outcome.h"
+
 namespace vosk {
 
 struct InstallationSettings;
-
-// The outcome of handing a job over: ok, or a message for the user.
-struct PrinterResult {
-    bool ok = true;
-    std::string message;
-    explicit operator bool() const { return ok; }
-};
 
 // How long a spooler command may go without taking input or ending.
 inline constexpr int SpoolerTimeoutMs = 10000;
@@ -67,12 +62,14 @@ public:
     const std::string& pendingJob() const { return job_; }
 
     // Hands the collected bytes to the destination and starts a new job. An
-    // empty job sends nothing and succeeds.
-    PrinterResult endJob();
+    // empty job sends nothing and succeeds. A job not handed over is Failed,
+    // with the message for the user ("Printer /dev/lp0 not ready: ...") and
+    // the system's error behind it where there is one.
+    Outcome endJob();
 
 protected:
     // Sends one whole job; overridden by test printers.
-    virtual PrinterResult deliver(std::string_view job);
+    virtual Outcome deliver(std::string_view job);
 
 private:
     std::string destination_;

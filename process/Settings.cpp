@@ -124,7 +124,7 @@ InstallationSettings LoadInstallationSettings(std::vector<SettingsProblem>* prob
         if (file.ok()) {
             s = ParseInstallationSettings(file.text, problems, path);
         } else {
-            s.fileProblem = file.reason();
+            s.fileRead = file;
             if (problems)
                 problems->push_back({named, named ? "VOSK_CONF names " + path + ", which " + file.reason()
                                                   : "the settings file " + path + " " + file.reason() +
@@ -159,9 +159,9 @@ std::vector<std::string> UnsetPasswordsText(const InstallationSettings& settings
     if (settings.file.empty()) {
         text.push_back("No settings file was found; looked for:");
         for (const std::string& f : settings.lookedFor) text.push_back("  " + f);
-    } else if (!settings.fileProblem.empty()) {
+    } else if (!settings.fileRead.ok()) {
         text.push_back("The settings file " + settings.file);
-        text.push_back(settings.fileProblem + ".");
+        text.push_back(settings.fileRead.message + ".");
     } else {
         text.push_back("The settings file " + settings.file);
         text.push_back(std::string("sets no ") + (system && sw ? "initialSystemPassword or initialSwitchPassword."

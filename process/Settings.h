@@ -23,6 +23,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/Outcome.h"
+
 namespace vosk {
 
 // Longest password a setup record can hold.
@@ -41,9 +43,9 @@ struct InstallationSettings {
     // Where they came from, for messages: the file read (or the one that
     // could not be read); empty when none was found.
     std::string file = {};
-    // Why file gave nothing, e.g. "could not be read (Permission denied)";
-    // empty when it was read.
-    std::string fileProblem = {};
+    // How reading file went: not ok when it gave nothing, the message saying
+    // why after the file's name, e.g. "could not be read (Permission denied)".
+    Outcome fileRead = {};
     // Every file looked for, in order.
     std::vector<std::string> lookedFor = {};
 };

@@ -250,28 +250,28 @@ void RestoreAndAbort() {
 
 namespace ncurses {
 
-std::unique_ptr<NcursesDevice::Impl> Start(std::FILE* in, std::FILE* out, const char* term,
-                                           const TerminalOptions& options, std::string& error) {
+StartedTerminal Start(std::FILE* in, std::FILE* out, const char* term, const TerminalOptions& options) {
+    StartedTerminal started;
+    auto failed = [&](std::string why) {
+        static_cast<Outcome&>(started) = Outcome::Fail(std::move(why));
+        return std::move(started);
+    };
     const char* termName = term ? term : std::getenv("TERM");
-    if (termName == nullptr || termName[0] == '\0') {
-        error = "The terminal type is not known: set TERM (for example TERM=xterm-256color).";
-        return nullptr;
-    }
+    if (termName == nullptr || termName[0] == '\0')
+        return failed("The terminal type is not known: set TERM (for example TERM=xterm-256color).");
     SCREEN* sp = newterm(term, out, in);
-    if (sp == nullptr) {
-        error = std::string("The terminal type \"") + termName +
-                "\" is not known here: set TERM to a terminal this system knows (for example xterm-256color).";
-        return nullptr;
-    }
+    if (sp == nullptr)
+        return failed(std::string("The terminal type \"") + termName +
+                      "\" is not known here: set TERM to a terminal this system knows (for example xterm-256color).");
     set_term(sp);
     if (!ValidCap(tigetstr("cup"))) {
         endwin();
         delscreen(sp);
-        error = std::string("The terminal \"") + termName +
-                "\" cannot place the cursor; a full-screen terminal (for example xterm-256color) is needed.";
-        return nullptr;
+        return failed(std::string("The terminal \"") + termName +
+                      "\" cannot place the cursor; a full-screen terminal (for example xterm-256color) is needed.");
     }
-    auto impl = std::make_unique<NcursesDevice::Impl>();
+    started.impl = std::make_unique<NcursesDevice::Impl>();
+    NcursesDevice::Impl* impl = started.impl.get();
     impl->screen = sp;
     impl->in = in;
     impl->outFd = fileno(out);
@@ -319,7 +319,7 @@ std::unique_ptr<NcursesDevice::Impl> Start(std::FILE* in, std::FILE* out, const 
     // Too small a window: where the terminal knows the xterm requests, ask
     // it once for 80 x 25 before the request to the user goes up.
     if (impl->tooSmall() && tigetflag("XT") > 0) WriteAll(impl->outFd, kAskForScreenSize);
-    return impl;
+    return started;
 }
 
 }  // namespace ncurses
@@ -335,17 +335,21 @@ NcursesDevice::~NcursesDevice() {
     delscreen(impl_->screen);
 }
 
-std::unique_ptr<NcursesDevice> NcursesDevice::open(std::string& error, const TerminalOptions& options) {
+OpenedTerminal NcursesDevice::open(const TerminalOptions& options) {
+    OpenedTerminal opened;
     std::setlocale(LC_ALL, "");
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        error = "This program needs a terminal: standard input and output must not be redirected.";
-        return nullptr;
+        static_cast<Outcome&>(opened) =
+            Outcome::Fail("This program needs a terminal: standard input and output must not be redirected.");
+        return opened;
     }
     SaveShellModes(STDIN_FILENO);
     installSignalHandlers();  // before curses, so it keeps its hands off them
     InstallJobControlHandlers();
-    auto impl = Start(stdin, stdout, nullptr, options, error);
-    if (!impl) return nullptr;
+    StartedTerminal started = Start(stdin, stdout, nullptr, options);
+    static_cast<Outcome&>(opened) = started;
+    if (!started.ok()) return opened;
+    std::unique_ptr<Impl>& impl = started.impl;
     impl->ownsTerminal = true;
     ChainResizeHandler();
     PrepareFatalRestore(*impl);
@@ -360,14 +364,16 @@ std::unique_ptr<NcursesDevice> NcursesDevice::open(std::string& error, const Ter
         std::atexit(RestoreOwner);
         std::set_terminate(RestoreAndAbort);
     }
-    return std::unique_ptr<NcursesDevice>(new NcursesDevice(std::move(impl)));
+    opened.device.reset(new NcursesDevice(std::move(impl)));
+    return opened;
 }
 
-std::unique_ptr<NcursesDevice> NcursesDevice::openOn(std::FILE* in, std::FILE* out, const char* term,
-                                                     std::string& error, const TerminalOptions& options) {
-    auto impl = Start(in, out, term, options, error);
-    if (!impl) return nullptr;
-    return std::unique_ptr<NcursesDevice>(new NcursesDevice(std::move(impl)));
+OpenedTerminal NcursesDevice::openOn(std::FILE* in, std::FILE* out, const char* term, const TerminalOptions& options) {
+    StartedTerminal started = Start(in, out, term, options);
+    OpenedTerminal opened;
+    static_cast<Outcome&>(opened) = started;
+    if (started.ok()) opened.device.reset(new NcursesDevice(std::move(started.impl)));
+    return opened;
 }
 
 void NcursesDevice::show(const CellGrid& cells, CursorState cursor) {

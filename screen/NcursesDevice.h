@@ -19,6 +19,7 @@
 #include <string>
 #include <utility>
 
+#include "files/Outcome.h"
 #include "screen/Device.h"
 
 namespace vosk {
@@ -62,21 +63,22 @@ struct TerminalOptions {
     bool mouse = true;  // mouse reports (clicks, wheel, movement); off: the terminal keeps the mouse
 };
 
+struct OpenedTerminal;
+
 class NcursesDevice : public Device {
 public:
     // Starts curses on the controlling terminal (stdin/stdout). On failure
-    // returns null and says why in error (no terminal, unknown TERM, no cursor
-    // addressing). Installs the terminal restore of screen/Exit.h and every
-    // signal handler.
-    static std::unique_ptr<NcursesDevice> open(std::string& error, const TerminalOptions& options = {});
+    // gives no device, only why, in words for the user (no terminal, unknown
+    // TERM, no cursor addressing). Installs the terminal restore of
+    // screen/Exit.h and every signal handler.
+    static OpenedTerminal open(const TerminalOptions& options = {});
     ~NcursesDevice() override;  // restores the terminal
 
     // Starts curses on other files (a pseudo-terminal or pipes in tests and
     // benchmarks) with the named terminal type. Installs no signal handlers
     // and no exit restore; the files stay the caller's. suspend() gives the
     // terminal back and takes it again without stopping the process.
-    static std::unique_ptr<NcursesDevice> openOn(std::FILE* in, std::FILE* out, const char* term, std::string& error,
-                                                 const TerminalOptions& options = {});
+    static OpenedTerminal openOn(std::FILE* in, std::FILE* out, const char* term, const TerminalOptions& options = {});
 
     // INT, TERM, HUP and QUIT only note the signal and wake the wait; the
     // key wait or pause restores the terminal and exits with 128 + signal;
@@ -114,6 +116,11 @@ public:
 private:
     explicit NcursesDevice(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
+};
+
+// A terminal started for the screens, or Failed with why not.
+struct OpenedTerminal : Outcome {
+    std::unique_ptr<NcursesDevice> device;  // when ok
 };
 
 }  // namespace vosk

@@ -112,10 +112,14 @@ inline bool ValidCap(const char* s) { return s != nullptr && s != reinterpret_ca
 // A capability string without its padding ("$<5>"), for a plain write.
 std::string WithoutPadding(const char* s);
 
+// Curses started on a terminal's files, or Failed with why not.
+struct StartedTerminal : Outcome {
+    std::unique_ptr<NcursesDevice::Impl> impl;  // when ok
+};
+
 // Starts curses on the files and sets up everything but the exit paths
 // (NcursesDevice.cpp).
-std::unique_ptr<NcursesDevice::Impl> Start(std::FILE* in, std::FILE* out, const char* term,
-                                           const TerminalOptions& options, std::string& error);
+StartedTerminal Start(std::FILE* in, std::FILE* out, const char* term, const TerminalOptions& options);
 
 // Waits a moment for the answer to the size request: the terminal resizes
 // (SIGWINCH) or says nothing. Only with the wake pipe of open()

@@ -20,15 +20,14 @@ int RunFullScreenProgram(int argc, const char* const* argv, const FullScreenProg
     const InstallationSettings settings = LoadInstallationSettings(&problems);
     if (int code = ReportSettingsProblems(name, problems, std::cerr)) return code;
 
-    std::string error;
-    std::unique_ptr<NcursesDevice> device = NcursesDevice::open(error, program.terminal);
-    if (!device) {
-        std::fprintf(stderr, "%s: %s\n", name.c_str(), error.empty() ? "cannot open the terminal" : error.c_str());
+    OpenedTerminal terminal = NcursesDevice::open(program.terminal);
+    if (!terminal.ok()) {
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), terminal.message.c_str());
         return 1;
     }
-    Screen screen(*device);
+    Screen screen(*terminal.device);
     int code = program.run(screen, settings);
-    device->restore();
+    terminal.device->restore();
     return code;
 }
 

@@ -61,9 +61,9 @@ void ShowPrintingNotice(Screen& screen, const NoticePlace& place, const Printer&
     screen.refresh();
 }
 
-bool ReportPrinterResult(Screen& screen, const ProgramWindowSettings& settings, const PrinterResult& result) {
-    if (!result.ok) ShowPrinterFailure(screen, settings, result.message);
-    return result.ok;
+bool ReportPrinterResult(Screen& screen, const ProgramWindowSettings& settings, const Outcome& result) {
+    if (!result.ok()) ShowPrinterFailure(screen, settings, result.message);
+    return result.ok();
 }
 
 }  // namespace vosk

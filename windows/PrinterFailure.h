@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "files/Outcome.h"
 #include "printing/Printer.h"
 #include "screen/Screen.h"
 #include "windows/FramedWindow.h"
@@ -22,7 +23,8 @@ void ShowPrinterFailure(Screen& screen, const ProgramWindowSettings& settings, s
 // takes it away.
 void ShowPrintingNotice(Screen& screen, const NoticePlace& place, const Printer& printer);
 
-// Shows the failure window when result failed; returns result.ok.
-bool ReportPrinterResult(Screen& screen, const ProgramWindowSettings& settings, const PrinterResult& result);
+// Shows the failure window when a job was not handed over (Printer::endJob);
+// returns whether it was.
+bool ReportPrinterResult(Screen& screen, const ProgramWindowSettings& settings, const Outcome& result);
 
 }  // namespace vosk

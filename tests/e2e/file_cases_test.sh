@@ -61,7 +61,10 @@ printf '1\010quindort' >"$site/sup.dat"
 head -c 99 /dev/zero >>"$site/sup.dat"
 chmod 600 "$site/sup.dat"
 cp "$site/sup.dat" "$E2E_TMP/sup.before"
-e2e_start "$site" "runuser -u nobody -- env $env $build/voskutil"
+# nobody runs a copy outside the checkout, whose folders may be private.
+cp "$build/voskutil" "$E2E_TMP/voskutil"
+chmod 755 "$E2E_TMP/voskutil"
+e2e_start "$site" "runuser -u nobody -- env $env $E2E_TMP/voskutil"
 e2e_wait "The Vosk Utility Menu"
 e2e_keys d
 e2e_wait "WARNING"

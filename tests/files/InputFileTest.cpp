@@ -6,11 +6,13 @@
 
 #include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -31,14 +33,22 @@ namespace fs = std::filesystem;
 
 class InputFiles : public ::testing::Test {
 protected:
+    // Under /tmp, not the build folder: some cases read as another user,
+    // who must reach the folder however private the checkout's own
+    // folders are.
     void SetUp() override {
-        dir = fs::path(VOSK_BINARY_DIR) / "tmp-input" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        fs::remove_all(dir);
+        char name[] = "/tmp/vosk-input-XXXXXX";
+        ASSERT_NE(::mkdtemp(name), nullptr);
+        top = name;
+        ASSERT_EQ(::chmod(name, 0755), 0);
+        dir = top / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(dir);
         fs::permissions(dir, fs::perms::all);  // another user may look inside
     }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    void TearDown() override {
+        if (!top.empty()) fs::remove_all(top);
+    }
+    fs::path top, dir;
 };
 
 void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }

@@ -141,7 +141,8 @@ TEST(WriterLock, AWaitEndsWhenTheLockIsFreeOrTheProgramIsToEnd) {
     pid_t holder = HoldThenAct(lockFile, {{30, SIGWINCH}, {30, 0}});
     WriterLock taken = LockForWriting(folder.fd, "sup.dat", 10s);
     waitpid(holder, nullptr, 0);
-    EXPECT_EQ(taken.status(), WriterLockStatus::Held);
+    EXPECT_TRUE(taken.held());
+    EXPECT_TRUE(taken.taken().ok());
     taken.release();
     EXPECT_FALSE(Exists(lockFile));
 
@@ -149,9 +150,10 @@ TEST(WriterLock, AWaitEndsWhenTheLockIsFreeOrTheProgramIsToEnd) {
     const auto start = std::chrono::steady_clock::now();
     WriterLock ended = LockForWriting(folder.fd, "sup.dat", 10s);
     const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_EQ(ended.status(), WriterLockStatus::Ended);
-    EXPECT_EQ(ended.error(), ECANCELED);
-    EXPECT_EQ(ended.reason(), "the program is ending");
+    EXPECT_FALSE(ended.held());
+    EXPECT_EQ(ended.taken().status, Status::Ending);
+    EXPECT_EQ(ended.taken().systemError, ECANCELED);
+    EXPECT_EQ(ended.taken().message, "the program is ending");
     EXPECT_LT(waited, 5s) << "the signal did not end the wait";
     EXPECT_TRUE(LockedElsewhere(lockFile));
 
@@ -189,7 +191,7 @@ TEST(WriterLock, TheWaitsTimerLeavesNoSignalBehind) {
     const auto start = std::chrono::steady_clock::now();
     WriterLock busy = LockForWriting(folder.fd, "rates.dat", 250ms);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 250ms);
-    EXPECT_EQ(busy.status(), WriterLockStatus::Busy);
+    EXPECT_EQ(busy.taken().status, Status::Busy);
     close(other);
 
     sigset_t mask, pending;
@@ -214,8 +216,9 @@ TEST(WriterLock, WaitsForAnotherHolderAndLeavesNoLockFile) {
 
     int other = HoldElsewhere(lockFile);
     WriterLock busy = LockForWriting(folder.fd, "rates.dat", 30ms);
-    EXPECT_EQ(busy.status(), WriterLockStatus::Busy);
-    EXPECT_EQ(busy.error(), EBUSY);
+    EXPECT_FALSE(busy.held());
+    EXPECT_EQ(busy.taken().status, Status::Busy);
+    EXPECT_EQ(busy.taken().systemError, EBUSY);
     close(other);  // the other program is done; its lock file stays, unlocked
 
     WriterLock lock = LockForWriting(folder.fd, "rates.dat", 0ms);
@@ -387,13 +390,13 @@ TEST(WriterLock, RefusesWhatIsPlantedUnderItsName) {
 
         Folder folder(dir);
         WriterLock lock = LockForWriting(folder.fd, "rates.dat", 0ms);
-        EXPECT_EQ(lock.status(), WriterLockStatus::Failed);
-        EXPECT_EQ(lock.reason(),
+        EXPECT_EQ(lock.taken().status, Status::LockFailed);
+        EXPECT_EQ(lock.taken().message,
                   std::string(".rates.dat.lock is in the way (not a lock file: ") + c.reason + "); remove it");
 
         Outcome saved = SaveFileAtomically(dir.file("rates.dat"), Bytes(267, 8), NewFileAccess::Shared);
         EXPECT_EQ(saved.status, Status::LockFailed);
-        EXPECT_EQ(saved.message, "could not save " + dir.file("rates.dat") + ": " + lock.reason());
+        EXPECT_EQ(saved.message, "could not save " + dir.file("rates.dat") + ": " + lock.taken().message);
         EXPECT_EQ(ReadBytes(dir.file("rates.dat")), Bytes(267, 7));
         std::set<std::string> after = before;
         after.insert("rates.dat");

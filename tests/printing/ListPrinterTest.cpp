@@ -40,7 +40,7 @@ TEST(ListPrinter, SeventeenLineListIsOnePageEndedByFormFeed) {
     list.StartList(SetupHeader);
     PrintBody(list, 17);
     EXPECT_TRUE(printer.jobs.empty());  // nothing leaves before the list is finished
-    ASSERT_TRUE(list.FinishList().ok);
+    ASSERT_TRUE(list.FinishList().ok());
     ASSERT_EQ(printer.jobs.size(), 1u);
     const std::string& job = printer.jobs[0];
     EXPECT_EQ(job, HeaderLine(SetupHeader, 1) + Body(1, 17) + "\f\r\n");
@@ -57,7 +57,7 @@ TEST(ListPrinter, ListWithoutBodyIsHeaderEmptyLineAndFormFeed) {
     ListPrinter list(March7th1991, printer);
     const std::string comm = "                      COMM Port(s) Setup File List printed on  ";
     list.StartList(comm);
-    list.FinishList();
+    ASSERT_TRUE(list.FinishList().ok());
     ASSERT_EQ(printer.jobs.size(), 1u);
     EXPECT_EQ(printer.jobs[0], comm + "03/07/91         page 1\r\n\r\n\f\r\n");
 }
@@ -67,7 +67,7 @@ TEST(ListPrinter, SixtySecondLineBreaksThePageWhenMoreFollow) {
     ListPrinter list(March7th1991, printer);
     list.StartList("H ");
     PrintBody(list, 64);
-    list.FinishList();
+    ASSERT_TRUE(list.FinishList().ok());
     ASSERT_EQ(printer.jobs.size(), 1u);
     EXPECT_EQ(printer.jobs[0],
               HeaderLine("H ", 1) + Body(1, 62) + "\f\r\n" + HeaderLine("H ", 2) + Body(63, 64) + "\f\r\n");
@@ -80,7 +80,7 @@ TEST(ListPrinter, LastLineThatFillsThePageGivesNoFurtherBreak) {
     ListPrinter list(March7th1991, printer);
     list.StartList("H ");
     PrintBody(list, 62);
-    list.FinishList();
+    ASSERT_TRUE(list.FinishList().ok());
     ASSERT_EQ(printer.jobs.size(), 1u);
     EXPECT_EQ(printer.jobs[0], HeaderLine("H ", 1) + Body(1, 62) + "\f\r\n");
     EXPECT_EQ(list.pageNumber(), 1);
@@ -91,7 +91,7 @@ TEST(ListPrinter, PageTenIsPrintedWithoutPadding) {
     ListPrinter list(March7th1991, printer);
     list.StartList("H ");
     PrintBody(list, 9 * 62 + 1);
-    list.FinishList();
+    ASSERT_TRUE(list.FinishList().ok());
     const std::string& job = printer.jobs.at(0);
     EXPECT_NE(job.find("\f\r\nH 03/07/91         page 10\r\n\r\nline 559\r\n\f\r\n"), std::string::npos);
     EXPECT_EQ(list.pageNumber(), 10);
@@ -102,10 +102,10 @@ TEST(ListPrinter, EveryListStartsAtPageOneAsItsOwnJob) {
     ListPrinter list(March7th1991, printer);
     list.StartList("A ");
     PrintBody(list, 70);
-    list.FinishList();
+    ASSERT_TRUE(list.FinishList().ok());
     list.StartList("B ");
     PrintBody(list, 1);
-    list.FinishList();
+    ASSERT_TRUE(list.FinishList().ok());
     ASSERT_EQ(printer.jobs.size(), 2u);
     EXPECT_EQ(printer.jobs[1], HeaderLine("B ", 1) + Body(1, 1) + "\f\r\n");
 }
@@ -113,11 +113,11 @@ TEST(ListPrinter, EveryListStartsAtPageOneAsItsOwnJob) {
 TEST(ListPrinter, FinishListReturnsThePrintersFailure) {
     CapturePrinter printer;
     printer.failures = 1;
-    printer.failure = {false, "Printer capture not ready: No such device or address"};
+    printer.failure = Outcome::Fail("Printer capture not ready: No such device or address");
     ListPrinter list(March7th1991, printer);
     list.StartList("H ");
-    PrinterResult r = list.FinishList();
-    EXPECT_FALSE(r.ok);
+    Outcome r = list.FinishList();
+    EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.message, printer.failure.message);
     EXPECT_TRUE(printer.pendingJob().empty());  // the next list starts clean
 }

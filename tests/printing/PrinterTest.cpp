@@ -59,15 +59,15 @@ TEST_F(PrinterTest, PlainFileGetsEachJobUnchangedAndAppendedWhenItEnds) {
     Printer printer(file);
     printer.write(AllBytes());
     EXPECT_FALSE(fs::exists(file));  // nothing goes out before the job ends
-    ASSERT_TRUE(printer.endJob().ok);
+    ASSERT_TRUE(printer.endJob().ok());
     EXPECT_EQ(slurp(file), AllBytes());
     EXPECT_EQ(fs::status(file).permissions() & fs::perms::owner_write, fs::perms::owner_write);
 
     printer.writeLine("second job");
-    ASSERT_TRUE(printer.endJob().ok);
+    ASSERT_TRUE(printer.endJob().ok());
     EXPECT_EQ(slurp(file), AllBytes() + "second job\r\n");
 
-    EXPECT_TRUE(printer.endJob().ok);  // an empty job sends nothing
+    EXPECT_TRUE(printer.endJob().ok());  // an empty job sends nothing
     EXPECT_EQ(slurp(file), AllBytes() + "second job\r\n");
 }
 
@@ -90,8 +90,8 @@ TEST_F(PrinterTest, FailuresNameTheDestinationAndTheCause) {
     for (const Case& c : cases) {
         Printer printer(c.destination);
         printer.writeLine("a list");
-        PrinterResult r = printer.endJob();
-        EXPECT_FALSE(r.ok) << c.destination;
+        Outcome r = printer.endJob();
+        EXPECT_FALSE(r.ok()) << c.destination;
         EXPECT_EQ(r.message, c.message);
         EXPECT_TRUE(printer.pendingJob().empty()) << "a failed job is dropped";
     }
@@ -104,8 +104,8 @@ TEST_F(PrinterTest, SpoolerGetsTheWholeJobOnItsInputAndItsOutputIsKeptOffTheScre
     std::string big(300000, 'x');  // more than a pipe holds
     printer.write(AllBytes());
     printer.write(big);
-    PrinterResult r = printer.endJob();
-    ASSERT_TRUE(r.ok) << r.message;
+    Outcome r = printer.endJob();
+    ASSERT_TRUE(r.ok()) << r.message;
     EXPECT_EQ(slurp(file), AllBytes() + big);
 }
 
@@ -113,8 +113,8 @@ TEST_F(PrinterTest, ReaderThatQuitsGivesBrokenPipeAndTheProgramLivesOn) {
     // A spooler that stops reading early.
     Printer spooler("|head -c 1 > /dev/null");
     spooler.write(std::string(1 << 20, 'x'));
-    PrinterResult r = spooler.endJob();
-    EXPECT_FALSE(r.ok);
+    Outcome r = spooler.endJob();
+    EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.message, "Printer |head -c 1 > /dev/null failed: Broken pipe");
 
     // A device whose reader goes away in the middle of a job.
@@ -133,7 +133,7 @@ TEST_F(PrinterTest, ReaderThatQuitsGivesBrokenPipeAndTheProgramLivesOn) {
     device.write(std::string(1 << 20, 'x'));
     r = device.endJob();
     quitter.join();
-    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.message, "Printer " + fifo + " failed: Broken pipe");
 
     sigset_t pending;
@@ -148,9 +148,9 @@ TEST_F(PrinterTest, DeviceThatTakesNothingIsNotReadyAfterTheTimeout) {
     ASSERT_GE(reader, 0);
     Printer printer(fifo);
     printer.write(std::string(1 << 20, 'x'));
-    PrinterResult r = printer.endJob();
+    Outcome r = printer.endJob();
     ::close(reader);
-    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.ok());
     EXPECT_EQ(r.message, "Printer " + fifo + " not ready: no response in 2 seconds");
 }
 
@@ -202,7 +202,7 @@ TEST_F(PrinterTest, HangingSpoolerIsEndedWithItsWholeProcessGroup) {
         Printer printer(c.command);
         printer.setSpoolerTimeout(1000);
         printer.write(std::string(c.jobSize, 'x'));
-        PrinterResult r = printer.endJob();
+        Outcome r = printer.endJob();
         EXPECT_EQ(r.message, "Printer " + c.command + " not ready: no response in 1 second") << c.what;
         pid_t pgid = ReadPid(group);
         ASSERT_GT(pgid, 0) << c.what;
@@ -229,7 +229,7 @@ TEST_F(PrinterTest, EndSignalDuringTheHandOverStopsTheWaitAtOnce) {
     Printer spooler(command);
     spooler.setSpoolerTimeout(60000);  // far longer than the test may take
     spooler.write("a list\r\n");
-    PrinterResult r = spooler.endJob();
+    Outcome r = spooler.endJob();
     EXPECT_EQ(r.message, "Printer " + command + " stopped: the program is ending");
     EXPECT_EQ(GroupLeftAfterKill(ReadPid(group)), 0);
 
@@ -279,8 +279,8 @@ TEST_F(PrinterTest, PlainFileBehindAnotherUsersSymlinkIsNotWritten) {
         ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, c.linkOwner), 0);
         Printer printer(link);
         printer.write("a list\r\n");
-        PrinterResult r = printer.endJob();
-        EXPECT_EQ(r.ok, c.written) << c.what << ": " << r.message;
+        Outcome r = printer.endJob();
+        EXPECT_EQ(r.ok(), c.written) << c.what << ": " << r.message;
         EXPECT_EQ(slurp(target), c.written ? "old\na list\r\n" : "old\n") << c.what;
         if (!c.written) {
             EXPECT_EQ(r.message, "Printer " + link +
@@ -380,10 +380,10 @@ TEST_F(PrinterFailureTest, LongMessageIsWrappedInsideTheScreen) {
 }
 
 TEST_F(PrinterFailureTest, ReportShowsNothingForASuccess) {
-    EXPECT_TRUE(ReportPrinterResult(screen, EditorWindows, PrinterResult{}));
+    EXPECT_TRUE(ReportPrinterResult(screen, EditorWindows, Outcome::Done()));
     EXPECT_EQ(dev.showCount(), 0);  // no window, no key wait
     dev.type(Key::Esc);
-    EXPECT_FALSE(ReportPrinterResult(screen, EditorWindows, {false, "Printer x failed: y"}));
+    EXPECT_FALSE(ReportPrinterResult(screen, EditorWindows, Outcome::Fail("Printer x failed: y")));
     EXPECT_EQ(dev.pending(), 0u);
 }
 

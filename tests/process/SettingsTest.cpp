@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -224,7 +225,7 @@ TEST_F(SettingsFile, AFileVoskConfNamesMustBeReadableAndDevNullMeansNone) {
         EXPECT_EQ(problems[0].fatal, c.fatal) << c.conf;
         EXPECT_EQ(problems[0].message.rfind(c.says, 0), 0u) << problems[0].message;
         EXPECT_EQ(s.file, c.conf);
-        EXPECT_FALSE(s.fileProblem.empty());
+        EXPECT_FALSE(s.fileRead.ok());
         EXPECT_EQ(s.initialSystemPassword, "");
     }
 }
@@ -253,7 +254,7 @@ TEST(SettingsProblems, UnsetPasswordsAreNamedWithTheSettingsFileLookedFor) {
                   "No settings file was found; looked for:", "  /usr/bin/vosk.conf", "  /etc/vosk.conf"}));
     InstallationSettings unread = none;
     unread.file = "/etc/vosk.conf";
-    unread.fileProblem = "could not be read (Permission denied)";
+    unread.fileRead = Outcome::With(Status::Unreadable, "could not be read (Permission denied)", EACCES);
     EXPECT_EQ(UnsetPasswordsText(unread)[2], "The settings file /etc/vosk.conf");
     EXPECT_EQ(UnsetPasswordsText(unread)[3], "could not be read (Permission denied).");
     InstallationSettings oneSet = none;

@@ -146,10 +146,9 @@ struct Utf8Locale {
 
 std::unique_ptr<NcursesDevice> Open(PtyTerminal& pty, const char* term = "xterm-256color",
                                     const TerminalOptions& options = {}) {
-    std::string error;
-    auto dev = NcursesDevice::openOn(pty.in(), pty.out(), term, error, options);
-    if (!dev) ADD_FAILURE() << error;
-    return dev;
+    OpenedTerminal opened = NcursesDevice::openOn(pty.in(), pty.out(), term, options);
+    if (!opened.ok()) ADD_FAILURE() << opened.message;
+    return std::move(opened.device);
 }
 
 CellGrid Filled(std::uint8_t ch, std::uint8_t attr) {
@@ -177,16 +176,46 @@ TermsTried ForEachTerm(std::initializer_list<const char*> terms, Check check) {
     for (const char* term : terms) {
         SCOPED_TRACE(term);
         PtyTerminal pty;
-        std::string error;
-        auto dev = NcursesDevice::openOn(pty.in(), pty.out(), term, error);
-        if (!dev) {
-            tried.missing += (tried.missing.empty() ? "" : "; ") + std::string(term) + ": " + error;
+        OpenedTerminal opened = NcursesDevice::openOn(pty.in(), pty.out(), term);
+        if (!opened.ok()) {
+            tried.missing += (tried.missing.empty() ? "" : "; ") + std::string(term) + ": " + opened.message;
             continue;
         }
         ++tried.opened;
-        check(term, pty, *dev);
+        check(term, pty, *opened.device);
     }
     return tried;
+}
+
+// ---------------------------------------------------------------- opening
+
+TEST(NcursesOpen, UnusableTerminalGivesNoDeviceAndSaysWhy) {
+    struct Case {
+        const char* term;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"vosk-no-such-term",
+         "The terminal type \"vosk-no-such-term\" is not known here: set TERM to a terminal this system knows "
+         "(for example xterm-256color)."},
+        {"dumb",
+         "The terminal \"dumb\" cannot place the cursor; a full-screen terminal (for example "
+         "xterm-256color) is needed."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        PtyTerminal pty;
+        OpenedTerminal opened = NcursesDevice::openOn(pty.in(), pty.out(), c.term);
+        EXPECT_EQ(opened.status, Status::Failed);
+        EXPECT_EQ(opened.message, c.message);
+        EXPECT_EQ(opened.device, nullptr);
+    }
+    // A terminal that can be used opens after them: a failed start left no
+    // curses state behind.
+    PtyTerminal pty;
+    OpenedTerminal opened = NcursesDevice::openOn(pty.in(), pty.out(), "xterm-256color");
+    EXPECT_TRUE(opened.ok()) << opened.message;
+    EXPECT_NE(opened.device, nullptr);
 }
 
 // ---------------------------------------------------------------- looks

@@ -19,12 +19,12 @@ public:
     std::vector<std::string> jobs;
     std::string printed;
     int failures = 0;
-    PrinterResult failure{false, "Printer capture not ready"};
+    Outcome failure = Outcome::Fail("Printer capture not ready");
     // Run as each job is handed over (to look at the screen meanwhile).
     std::function<void()> whileDelivering;
 
 protected:
-    PrinterResult deliver(std::string_view job) override {
+    Outcome deliver(std::string_view job) override {
         if (whileDelivering) whileDelivering();
         if (failures > 0) {
             --failures;
@@ -32,7 +32,7 @@ protected:
         }
         printed.append(job);
         (sink_ ? *sink_ : jobs).emplace_back(job);
-        return {true, ""};
+        return Outcome::Done();
     }
 
 private:
