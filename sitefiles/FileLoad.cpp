@@ -111,8 +111,9 @@ public:
     // Gives the last line again at the next call.
     void again() { again_ = true; }
     bool lastEnded() const { return last_.ended; }
-    bool failed() const { return !why_.empty(); }
-    const std::string& why() const { return why_; }
+    bool failed() const { return !failure_.ok(); }
+    // Why the text could not be read.
+    const Outcome& failure() const { return failure_; }
 
 private:
     // Reads more of the text behind what is held; false at its end or on a
@@ -126,8 +127,9 @@ private:
         // Grows, up to one line's bound and a read's room, only as lines need.
         if (end_ == buffer_.size()) buffer_.resize(std::min(2 * buffer_.size(), MaxTextLineBytes + ChunkBytes));
         std::size_t n = 0;
-        if (const Outcome read = source_(std::span(buffer_.data() + end_, buffer_.size() - end_), n); !read.ok()) {
-            why_ = read.message.empty() ? std::string("the text could not be read") : read.message;
+        if (Outcome read = source_(std::span(buffer_.data() + end_, buffer_.size() - end_), n); !read.ok()) {
+            if (read.message.empty()) read.message = "the text could not be read";
+            failure_ = std::move(read);
             return false;
         }
         if (n == 0) {
@@ -144,7 +146,7 @@ private:
     bool atEnd_ = false, inLong_ = false, again_ = false;
     int number_ = 0;
     Line last_;
-    std::string why_;
+    Outcome failure_;
 };
 
 // Hex digits, two a byte, read in pieces; blanks may only end them.
@@ -193,7 +195,7 @@ struct FileTextLoader::State {
     std::optional<FileKind> kind;
     LineReader lines;
     int refusedLine = 0;
-    std::string reason;
+    Outcome refusal;
     bool kindSeen = false;
     int countLine = 0;  // of "records = ...", 0 while there is none
     std::uint64_t statedRecords = 0, statedTrailing = 0;
@@ -207,10 +209,16 @@ struct FileTextLoader::State {
     std::uint64_t existingRecords = 0;
     const ByteSink* out = nullptr;
 
-    bool refuse(int line, std::string why) {
+    // A text that is no file's text.
+    bool refuse(int line, std::string why) { return refuse(line, Outcome::With(Status::Malformed, std::move(why))); }
+    bool refuse(int line, Outcome why) {
         refusedLine = line;
-        reason = std::move(why);
+        refusal = std::move(why);
         return false;
+    }
+    // A read of the file being replaced that failed.
+    bool refuseExisting(int line, const Outcome& why) {
+        return refuse(line, Outcome::With(why.status, "the file being replaced: " + why.message, why.systemError));
     }
 
     // Hands bytes on; false when out said stop.
@@ -258,18 +266,18 @@ struct FileTextLoader::State {
         if (records <= existingRecords) {
             old.emplace(k.size);
             if (const Outcome why = existing->read((records - 1) * k.size, *old); !why.ok())
-                return refuse(r.line, "the file being replaced: " + why.message);
+                return refuseExisting(r.line, why);
         }
         Image built;
         std::vector<bool> kept;
-        if (const Refusal refusal = Compose(k, r, old ? &*old : nullptr, built, &kept); !refusal.ok())
-            return refuse(refusal.line, refusal.message);
+        if (const Refusal composed = Compose(k, r, old ? &*old : nullptr, built, &kept); !composed.ok())
+            return refuse(composed.line, composed);
         // A change to a field the editor's save check looks at must pass it.
         const bool checked =
             std::any_of(k.saveCheckFields.begin(), k.saveCheckFields.end(), [&](std::size_t fi) { return !kept[fi]; });
         if (checked)
             if (const Outcome why = SaveCheckRefusal(*kind, built); !why.ok())
-                return refuse(r.line, which + ": " + why.message);
+                return refuse(r.line, Outcome::With(why.status, which + ": " + why.message));
         record.reset();
         return write(built);
     }
@@ -305,7 +313,7 @@ struct FileTextLoader::State {
             if (rawLine) return refuse(line, "a second raw line in record " + std::to_string(records));
             rawLine = line;
             if (const Outcome why = ParseRaw(value, k.size, r.rawBytes, r.rawMask); !why.ok())
-                return refuse(line, "raw: " + why.message);
+                return refuse(line, Outcome::With(why.status, "raw: " + why.message));
             return true;
         }
         auto found = k.byName.find(name);
@@ -314,7 +322,7 @@ struct FileTextLoader::State {
         const std::size_t fi = found->second;
         if (r.values[fi]) return refuse(line, "'" + std::string(name) + "' a second time in this record");
         ParsedLine parsed = ParseLine(k.fields[fi], value);
-        if (!parsed.ok()) return refuse(line, std::string(name) + ": " + parsed.message);
+        if (!parsed.ok()) return refuse(line, Outcome::With(parsed.status, std::string(name) + ": " + parsed.message));
         r.values[fi] = std::move(parsed.values);
         r.valueLines[fi] = line;
         return true;
@@ -336,8 +344,7 @@ struct FileTextLoader::State {
             FileBytes chunk;
             for (std::uint64_t at = after; at < existing->size; at += chunk.size()) {
                 chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(ChunkBytes, existing->size - at)));
-                if (const Outcome why = existing->read(at, chunk); !why.ok())
-                    return refuse(l.number, "the file being replaced: " + why.message);
+                if (const Outcome why = existing->read(at, chunk); !why.ok()) return refuseExisting(l.number, why);
                 if (!write(chunk)) return false;
             }
             trailingBytes = existing->size - after;
@@ -356,7 +363,7 @@ struct FileTextLoader::State {
             if (!piece) break;
             ok = hex.feed(*piece, bytes);
         }
-        if (lines.failed()) return refuse(0, lines.why());
+        if (lines.failed()) return refuse(0, lines.failure());
         if (!ok || !hex.complete()) return refuse(l.number, "trailing bytes are hex digits, two a byte");
         if (!lines.lastEnded()) return refuse(l.number, CutLine);
         trailingBytes += bytes.size();
@@ -388,14 +395,15 @@ FileTextLoader::FileTextLoader(std::optional<FileKind> kind, TextSource text)
 FileTextLoader::~FileTextLoader() = default;
 
 std::optional<FileKind> FileTextLoader::kind() const { return s_->kind; }
+const Outcome& FileTextLoader::refusal() const { return s_->refusal; }
 int FileTextLoader::line() const { return s_->refusedLine; }
-const std::string& FileTextLoader::reason() const { return s_->reason; }
 
 bool FileTextLoader::readHead() {
     State& s = *s_;
     LineReader::Line l;
     for (;;) {
-        if (!s.lines.next(l)) return s.refuse(0, s.lines.failed() ? s.lines.why() : "the text holds no record");
+        if (!s.lines.next(l))
+            return s.lines.failed() ? s.refuse(0, s.lines.failure()) : s.refuse(0, "the text holds no record");
         const std::string_view line = Trim(l.text);
         if (line.empty() || line.front() == '#') continue;
         if (!l.whole)
@@ -448,7 +456,7 @@ bool FileTextLoader::readRecords(const FileSource* existing, const ByteSink& out
         else ok = s.fieldLine(l.number, name, Trim(line.substr(eq + 1)));
         if (!ok) return false;
     }
-    if (s.lines.failed()) return s.refuse(0, s.lines.why());
+    if (s.lines.failed()) return s.refuse(0, s.lines.failure());
     return s.finishRecord() && s.checkCounts();
 }
 
@@ -471,8 +479,8 @@ TextLoad LoadFileText(FileKind kind, std::string_view text, const FileBytes* exi
         result.bytes = std::move(bytes);
         return result;
     }
+    static_cast<Outcome&>(result) = loader.refusal();
     result.line = loader.line();
-    result.reason = loader.reason();
     return result;
 }
 

@@ -55,26 +55,28 @@ public:
     // then the trailing bytes. existing is the file the text will replace
     // (none when there is no such file): a masked password takes its
     // password from the record of the same number there. False when the text
-    // is refused (line and reason say why) or out said stop (no reason).
+    // is refused (refusal and line say why and where) or out said stop (then
+    // refusal is Done: nothing was refused).
     bool readRecords(const FileSource* existing, const ByteSink& out);
 
-    // The line (1-based; 0 for the text as a whole) and reason of a refusal.
+    // Why the text was refused: Malformed for a text that is no file's text,
+    // Refused for a value or record the editors would not take, or the
+    // status and error number of a read of the text or of the file being
+    // replaced that failed. Done while nothing is refused.
+    const Outcome& refusal() const;
+    // The line of the refusal (1-based; 0 for the text as a whole).
     int line() const;
-    const std::string& reason() const;
 
 private:
     struct State;
     std::unique_ptr<State> s_;
 };
 
-// A text turned back into a file's bytes, or the line (1-based, 0 for the
-// text as a whole) and reason that refuse it.
-struct TextLoad {
+// A text turned back into a file's bytes (only when ok), or the loader's
+// refusal and its line (1-based, 0 for the text as a whole).
+struct TextLoad : Outcome {
     std::optional<FileBytes> bytes;
     int line = 0;
-    std::string reason;
-
-    bool ok() const { return bytes.has_value(); }
 };
 
 // The loader over a whole text in memory. A text whose `kind` line names

@@ -37,6 +37,20 @@ struct Where {
     int line = 0, column = 0;
 };
 
+// Why the CSV is refused, and where: the cell at fault, or its line with
+// column 0.
+struct CsvFault : Outcome {
+    Where at;
+};
+
+// A CSV that is not one of a rate file: Malformed, saying why.
+CsvFault Malformed(Where at, std::string why) {
+    CsvFault f;
+    static_cast<Outcome&>(f) = Outcome::With(Status::Malformed, std::move(why));
+    f.at = at;
+    return f;
+}
+
 // RFC 4180 records read from a text source a byte at a time through a
 // buffer: a quoted cell may hold commas, doubled quotes and line ends; a
 // record ends at LF or CR LF, and at the end of the text.
@@ -104,14 +118,13 @@ public:
         }
     }
 
-    bool failed() const { return !why_.empty(); }
-    const std::string& why() const { return why_; }
-    Where at() const { return at_; }
+    bool failed() const { return !failure_.ok(); }
+    // Why the CSV could not be read (Malformed where it is no CSV), and where.
+    const CsvFault& failure() const { return failure_; }
 
 private:
     bool fault(int line, int column, std::string why) {
-        at_ = {line, column};
-        why_ = std::move(why);
+        failure_ = Malformed({line, column}, std::move(why));
         return false;
     }
     bool tooLong(int line) {
@@ -138,8 +151,10 @@ private:
     bool fill() {
         if (atEnd_ || failed()) return false;
         std::size_t n = 0;
-        if (const Outcome read = source_(std::span(buffer_.data(), buffer_.size()), n); !read.ok()) {
-            fault(0, 0, read.message.empty() ? std::string("the CSV could not be read") : read.message);
+        if (Outcome read = source_(std::span(buffer_.data(), buffer_.size()), n); !read.ok()) {
+            if (read.message.empty()) read.message = "the CSV could not be read";
+            static_cast<Outcome&>(failure_) = std::move(read);
+            failure_.at = {};
             return false;
         }
         if (n == 0) {
@@ -157,8 +172,7 @@ private:
     bool atEnd_ = false;
     std::uint64_t taken_ = 0;
     int line_ = 1, column_ = 1;
-    Where at_;
-    std::string why_;
+    CsvFault failure_;
 };
 
 // --- the columns of each record kind, from its field table ------------------
@@ -334,14 +348,15 @@ public:
 
     // --- reading -----------------------------------------------------------------
 
-    // Reads the header; false with why when it is no header of this kind.
-    bool readHeader(const std::vector<CsvCell>& cells, Where& at, std::string& why) {
+    // Reads the header; Malformed, at the cell at fault, when it is no
+    // header of this kind.
+    CsvFault readHeader(const std::vector<CsvCell>& cells) {
         cellColumn_.assign(cells.size(), 0);
         std::vector<int> seen(columns_.size(), 0);
         for (std::size_t i = 0; i < cells.size(); ++i) {
             std::string_view name = cells[i].text;
             if (i == 0 && name.starts_with("\xEF\xBB\xBF")) name.remove_prefix(3);  // a spreadsheet's UTF-8 mark
-            at = {cells[i].line, cells[i].column};
+            const Where at{cells[i].line, cells[i].column};
             // A column without a name, as a spreadsheet adds after the last,
             // holds nothing.
             if (name.empty()) {
@@ -350,33 +365,25 @@ public:
             }
             const auto found =
                 std::find_if(columns_.begin(), columns_.end(), [&](const Column& c) { return c.name == name; });
-            if (found == columns_.end()) {
-                why = "no column " + Quote(name) + " in " + what() + "'s CSV";
-                return false;
-            }
+            if (found == columns_.end()) return Malformed(at, "no column " + Quote(name) + " in " + what() + "'s CSV");
             const std::size_t ci = static_cast<std::size_t>(found - columns_.begin());
-            if (seen[ci]) {
-                why = "column " + Quote(name) + " a second time (first in column " + std::to_string(seen[ci]) + ")";
-                return false;
-            }
+            if (seen[ci])
+                return Malformed(
+                    at, "column " + Quote(name) + " a second time (first in column " + std::to_string(seen[ci]) + ")");
             seen[ci] = cells[i].column;
             cellColumn_[i] = ci;
         }
         std::string missing;
         for (std::size_t ci = 0; ci < columns_.size(); ++ci)
             if (!seen[ci]) missing += (missing.empty() ? "" : ", ") + Quote(columns_[ci].name);
-        if (!missing.empty()) {
-            at = {cells.front().line, 0};
-            why = "the header lacks " + missing;
-            return false;
-        }
-        return true;
+        if (!missing.empty()) return Malformed({cells.front().line, 0}, "the header lacks " + missing);
+        return {};
     }
 
     // Reads one line after the header into the table being built; a table
-    // is complete when done says so. False with why at a refused cell.
-    bool readLine(const std::vector<CsvCell>& cells, int line, Where& at, std::string& why) {
-        at = {line, 0};
+    // is complete when takeTable gives it. Malformed at a refused cell (or
+    // at the line, column 0).
+    CsvFault readLine(const std::vector<CsvCell>& cells, int line) {
         // Cells beyond the header's, or under a column it does not name, are
         // empty; a line may end before such columns.
         std::vector<const CsvCell*> byColumn(columns_.size());
@@ -384,33 +391,28 @@ public:
             if (i < cellColumn_.size() && cellColumn_[i] != NoColumn) {
                 byColumn[cellColumn_[i]] = &cells[i];
             } else if (!cells[i].text.empty()) {
-                at = {cells[i].line, cells[i].column};
-                why = "a cell under no column of the header";
-                return false;
+                return Malformed({cells[i].line, cells[i].column}, "a cell under no column of the header");
             }
         }
-        if (std::find(byColumn.begin(), byColumn.end(), nullptr) != byColumn.end()) {
-            why = std::to_string(cells.size()) + " cells where the header has " + std::to_string(cellColumn_.size());
-            return false;
-        }
+        if (std::find(byColumn.begin(), byColumn.end(), nullptr) != byColumn.end())
+            return Malformed({line, 0}, std::to_string(cells.size()) + " cells where the header has " +
+                                            std::to_string(cellColumn_.size()));
         std::size_t band = 1;
         if (bands_) {
             const CsvCell& c = *byColumn[bandColumn()];
-            at = {c.line, c.column};
             std::vector<long> n;
-            if (!numbers(c, 1, {1, static_cast<long>(BandLines)}, n, at, why)) {
-                why = "Band: " + why;
-                return false;
+            if (CsvFault fault = numbers(c, 1, {1, static_cast<long>(BandLines)}, n); !fault.ok()) {
+                fault.message = "Band: " + fault.message;
+                return fault;
             }
             band = static_cast<std::size_t>(n[0]);
             const std::size_t expected = pending_ ? bandsRead_ + 1 : 1;
-            if (band != expected) {
-                why = "Band: " + std::to_string(band) + " where " +
-                      (pending_ ? "band " + std::to_string(expected) + " of " + Quote(pending_->name)
-                                : std::string("band 1 of a table")) +
-                      " was expected (a table is 12 lines, bands 1 to 12 in order)";
-                return false;
-            }
+            if (band != expected)
+                return Malformed({c.line, c.column},
+                                 "Band: " + std::to_string(band) + " where " +
+                                     (pending_ ? "band " + std::to_string(expected) + " of " + Quote(pending_->name)
+                                               : std::string("band 1 of a table")) +
+                                     " was expected (a table is 12 lines, bands 1 to 12 in order)");
         }
         if (band == 1) {
             pending_.emplace();
@@ -421,14 +423,12 @@ public:
         for (std::size_t ci = 0; ci < columns_.size(); ++ci) {
             const Column& col = columns_[ci];
             const CsvCell& c = *byColumn[ci];
-            at = {c.line, c.column};
+            const Where at{c.line, c.column};
             if (col.bandNumber) continue;
             if (!col.perBand && !col.text && band > 1) {
-                if (!c.text.empty()) {
-                    why = col.name + ": the table's cells stand on band 1's line; band " + std::to_string(band) +
-                          "'s leaves them empty";
-                    return false;
-                }
+                if (!c.text.empty())
+                    return Malformed(at, col.name + ": the table's cells stand on band 1's line; band " +
+                                             std::to_string(band) + "'s leaves them empty");
                 continue;
             }
             if (col.text) {
@@ -439,19 +439,18 @@ public:
                     held = text;
                     (isName ? t.nameAt : t.descriptionAt) = at;
                 } else if (text != held) {
-                    why = col.name + ": " + Quote(text) + " where band 1's line (line " +
-                          std::to_string((isName ? t.nameAt : t.descriptionAt).line) + ") has " + Quote(held) +
-                          "; a table's lines agree";
-                    return false;
+                    return Malformed(at, col.name + ": " + Quote(text) + " where band 1's line (line " +
+                                             std::to_string((isName ? t.nameAt : t.descriptionAt).line) + ") has " +
+                                             Quote(held) + "; a table's lines agree");
                 }
                 continue;
             }
             const std::vector<std::size_t>& rows = col.rows[col.perBand ? band - 1 : 0];
             std::vector<long> n;
             std::vector<Where> where;
-            if (!numbers(c, col.values, TypeRange(table_[rows[0]]), n, at, why, &where)) {
-                why = col.name + ": " + why;
-                return false;
+            if (CsvFault fault = numbers(c, col.values, TypeRange(table_[rows[0]]), n, &where); !fault.ok()) {
+                fault.message = col.name + ": " + fault.message;
+                return fault;
             }
             std::size_t k = 0;
             for (std::size_t ri : rows)
@@ -461,7 +460,7 @@ public:
                 }
         }
         bandsRead_ = band;
-        return true;
+        return {};
     }
 
     // A table's lines are being read; its first came and its last not yet.
@@ -479,45 +478,49 @@ public:
         pending_.reset();
         return t;
     }
-    // Why the CSV may not end here: a band table without all its lines.
-    std::optional<std::string> unfinished() const {
-        if (!pending_) return std::nullopt;
-        return "the CSV ends after band " + std::to_string(bandsRead_) + " of " + Quote(pending_->name) +
-               "; a table is 12 lines, bands 1 to 12";
+    // Done, or Malformed when the CSV may not end here: a band table
+    // without all its lines.
+    CsvFault unfinished() const {
+        if (!pending_) return {};
+        return Malformed({}, "the CSV ends after band " + std::to_string(bandsRead_) + " of " + Quote(pending_->name) +
+                                 "; a table is 12 lines, bands 1 to 12");
     }
 
     // The table t as a record built on base: a value equal to base's is
-    // kept as it is, any other must be one the editors take.
-    bool compose(const CsvTable& t, Rec& r, Where& at, std::string& why) const {
+    // kept as it is, any other must be one the editors take (Refused, at
+    // its cell, when it is not).
+    CsvFault compose(const CsvTable& t, Rec& r) const {
+        auto refused = [](Where at, std::string why) {
+            CsvFault f;
+            static_cast<Outcome&>(f) = Outcome::With(Status::Refused, std::move(why));
+            f.at = at;
+            return f;
+        };
         for (std::size_t ri = 0; ri < table_.size(); ++ri) {
             const RecordField<Rec>& row = table_[ri];
             if (IsTextRow(row)) {
                 const bool isName = ri == NameRow;
                 const std::string& text = isName ? t.name : t.description;
                 if (text == TextOf(row, r)) continue;
-                if (static_cast<long>(text.size()) > row.rule.highest) {
-                    at = isName ? t.nameAt : t.descriptionAt;
-                    why = row.name + ": " + Quote(text) + " is longer than " + std::to_string(row.rule.highest) +
-                          " characters";
-                    return false;
-                }
+                if (static_cast<long>(text.size()) > row.rule.highest)
+                    return refused(isName ? t.nameAt : t.descriptionAt,
+                                   row.name + ": " + Quote(text) + " is longer than " +
+                                       std::to_string(row.rule.highest) + " characters");
                 SetText(row, r, text);
                 continue;
             }
             for (std::size_t i = 0; i < row.count; ++i) {
                 const long v = t.numbers[firstValue_[ri] + i];
                 if (v == NumberOf(row, r, i)) continue;
-                if (!row.rule.allows(v)) {
-                    at = t.at[firstValue_[ri] + i];
-                    why = row.name + ": " + std::to_string(v) + " is outside " + std::to_string(row.rule.lowest) +
-                          " to " + std::to_string(row.rule.highest) +
-                          (row.count > 1 ? " (value " + std::to_string(i + 1) + ")" : "");
-                    return false;
-                }
+                if (!row.rule.allows(v))
+                    return refused(t.at[firstValue_[ri] + i],
+                                   row.name + ": " + std::to_string(v) + " is outside " +
+                                       std::to_string(row.rule.lowest) + " to " + std::to_string(row.rule.highest) +
+                                       (row.count > 1 ? " (value " + std::to_string(i + 1) + ")" : ""));
                 SetNumber(row, r, i, v);
             }
         }
-        return true;
+        return {};
     }
 
     std::string nameOf(const Rec& r) const { return TextOf(table_[NameRow], r); }
@@ -545,9 +548,10 @@ private:
     }
 
     // The count whole numbers of a cell, separated by blanks, each within
-    // range; where each stood when where is given.
-    static bool numbers(const CsvCell& c, std::size_t count, std::pair<long, long> range, std::vector<long>& out,
-                        Where& at, std::string& why, std::vector<Where>* where = nullptr) {
+    // range, into out; where each stood when where is given. Malformed, at
+    // the number at fault (or the cell), when the cell holds no such numbers.
+    static CsvFault numbers(const CsvCell& c, std::size_t count, std::pair<long, long> range, std::vector<long>& out,
+                            std::vector<Where>* where = nullptr) {
         const std::string& s = c.text;
         const int base = c.column + (c.quoted ? 1 : 0);
         const bool oneLine = s.find('\n') == std::string::npos;
@@ -561,33 +565,23 @@ private:
             const Where itemAt{c.line, oneLine ? base + static_cast<int>(i) : c.column};
             long v = 0;
             const auto [p, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
-            if (ec != std::errc() || p != item.data() + item.size()) {
-                at = itemAt;
-                why = Quote(item) + " is not a whole number";
-                return false;
-            }
-            if (v < range.first || v > range.second) {
-                at = itemAt;
-                why = std::to_string(v) + " does not fit the record (" + std::to_string(range.first) + " to " +
-                      std::to_string(range.second) + ")";
-                return false;
-            }
-            if (out.size() == count) {
-                at = itemAt;
-                why = "more than " + std::to_string(count) + (count == 1 ? " number" : " numbers");
-                return false;
-            }
+            if (ec != std::errc() || p != item.data() + item.size())
+                return Malformed(itemAt, Quote(item) + " is not a whole number");
+            if (v < range.first || v > range.second)
+                return Malformed(itemAt, std::to_string(v) + " does not fit the record (" +
+                                             std::to_string(range.first) + " to " + std::to_string(range.second) + ")");
+            if (out.size() == count)
+                return Malformed(itemAt, "more than " + std::to_string(count) + (count == 1 ? " number" : " numbers"));
             out.push_back(v);
             if (where) where->push_back(itemAt);
             i = end;
         }
-        if (out.size() != count) {
-            why = count == 1 ? std::string("a whole number expected")
-                             : std::to_string(count) + " numbers separated by blanks expected, not " +
-                                   std::to_string(out.size());
-            return false;
-        }
-        return true;
+        if (out.size() != count)
+            return Malformed({c.line, c.column}, count == 1 ? std::string("a whole number expected")
+                                                            : std::to_string(count) +
+                                                                  " numbers separated by blanks expected, not " +
+                                                                  std::to_string(out.size()));
+        return {};
     }
 
     const std::vector<RecordField<Rec>>& table_;
@@ -689,8 +683,7 @@ struct RateCsvLoader::State {
     std::FILE* spool = nullptr;
     std::uint64_t spooled = 0;
     std::vector<TableRef> tables;
-    Where refusedAt;
-    std::string reason;
+    CsvFault refusal;
 
     State(FileKind k, CsvLoadMode m, TextSource csv)
         : kind(k),
@@ -703,16 +696,24 @@ struct RateCsvLoader::State {
     State(const State&) = delete;
     State& operator=(const State&) = delete;
 
-    bool refuse(Where at, std::string why) {
-        refusedAt = at;
-        reason = std::move(why);
+    bool refuse(CsvFault why) {
+        refusal = std::move(why);
         return false;
+    }
+    // A CSV that is not one of this file.
+    bool refuse(Where at, std::string why) { return refuse(Malformed(at, std::move(why))); }
+    // The CSV could not be kept: its temporary file could not be made or written.
+    bool unkept() {
+        const int err = errno;
+        CsvFault f;
+        static_cast<Outcome&>(f) = Outcome::Fail(std::string("could not keep the CSV: ") + std::strerror(err), err);
+        return refuse(std::move(f));
     }
 
     bool readCsv() {
         if (!KindHasCsv(kind)) return refuse({}, KindFileNames(kind) + " has no CSV form");
         spool = std::tmpfile();
-        if (!spool) return refuse({}, std::string("could not keep the CSV: ") + std::strerror(errno));
+        if (!spool) return unkept();
         return std::visit([&](auto& f) { return readWith(f); }, form);
     }
 
@@ -754,8 +755,6 @@ struct RateCsvLoader::State {
         std::vector<CsvCell> cells;
         bool header = false;
         std::unordered_multimap<std::uint64_t, std::size_t> names;  // --update: each name once
-        Where at;
-        std::string why;
         TableRef start;
         for (;;) {
             const std::uint64_t offset = reader.offset();
@@ -763,12 +762,12 @@ struct RateCsvLoader::State {
             if (!reader.next(cells)) break;
             if (Blank(cells)) continue;
             if (!header) {
-                if (!f.readHeader(cells, at, why)) return refuse(at, why);
+                if (CsvFault fault = f.readHeader(cells); !fault.ok()) return refuse(std::move(fault));
                 header = true;
                 continue;
             }
             if (!f.midTable()) start = TableRef{0, {}, offset, line};
-            if (!f.readLine(cells, cells.front().line, at, why)) return refuse(at, why);
+            if (CsvFault fault = f.readLine(cells, cells.front().line); !fault.ok()) return refuse(std::move(fault));
             if (std::optional<CsvTable> t = f.takeTable()) {
                 start.hash = NameHash(t->name);
                 start.nameAt = t->nameAt;
@@ -786,10 +785,10 @@ struct RateCsvLoader::State {
                 tables.push_back(start);
             }
         }
-        if (reader.failed()) return refuse(reader.at(), reader.why());
-        if (std::fflush(spool) != 0) return refuse({}, std::string("could not keep the CSV: ") + std::strerror(errno));
+        if (reader.failed()) return refuse(reader.failure());
+        if (std::fflush(spool) != 0) return unkept();
         if (!header) return refuse({}, "the CSV is empty: no header line");
-        if (std::optional<std::string> open = f.unfinished()) return refuse({}, *open);
+        if (CsvFault open = f.unfinished(); !open.ok()) return refuse(std::move(open));
         if (tables.empty()) return refuse({}, "the CSV holds no table; a load never leaves a file without one");
         if (KindHoldsOneRecord(kind) && tables.size() != 1)
             return refuse({}, KindFileNames(kind) + " holds one table; the CSV holds " + std::to_string(tables.size()));
@@ -800,16 +799,20 @@ struct RateCsvLoader::State {
     template <class Rec>
     std::optional<CsvTable> nextTable(RateCsv<Rec>& f, CsvReader& reader) {
         std::vector<CsvCell> cells;
-        Where at;
-        std::string why;
+        CsvFault fault;
         f.resetTable();
         while (reader.next(cells)) {
             if (Blank(cells)) continue;
-            if (!f.readLine(cells, cells.front().line, at, why)) break;
+            if (fault = f.readLine(cells, cells.front().line); !fault.ok()) break;
             if (std::optional<CsvTable> t = f.takeTable()) return t;
         }
         // The CSV read and checked a moment ago no longer reads the same.
-        refuse(reader.failed() ? reader.at() : at, reader.failed() ? reader.why() : "the kept CSV changed: " + why);
+        if (reader.failed()) {
+            refuse(reader.failure());
+        } else {
+            static_cast<Outcome&>(fault) = Outcome::Fail("the kept CSV changed: " + fault.message);
+            refuse(std::move(fault));
+        }
         return std::nullopt;
     }
     // The table that ref names, read again on its own.
@@ -835,9 +838,16 @@ struct RateCsvLoader::State {
         const std::uint64_t size = existing ? existing->size : 0;
         const std::uint64_t records = WholeRecords(kind, static_cast<std::size_t>(size));
         const std::string file = KindFileNames(kind);
+        // A read of the file being replaced that failed keeps its status.
+        auto unread = [&](const Outcome& why) {
+            CsvFault f;
+            static_cast<Outcome&>(f) =
+                Outcome::With(why.status, "the file being replaced: " + why.message, why.systemError);
+            return refuse(std::move(f));
+        };
         auto read = [&](std::uint64_t n, Rec& r) {
             const Outcome why = existing->read(n * Rec::Size, r.bytes);
-            return why.ok() || refuse({}, "the file being replaced: " + why.message);
+            return why.ok() || unread(why);
         };
         if (mode == CsvLoadMode::Whole && tables.size() < records)
             return refuse({}, "the CSV holds " + TablesCounted(tables.size(), "table", "tables") + " where " + file +
@@ -857,8 +867,6 @@ struct RateCsvLoader::State {
             return std::equal_range(places.begin(), places.end(), std::make_pair(hash, std::uint64_t{0}),
                                     [](const auto& x, const auto& y) { return x.first < y.first; });
         };
-        Where at;
-        std::string why;
         // The bytes after the last whole table stay unless tables are added.
         bool adds = false;
         auto writeTrailing = [&]() {
@@ -866,8 +874,7 @@ struct RateCsvLoader::State {
             FileBytes chunk;
             for (std::uint64_t p = records * Rec::Size; p < size; p += chunk.size()) {
                 chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(64 * 1024, size - p)));
-                if (const Outcome w = existing->read(p, chunk); !w.ok())
-                    return refuse({}, "the file being replaced: " + w.message);
+                if (const Outcome w = existing->read(p, chunk); !w.ok()) return unread(w);
                 if (!out(chunk)) return false;
             }
             return true;
@@ -878,7 +885,8 @@ struct RateCsvLoader::State {
             if (byName && f.nameOf(r) != t.name)
                 return refuse(t.nameAt, "Name: " + Quote(t.name) + " and " + Quote(f.nameOf(r)) +
                                             " share a hash; load this table with --update apart");
-            return f.compose(t, r, at, why) || refuse(at, why);
+            CsvFault fault = f.compose(t, r);
+            return fault.ok() || refuse(std::move(fault));
         };
         if (mode != CsvLoadMode::Update) {
             adds = tables.size() > records;
@@ -984,9 +992,9 @@ RateCsvLoader::~RateCsvLoader() = default;
 
 bool RateCsvLoader::readCsv() { return s_->readCsv(); }
 bool RateCsvLoader::writeFile(const FileSource* existing, const ByteSink& out) { return s_->writeFile(existing, out); }
-int RateCsvLoader::line() const { return s_->refusedAt.line; }
-int RateCsvLoader::column() const { return s_->refusedAt.column; }
-const std::string& RateCsvLoader::reason() const { return s_->reason; }
+const Outcome& RateCsvLoader::refusal() const { return s_->refusal; }
+int RateCsvLoader::line() const { return s_->refusal.at.line; }
+int RateCsvLoader::column() const { return s_->refusal.at.column; }
 
 CsvLoad LoadRateCsv(FileKind kind, std::string_view csv, const FileBytes* existing, CsvLoadMode mode) {
     std::size_t at = 0;
@@ -1007,9 +1015,9 @@ CsvLoad LoadRateCsv(FileKind kind, std::string_view csv, const FileBytes* existi
         result.bytes = std::move(bytes);
         return result;
     }
+    static_cast<Outcome&>(result) = loader.refusal();
     result.line = loader.line();
     result.column = loader.column();
-    result.reason = loader.reason();
     return result;
 }
 

@@ -56,8 +56,8 @@ enum class CsvLoadMode {
 // where it begins and its name's hash), then turned into the file's bytes
 // against the file it replaces (writeFile, which reads each table again
 // from the kept bytes), so a CSV of any length costs one table's memory and
-// some 56 bytes a table. A refusal names the CSV's line and column (1-based;
-// 0 for the CSV as a whole) and why.
+// some 56 bytes a table. A refusal says why, and names the CSV's line and
+// column (1-based; 0 for the CSV as a whole).
 class RateCsvLoader {
 public:
     RateCsvLoader(FileKind kind, CsvLoadMode mode, TextSource csv);
@@ -70,24 +70,28 @@ public:
     bool readCsv();
     // Builds the file: existing is the file being replaced (none when there
     // is none), read table by table. False when the CSV is refused against
-    // it or out said stop (no reason).
+    // it or out said stop (then refusal is Done: nothing was refused).
     bool writeFile(const FileSource* existing, const ByteSink& out);
 
+    // Why the CSV was refused: Malformed for a CSV that is not one of the
+    // file, Refused for a value the editors would not take, or the status
+    // and error number of what failed (a read of the CSV or of the file
+    // being replaced, the temporary file). Done while nothing is refused.
+    const Outcome& refusal() const;
+    // Where: the line and column of the refusal.
     int line() const;
     int column() const;
-    const std::string& reason() const;
 
 private:
     struct State;
     std::unique_ptr<State> s_;
 };
 
-struct CsvLoad {
+// A CSV turned into a file's bytes (only when ok), or the loader's refusal
+// and where it stands.
+struct CsvLoad : Outcome {
     std::optional<FileBytes> bytes;
     int line = 0, column = 0;
-    std::string reason;
-
-    bool ok() const { return bytes.has_value(); }
 };
 
 // The loader over a CSV and a file in memory.

@@ -435,7 +435,7 @@ int RunLoad(const SiteRun& run, const std::string& textPath, const std::string& 
     FileTextLoader loader(run.kindByName(file), text.source(textPath));
     auto refused = [&] {
         const std::string where = textPath + (loader.line() ? ":" + std::to_string(loader.line()) : std::string());
-        return fail(where + ": " + loader.reason() + notWritten);
+        return fail(where + ": " + loader.refusal().message + notWritten);
     };
     if (!loader.readHead()) return refused();
     if (!loader.kind()) return run.usage(Unknown(file));
@@ -549,7 +549,7 @@ int RunLoadCsv(const SiteRun& run, const std::string& csvPath, const std::string
         std::string where = csvPath == "-" ? std::string("standard input") : csvPath;
         if (loader.line()) where += ":" + std::to_string(loader.line());
         if (loader.line() && loader.column()) where += ":" + std::to_string(loader.column());
-        return fail(where + ": " + loader.reason() + notWritten);
+        return fail(where + ": " + loader.refusal().message + notWritten);
     };
     if (!loader.readCsv()) return refused();
     return Replace(

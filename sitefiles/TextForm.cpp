@@ -421,10 +421,11 @@ Refusal Compose(const KindLayout& k, const RecordLines& lines, const Image* exis
         const int line = lines.valueLines[fi];
         if (f.kind == ValueKind::Password && values[0].masked) {
             if (!existing)
-                return Refusal{Outcome::Fail(f.name + " is masked (" + std::string(PasswordMask) +
-                                             ") and the file has no such record to keep the password from; "
-                                             "give the password, or dump with --show-passwords"),
-                               line};
+                return Refusal{
+                    Outcome::With(Status::Malformed, f.name + " is masked (" + std::string(PasswordMask) +
+                                                         ") and the file has no such record to keep the password from; "
+                                                         "give the password, or dump with --show-passwords"),
+                    line};
             for (std::size_t p : k.regions[fi][0]) out[p] = (*existing)[p];
             continue;
         }
@@ -435,9 +436,10 @@ Refusal Compose(const KindLayout& k, const RecordLines& lines, const Image* exis
             if (fromRaw && Current(f, out, i) == values[i]) continue;
             if (keptFields) (*keptFields)[fi] = false;
             if (const Outcome why = RuleRefusal(f, values[i]); !why.ok())
-                return Refusal{Outcome::Fail(f.name + ": " + why.message +
-                                             (f.count > 1 ? " (value " + std::to_string(i + 1) + ")" : "")),
-                               line};
+                return Refusal{
+                    Outcome::With(why.status, f.name + ": " + why.message +
+                                                  (f.count > 1 ? " (value " + std::to_string(i + 1) + ")" : "")),
+                    line};
             Store(f, out, i, values[i]);
         }
     }
@@ -552,7 +554,8 @@ std::string_view Trim(std::string_view s) {
 }
 
 // The setup and comm editors' save check of a record, as one line of text
-// (the window's lines without "Record not saved"); nothing when it passes.
+// (the window's lines without "Record not saved"): Refused with it, or
+// Done when the record passes.
 Outcome SaveCheckRefusal(FileKind kind, const Image& im) {
     std::optional<RefusalWindow> window;
     if (kind == FileKind::Setup) window = checkSetupBeforeSave(FromImage<SetupRecord>(im));

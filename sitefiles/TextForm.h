@@ -181,7 +181,8 @@ Outcome SaveCheckRefusal(FileKind kind, const Image& im);
 // takes the bytes of the password in existing (the file's record of the same
 // number being replaced). keptFields, when given, tells for each field
 // whether all its values were kept from the raw bytes. Done, or refused with
-// the line of the value at fault.
+// the line of the value at fault: Refused for a value the editor would not
+// take, Malformed for a masked password with no record to take it from.
 Refusal Compose(const KindLayout& k, const RecordLines& lines, const Image* existing, Image& out,
                 std::vector<bool>* keptFields = nullptr);
 RecordDump DumpRecord(const KindLayout& k, const Image& record, bool showPasswords);

@@ -24,9 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view asText(reinterpret_cast<const char*>(data + 1), size - 1);
     const TextLoad load = LoadFileText(kind, asText, &bytes);
     if (!load.ok()) {
-        if (load.line < 0 || load.reason.empty()) std::abort();
+        if (load.bytes || load.line < 0 || load.message.empty()) std::abort();
         return 0;
     }
+    if (!load.bytes) std::abort();
     const std::string again = DumpFileText(kind, *load.bytes, "fuzz", true);
     const TextLoad reload = LoadFileText(kind, again, nullptr);
     if (!reload.ok() || *reload.bytes != *load.bytes) std::abort();

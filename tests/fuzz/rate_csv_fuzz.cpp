@@ -25,9 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     csv.append(reinterpret_cast<const char*>(data + 1), size - 1);
     const CsvLoad load = LoadRateCsv(kind, csv, &bytes, mode);
     if (!load.ok()) {
-        if (load.line < 0 || load.column < 0 || load.reason.empty()) std::abort();
+        if (load.bytes || load.line < 0 || load.column < 0 || load.message.empty()) std::abort();
         return 0;
     }
+    if (!load.bytes) std::abort();
     const std::string again = DumpRateCsv(kind, *load.bytes);
     const CsvLoad reload = LoadRateCsv(kind, again, &*load.bytes, CsvLoadMode::Whole);
     if (!reload.ok() || *reload.bytes != *load.bytes) std::abort();

@@ -33,10 +33,14 @@ using testing::WriteBytes;
 
 constexpr std::size_t Size = 267;  // a RateTable
 
-// How a writer's save ended, as its process's exit code.
-enum WriterEnd { Saved = 0, Busy = 1, Failed = 2 };
+// How a writer's save ended, as its process's exit code. A program tells
+// only saved or not (vosktool exits 1 whether the lock was busy or the save
+// failed); its standard error says why.
+enum WriterEnd { Saved = 0, Busy = 1, Failed = 2, NotSaved = 3 };
 
-const char* OutcomeName(int o) { return o == Saved ? "saved" : o == Busy ? "refused as busy" : "failed"; }
+const char* OutcomeName(int o) {
+    return o == Saved ? "saved" : o == Busy ? "refused as busy" : o == NotSaved ? "not saved" : "failed";
+}
 
 Bytes Table(std::uint8_t fill) {
     Bytes b(Size, fill);
@@ -91,8 +95,8 @@ std::function<int()> EditorKeepsWriting(const std::string& rates, std::uint32_t 
     };
 }
 
-// The vosktool program loading a text into rates.dat; done is closed when it
-// has ended.
+// The vosktool program loading a text into rates.dat, its standard error
+// into errors; done is closed when it has ended.
 std::function<int()> VosktoolLoads(const std::string& text, const std::string& rates, const std::string& errors,
                                    int done = -1) {
     return [=] {
@@ -107,11 +111,7 @@ std::function<int()> VosktoolLoads(const std::string& text, const std::string& r
         int status = 0;
         waitpid(pid, &status, 0);
         if (done >= 0) close(done);
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return int{Saved};
-        const Bytes said = ReadBytes(errors);
-        const std::string text(said.begin(), said.end());
-        return text.find(" is being saved by another program; not saved") != std::string::npos ? int{Busy}
-                                                                                               : int{Failed};
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? int{Saved} : int{NotSaved};
     };
 }
 
@@ -222,21 +222,24 @@ TEST(WriterRace, EveryRecordAWriterSavedIsInTheFile) {
         SCOPED_TRACE(c.what);
         WriteBytes(rates, Join(Table(1), Table(2)));
         int saves = 0;
+        std::string notSaved;  // what each program that did not save said, by round
         for (int round = 1; round <= c.rounds; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
             const Round r = c.round(static_cast<std::uint8_t>(2 + round));
             const Bytes before = ReadBytes(rates);
             const auto [oa, ob] = Race(r.a, r.b, r.started);
             ASSERT_TRUE(oa == Saved || oa == Busy) << OutcomeName(oa);
-            ASSERT_TRUE(ob == Saved || ob == Busy) << OutcomeName(ob) << ": " << [&] {
+            ASSERT_TRUE(ob == Saved || ob == Busy || ob == NotSaved) << OutcomeName(ob);
+            if (ob == NotSaved) {
                 const Bytes said = testing::Exists(errors) ? ReadBytes(errors) : Bytes();
-                return std::string(said.begin(), said.end());
-            }();
+                notSaved += "round " + std::to_string(round) + ": " + std::string(said.begin(), said.end());
+            }
             saves += (oa == Saved) + (ob == Saved);
             r.check(before, oa, ob, ReadBytes(rates));
         }
-        // The writers take turns; with a wait of seconds neither is refused.
-        EXPECT_EQ(saves, 2 * c.rounds);
+        // The writers take turns; with a wait of seconds neither is refused,
+        // and a program that did not save, for whatever reason, fails here.
+        EXPECT_EQ(saves, 2 * c.rounds) << notSaved;
         for (const std::string& n : Listing(dir.path())) EXPECT_NE(n[0], '.') << n << " left behind";
     }
 }

@@ -4,7 +4,10 @@
 // and a refused text names its line; masked passwords; diff.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -105,7 +108,7 @@ TEST(FileText, DumpThenLoadGivesBackEveryByte) {
             const std::string text = DumpFileText(c.kind, c.bytes, "file", show);
             // A masked dump takes its passwords from the file it replaces.
             const TextLoad load = LoadFileText(c.kind, text, show ? nullptr : &c.bytes);
-            ASSERT_TRUE(load.ok()) << "line " << load.line << ": " << load.reason << "\n" << text;
+            ASSERT_TRUE(load.ok()) << "line " << load.line << ": " << load.message << "\n" << text;
             EXPECT_EQ(*load.bytes, c.bytes) << text;
             // And the text of what was loaded is the text loaded.
             EXPECT_EQ(DumpFileText(c.kind, *load.bytes, "file", show), text);
@@ -139,8 +142,8 @@ TEST(FileText, ATextThatHoldsNoRecordIsRefused) {
         for (const Bytes* existing : {&file, static_cast<const Bytes*>(nullptr)}) {
             const TextLoad load = LoadFileText(FileKind::Rates, c.text, existing);
             ASSERT_FALSE(load.ok());
-            EXPECT_EQ(load.line, c.line) << load.reason;
-            EXPECT_NE(load.reason.find(c.reason), std::string::npos) << load.reason;
+            EXPECT_EQ(load.line, c.line) << load.message;
+            EXPECT_NE(load.message.find(c.reason), std::string::npos) << load.message;
         }
     }
     // A file of one record takes exactly one.
@@ -148,7 +151,7 @@ TEST(FileText, ATextThatHoldsNoRecordIsRefused) {
     EXPECT_NE(setup.find("\nkind = setup\nrecords = 1\nrecord 1\n"), std::string::npos) << setup;
     const TextLoad two = LoadFileText(FileKind::Setup, WithLine(setup, "records", "records = 2"), nullptr);
     EXPECT_EQ(two.line, 3);
-    EXPECT_NE(two.reason.find("sup.dat holds one record"), std::string::npos) << two.reason;
+    EXPECT_NE(two.message.find("sup.dat holds one record"), std::string::npos) << two.message;
 }
 
 // Every text cut short, at a line's end or inside a line, is refused; the
@@ -169,13 +172,13 @@ TEST(FileText, ACutTextIsRefusedWhereverItIsCut) {
     const std::string oneRecord = text.substr(0, text.find("\nrecord 2\n") + 1);
     const TextLoad load = LoadFileText(FileKind::Rates, oneRecord, &file);
     EXPECT_EQ(load.line, 3);
-    EXPECT_NE(load.reason.find("the text holds 1 record, not the 2 records, then 5 bytes this line states"),
+    EXPECT_NE(load.message.find("the text holds 1 record, not the 2 records, then 5 bytes this line states"),
               std::string::npos)
-        << load.reason;
+        << load.message;
     // Cut inside the last line, which ends without its newline.
     const std::string inRaw = text.substr(0, text.rfind("raw = ") + 9);
     const TextLoad inLast = LoadFileText(FileKind::Rates, inRaw, &file);
-    EXPECT_EQ(inLast.line, LineOf(text, "trailing") - 1) << inLast.reason;
+    EXPECT_EQ(inLast.line, LineOf(text, "trailing") - 1) << inLast.message;
 }
 
 TEST(FileText, RecordsAreDroppedOrAddedByChangingTheRecordsLineToo) {
@@ -185,13 +188,13 @@ TEST(FileText, RecordsAreDroppedOrAddedByChangingTheRecordsLineToo) {
     // Record 3 dropped: the last record's block goes, and the count with it.
     std::string two = WithLine(text.substr(0, third), "records", "records = 2");
     TextLoad load = LoadFileText(FileKind::Rates, two, &file);
-    ASSERT_TRUE(load.ok()) << load.line << ": " << load.reason;
+    ASSERT_TRUE(load.ok()) << load.line << ": " << load.message;
     EXPECT_EQ(*load.bytes, Bytes(file.begin(), file.begin() + 2 * 267));
     // A block added beyond the count is refused at its record line.
     std::string four = text + text.substr(third).replace(0, 8, "record 4");
     load = LoadFileText(FileKind::Rates, four, &file);
     EXPECT_EQ(load.line, LineOf(four, "record 4"));
-    EXPECT_NE(load.reason.find("past the 3 records that line 3 states"), std::string::npos) << load.reason;
+    EXPECT_NE(load.message.find("past the 3 records that line 3 states"), std::string::npos) << load.message;
     // Trailing bytes the count does not state.
     load = LoadFileText(FileKind::Rates, text + "trailing = 00\n", &file);
     EXPECT_EQ(load.line, 3);
@@ -210,9 +213,9 @@ TEST(FileText, AnOldTextWithoutARecordsLineNeverShortensAFile) {
     EXPECT_EQ(*LoadFileText(FileKind::Rates, oneRecord, nullptr).bytes, shorter);
     const TextLoad load = LoadFileText(FileKind::Rates, oneRecord, &file);
     ASSERT_FALSE(load.ok());
-    EXPECT_NE(load.reason.find("the text gives 1 record where the file holds 2 records"), std::string::npos)
-        << load.reason;
-    EXPECT_NE(load.reason.find("'records = 1'"), std::string::npos) << load.reason;
+    EXPECT_NE(load.message.find("the text gives 1 record where the file holds 2 records"), std::string::npos)
+        << load.message;
+    EXPECT_NE(load.message.find("'records = 1'"), std::string::npos) << load.message;
 }
 
 // A text is read a line at a time: an endless one is refused at its first
@@ -233,7 +236,8 @@ TEST(FileText, AHostileTextIsRefusedAtItsFirstBadLine) {
     ASSERT_TRUE(endless.readHead());
     EXPECT_FALSE(endless.readRecords(nullptr, [](std::span<const std::uint8_t>) { return true; }));
     EXPECT_EQ(endless.line(), 1);
-    EXPECT_NE(endless.reason().find("record 1 has no line 'Name = ...'"), std::string::npos) << endless.reason();
+    EXPECT_NE(endless.refusal().message.find("record 1 has no line 'Name = ...'"), std::string::npos)
+        << endless.refusal().message;
     EXPECT_LE(given, 2 * MaxTextLineBytes);
 
     const Bytes file(267, 0);
@@ -243,7 +247,48 @@ TEST(FileText, AHostileTextIsRefusedAtItsFirstBadLine) {
     const std::string longName = WithLine(text, "Name", "Name = \"" + std::string(MaxTextLineBytes, 'n') + "\"");
     const TextLoad load = LoadFileText(FileKind::Rates, longName, nullptr);
     EXPECT_EQ(load.line, LineOf(longName, "Name"));
-    EXPECT_NE(load.reason.find("longer than 64 KB"), std::string::npos) << load.reason;
+    EXPECT_NE(load.message.find("longer than 64 KB"), std::string::npos) << load.message;
+}
+
+// A refusal says what stopped a load, a sink that said stop is none: a text
+// that is no file's text is Malformed, a value the editors would not take
+// Refused, and a read of the text that failed keeps the source's status,
+// words and error number, at no line.
+TEST(FileText, ARefusalSaysWhatStoppedTheLoad) {
+    const Bytes file(267, 0);
+    const std::string text = DumpFileText(FileKind::Rates, file, "rates.dat", false);
+    EXPECT_EQ(LoadFileText(FileKind::Rates, WithLine(text, "Col3 Row 1", "Col3 Row 1"), nullptr).status,
+              Status::Malformed);
+    EXPECT_EQ(LoadFileText(FileKind::Rates, WithLine(text, "Col3 Row 1", "Col3 Row 1 = 1000"), nullptr).status,
+              Status::Refused);
+
+    const std::size_t cut = text.find("\nName") + 1;
+    auto loaderOf = [&](std::size_t end, bool fails, std::size_t& at) {
+        return std::make_unique<FileTextLoader>(
+            FileKind::Rates, [&text, end, fails, &at](std::span<char> into, std::size_t& got) {
+                if (at == end && fails)
+                    return Outcome::With(Status::ReadFailed, "rates.txt could not be read (Input/output error)", EIO);
+                got = std::min({into.size(), end - at, std::size_t{16}});
+                std::copy_n(text.data() + at, got, into.data());
+                at += got;
+                return Outcome::Done();
+            });
+    };
+    std::size_t at = 0;
+    const auto failing = loaderOf(cut, true, at);
+    ASSERT_TRUE(failing->readHead()) << failing->refusal().message;
+    EXPECT_FALSE(failing->readRecords(nullptr, [](std::span<const std::uint8_t>) { return true; }));
+    EXPECT_EQ(failing->refusal().status, Status::ReadFailed);
+    EXPECT_EQ(failing->refusal().message, "rates.txt could not be read (Input/output error)");
+    EXPECT_EQ(failing->refusal().systemError, EIO);
+    EXPECT_EQ(failing->line(), 0);
+
+    std::size_t whole = 0;
+    const auto stopped = loaderOf(text.size(), false, whole);
+    ASSERT_TRUE(stopped->readHead());
+    EXPECT_FALSE(stopped->readRecords(nullptr, [](std::span<const std::uint8_t>) { return false; }));
+    EXPECT_TRUE(stopped->refusal().ok());
+    EXPECT_EQ(stopped->refusal().message, "");
 }
 
 // --- values at their offsets, as the editors show them ------------------------
@@ -309,7 +354,7 @@ TEST(FileText, AChangedValueLandsAtItsOffsetAndNowhereElse) {
         const std::string name(c.line, std::string_view(c.line).find(" = "));
         const std::string text = WithLine(DumpFileText(c.kind, before, "f", true), name + " = ", c.line);
         const TextLoad load = LoadFileText(c.kind, text, &before);
-        ASSERT_TRUE(load.ok()) << load.line << ": " << load.reason;
+        ASSERT_TRUE(load.ok()) << load.line << ": " << load.message;
         Bytes expected = before;
         std::copy(c.expected.begin(), c.expected.end(), expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
         EXPECT_EQ(*load.bytes, expected);
@@ -342,10 +387,10 @@ TEST_P(RefusedText, NamesTheLineAndTheReason) {
     const std::string lineStart = last.substr(0, last.find(" = "));
     const bool recordWide = std::string(c.reason).find("requested") != std::string::npos ||
                             std::string(c.reason).find("Disabled") != std::string::npos;
-    EXPECT_EQ(load.line, LineOf(text, recordWide ? "record 1" : lineStart)) << load.reason;
-    EXPECT_NE(load.reason.find(c.reason), std::string::npos) << load.reason;
+    EXPECT_EQ(load.line, LineOf(text, recordWide ? "record 1" : lineStart)) << load.message;
+    EXPECT_NE(load.message.find(c.reason), std::string::npos) << load.message;
     // A refused password is not repeated in the message.
-    EXPECT_EQ(load.reason.find("elevenchars"), std::string::npos) << load.reason;
+    EXPECT_EQ(load.message.find("elevenchars"), std::string::npos) << load.message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -395,12 +440,12 @@ TEST(FileText, ALineMissingOrTwiceIsRefused) {
     missing.erase(missing.find("Fed Tax = 0.04\n"), std::string("Fed Tax = 0.04\n").size());
     TextLoad load = LoadFileText(FileKind::Setup, missing, &file);
     EXPECT_EQ(load.line, LineOf(missing, "record 1"));
-    EXPECT_NE(load.reason.find("no line 'Fed Tax = ...'"), std::string::npos) << load.reason;
+    EXPECT_NE(load.message.find("no line 'Fed Tax = ...'"), std::string::npos) << load.message;
 
     const std::string twice = WithLine(text, "State Tax", "State Tax = 0.03\nState Tax = 0.04");
     load = LoadFileText(FileKind::Setup, twice, &file);
     EXPECT_EQ(load.line, LineOf(twice, "State Tax") + 1);
-    EXPECT_NE(load.reason.find("a second time"), std::string::npos) << load.reason;
+    EXPECT_NE(load.message.find("a second time"), std::string::npos) << load.message;
 }
 
 // A value the editor would not take, already in the file, stays as it is;
@@ -415,10 +460,10 @@ TEST(FileText, AValueOutsideThePictureIsKeptUntilChanged) {
 
     const TextLoad refused = LoadFileText(FileKind::Rates, WithLine(text, "Col3 Row 1", "Col3 Row 1 = 12346"), nullptr);
     EXPECT_FALSE(refused.ok());
-    EXPECT_NE(refused.reason.find("outside 0 to 999"), std::string::npos);
+    EXPECT_NE(refused.message.find("outside 0 to 999"), std::string::npos);
 
     const TextLoad taken = LoadFileText(FileKind::Rates, WithLine(text, "Col3 Row 1", "Col3 Row 1 = 500"), nullptr);
-    ASSERT_TRUE(taken.ok()) << taken.reason;
+    ASSERT_TRUE(taken.ok()) << taken.message;
     EXPECT_EQ((*taken.bytes)[171], 0xF4);
     EXPECT_EQ((*taken.bytes)[172], 0x01);
 }
@@ -430,7 +475,7 @@ TEST(FileText, AnUnchangedRecordThatFailsTheSaveCheckStillLoadsOverItself) {
     file[46] = file[47] = 0;  // CDR and ACD off
     const std::string text = DumpFileText(FileKind::Setup, file, "sup.dat", false);
     const TextLoad load = LoadFileText(FileKind::Setup, text, &file);
-    ASSERT_TRUE(load.ok()) << load.reason;
+    ASSERT_TRUE(load.ok()) << load.message;
     EXPECT_EQ(*load.bytes, file);
 }
 
@@ -463,7 +508,7 @@ TEST(FileText, MaskedPasswordsNeverShowAndComeBackFromTheFileReplaced) {
     const TextLoad refused = LoadFileText(FileKind::Setup, text, nullptr);
     ASSERT_FALSE(refused.ok());
     EXPECT_EQ(refused.line, LineOf(text, "Password = "));
-    EXPECT_NE(refused.reason.find("--show-passwords"), std::string::npos);
+    EXPECT_NE(refused.message.find("--show-passwords"), std::string::npos);
 
     // A password typed in quotes is that text, asterisks and all.
     const TextLoad typed =
@@ -473,7 +518,7 @@ TEST(FileText, MaskedPasswordsNeverShowAndComeBackFromTheFileReplaced) {
         FileKind::Setup,
         WithLine(WithLine(text, "Password = ", "Password = \"**********\""), "Sw.Password", "Sw.Password = \"x\""),
         nullptr);
-    ASSERT_TRUE(both.ok()) << both.reason;
+    ASSERT_TRUE(both.ok()) << both.message;
     std::copy(both.bytes->begin(), both.bytes->end(), loaded.bytes.begin());
     EXPECT_EQ(loaded.systemPassword(), "**********");
 

@@ -5,7 +5,10 @@
 // --drop or changes only the named tables with --update.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -174,7 +177,7 @@ TEST(RateCsv, DumpThenLoadGivesBackEveryByteOfEachKind) {
         for (CsvLoadMode mode : {CsvLoadMode::Whole, CsvLoadMode::Update}) {
             const CsvLoad load = LoadRateCsv(c.kind, csv, &c.bytes, mode);
             if (mode == CsvLoadMode::Update && c.bytes.size() == 10 * 267) continue;  // "Day" twice
-            ASSERT_TRUE(load.ok()) << load.line << ":" << load.column << ": " << load.reason << "\n" << csv;
+            ASSERT_TRUE(load.ok()) << load.line << ":" << load.column << ": " << load.message << "\n" << csv;
             EXPECT_EQ(*load.bytes, c.bytes);
         }
     }
@@ -187,7 +190,7 @@ TEST(RateCsv, ASpreadsheetsLineEndsMarksAndEmptyCellsAreTaken) {
     std::string csv = DumpRateCsv(FileKind::Rates, file), sheet = "\xEF\xBB\xBF";
     for (char c : csv) sheet += c == '\n' ? std::string(",,\r\n") : std::string(1, c);
     const CsvLoad load = LoadRateCsv(FileKind::Rates, sheet + ",,,\r\n\r\n", &file, CsvLoadMode::Whole);
-    ASSERT_TRUE(load.ok()) << load.line << ":" << load.column << ": " << load.reason;
+    ASSERT_TRUE(load.ok()) << load.line << ":" << load.column << ": " << load.message;
     EXPECT_EQ(*load.bytes, file);
     EXPECT_EQ(csv.find('\r'), std::string::npos);
     // A value in an unnamed column is no value of the table's.
@@ -196,7 +199,7 @@ TEST(RateCsv, ASpreadsheetsLineEndsMarksAndEmptyCellsAreTaken) {
     const CsvLoad refused = LoadRateCsv(FileKind::Rates, stray, &file, CsvLoadMode::Whole);
     EXPECT_EQ(refused.line, 2);
     EXPECT_EQ(refused.column, static_cast<int>(end - sheet.find("\r\n") - 2 + 2));
-    EXPECT_EQ(refused.reason, "a cell under no column of the header");
+    EXPECT_EQ(refused.message, "a cell under no column of the header");
 }
 
 // A spreadsheet round trip: one cell changed, only its field's bytes change.
@@ -225,7 +228,7 @@ TEST(RateCsv, OneChangedCellChangesThatFieldAlone) {
         SCOPED_TRACE(c.what);
         const std::string csv = WithCell(DumpRateCsv(c.kind, c.file), c.line, c.column, c.value);
         const CsvLoad load = LoadRateCsv(c.kind, csv, &c.file, CsvLoadMode::Whole);
-        ASSERT_TRUE(load.ok()) << load.line << ":" << load.column << ": " << load.reason;
+        ASSERT_TRUE(load.ok()) << load.line << ":" << load.column << ": " << load.message;
         Bytes expected = c.file;
         std::copy(c.stored.begin(), c.stored.end(), expected.begin() + static_cast<std::ptrdiff_t>(c.offset));
         EXPECT_EQ(*load.bytes, expected);
@@ -245,7 +248,7 @@ TEST(RateCsv, OneChangedCellChangesThatFieldAlone) {
     for (const std::string& i : items) codes += (codes.empty() ? "" : " ") + i;
     const CsvLoad load =
         LoadRateCsv(FileKind::BandRates, WithCell(csv, 16, "Area Codes", codes), &bands, CsvLoadMode::Whole);
-    ASSERT_TRUE(load.ok()) << load.line << ":" << load.column << ": " << load.reason;
+    ASSERT_TRUE(load.ok()) << load.line << ":" << load.column << ": " << load.message;
     Bytes expected = bands;
     record::PutWord(expected, 1115 + 107 + 3 * 80 + 12, 321);
     EXPECT_EQ(*load.bytes, expected);
@@ -333,18 +336,59 @@ TEST(RateCsv, WhatTheEditorsWouldNotTakeIsRefusedAtItsLineAndColumn) {
         SCOPED_TRACE(c.what);
         const CsvLoad load = LoadRateCsv(c.kind, c.csv, &c.file, CsvLoadMode::Whole);
         ASSERT_FALSE(load.ok());
-        EXPECT_EQ(load.line, c.line) << load.reason;
-        EXPECT_EQ(load.column, c.column) << load.reason;
-        EXPECT_NE(load.reason.find(c.reason), std::string::npos) << load.reason;
+        EXPECT_EQ(load.line, c.line) << load.message;
+        EXPECT_EQ(load.column, c.column) << load.message;
+        EXPECT_NE(load.message.find(c.reason), std::string::npos) << load.message;
     }
     // Unchanged, the value outside the rule stays; so it does beside a change.
     const CsvLoad kept = LoadRateCsv(FileKind::Rates, WithCell(std, 1, "Col3 Row 2", "6"), &rates, CsvLoadMode::Whole);
-    ASSERT_TRUE(kept.ok()) << kept.reason;
+    ASSERT_TRUE(kept.ok()) << kept.message;
     EXPECT_EQ(record::GetInteger(*kept.bytes, 171), 5000);
     EXPECT_EQ(record::GetInteger(*kept.bytes, 173), 6);
 }
 
 // --- how a load may change the file's tables ---------------------------------------------
+
+// A refusal says what stopped a load, a sink that said stop is none: a CSV
+// that is not one of the file is Malformed, a value the editors would not
+// take Refused, and a read of the CSV that failed keeps the source's
+// status, words and error number, at no line or column.
+TEST(RateCsv, ARefusalSaysWhatStoppedTheLoad) {
+    const Bytes file = Named(267, "Day", 1);
+    const std::string csv = DumpRateCsv(FileKind::Rates, file);
+    EXPECT_EQ(LoadRateCsv(FileKind::Rates, WithCell(csv, 1, "Col3 Row 2", "x"), &file, CsvLoadMode::Whole).status,
+              Status::Malformed);
+    EXPECT_EQ(LoadRateCsv(FileKind::Rates, WithCell(csv, 1, "Col3 Row 2", "1000"), &file, CsvLoadMode::Whole).status,
+              Status::Refused);
+
+    auto loaderOf = [&](std::size_t end, bool fails, std::size_t& at) {
+        return std::make_unique<RateCsvLoader>(
+            FileKind::Rates, CsvLoadMode::Whole, [&csv, end, fails, &at](std::span<char> into, std::size_t& got) {
+                if (at == end && fails)
+                    return Outcome::With(Status::ReadFailed, "rates.csv could not be read (Input/output error)", EIO);
+                got = std::min({into.size(), end - at, std::size_t{16}});
+                std::copy_n(csv.data() + at, got, into.data());
+                at += got;
+                return Outcome::Done();
+            });
+    };
+    std::size_t at = 0;
+    const auto failing = loaderOf(csv.find('\n') + 10, true, at);
+    EXPECT_FALSE(failing->readCsv());
+    EXPECT_EQ(failing->refusal().status, Status::ReadFailed);
+    EXPECT_EQ(failing->refusal().message, "rates.csv could not be read (Input/output error)");
+    EXPECT_EQ(failing->refusal().systemError, EIO);
+    EXPECT_EQ(failing->line(), 0);
+    EXPECT_EQ(failing->column(), 0);
+
+    std::size_t whole = 0;
+    const auto stopped = loaderOf(csv.size(), false, whole);
+    ASSERT_TRUE(stopped->readCsv()) << stopped->refusal().message;
+    const FileSource existing = MemorySource(file);
+    EXPECT_FALSE(stopped->writeFile(&existing, [](std::span<const std::uint8_t>) { return false; }));
+    EXPECT_TRUE(stopped->refusal().ok());
+    EXPECT_EQ(stopped->refusal().message, "");
+}
 
 TEST(RateCsv, ALoadShortensOnlyWithDropAndUpdateChangesOnlyTheNamedTables) {
     const Bytes a = Named(267, "A", 11), b = Named(267, "B", 12), c = Named(267, "C", 13);
@@ -361,13 +405,13 @@ TEST(RateCsv, ALoadShortensOnlyWithDropAndUpdateChangesOnlyTheNamedTables) {
     CsvLoad load = LoadRateCsv(FileKind::Rates, ab, &file, CsvLoadMode::Whole);
     ASSERT_FALSE(load.ok());
     EXPECT_EQ(load.line, 0);
-    EXPECT_NE(load.reason.find("the CSV holds 2 tables where rates.dat holds 3"), std::string::npos) << load.reason;
+    EXPECT_NE(load.message.find("the CSV holds 2 tables where rates.dat holds 3"), std::string::npos) << load.message;
     load = LoadRateCsv(FileKind::Rates, ab, &file, CsvLoadMode::Drop);
-    ASSERT_TRUE(load.ok()) << load.reason;
+    ASSERT_TRUE(load.ok()) << load.message;
     EXPECT_EQ(*load.bytes, Join({a, b, fragment}));
     // In another order, each table keeps its own unseen bytes.
     load = LoadRateCsv(FileKind::Rates, csvOf({c, a, b}), &file, CsvLoadMode::Whole);
-    ASSERT_TRUE(load.ok()) << load.reason;
+    ASSERT_TRUE(load.ok()) << load.message;
     EXPECT_EQ(*load.bytes, Join({c, a, b, fragment}));
 
     // --update: B changed, D added at the end where the fragment was; A and C as they were.
@@ -378,35 +422,36 @@ TEST(RateCsv, ALoadShortensOnlyWithDropAndUpdateChangesOnlyTheNamedTables) {
     record::PutInteger(d, 139, 7);
     const std::string bd = csvOf({b2, d});
     load = LoadRateCsv(FileKind::Rates, bd, &file, CsvLoadMode::Update);
-    ASSERT_TRUE(load.ok()) << load.reason;
+    ASSERT_TRUE(load.ok()) << load.message;
     EXPECT_EQ(*load.bytes, Join({a, b2, c, d}));
     // Only B: the fragment stays too.
     load = LoadRateCsv(FileKind::Rates, csvOf({b2}), &file, CsvLoadMode::Update);
-    ASSERT_TRUE(load.ok()) << load.reason;
+    ASSERT_TRUE(load.ok()) << load.message;
     EXPECT_EQ(*load.bytes, Join({a, b2, c, fragment}));
 
     // A name twice in the CSV, or twice in the file, is refused at its name cell.
     load = LoadRateCsv(FileKind::Rates, csvOf({b2, d, b}), &file, CsvLoadMode::Update);
     EXPECT_EQ(load.line, 4);
     EXPECT_EQ(load.column, 1);
-    EXPECT_NE(load.reason.find("\"B\" a second time (first on line 2)"), std::string::npos) << load.reason;
+    EXPECT_NE(load.message.find("\"B\" a second time (first on line 2)"), std::string::npos) << load.message;
     const Bytes twice = Join({a, b, c, b});
     load = LoadRateCsv(FileKind::Rates, bd, &twice, CsvLoadMode::Update);
     EXPECT_EQ(load.line, 2);
-    EXPECT_NE(load.reason.find("rates.dat holds 2 tables named \"B\" (tables 2, 4)"), std::string::npos) << load.reason;
+    EXPECT_NE(load.message.find("rates.dat holds 2 tables named \"B\" (tables 2, 4)"), std::string::npos)
+        << load.message;
     // A table the file holds twice but the CSV does not name is no matter.
     load = LoadRateCsv(FileKind::Rates, csvOf({d}), &twice, CsvLoadMode::Update);
-    ASSERT_TRUE(load.ok()) << load.reason;
+    ASSERT_TRUE(load.ok()) << load.message;
     EXPECT_EQ(*load.bytes, Join({a, b, c, b, d}));
 
     // A Rate file holds one table: --update changes it, and adds none.
     load = LoadRateCsv(FileKind::ActiveRate, csvOf({b2}), &b, CsvLoadMode::Update);
-    ASSERT_TRUE(load.ok()) << load.reason;
+    ASSERT_TRUE(load.ok()) << load.message;
     EXPECT_EQ(*load.bytes, b2);
     load = LoadRateCsv(FileKind::ActiveRate, csvOf({d}), &b, CsvLoadMode::Update);
-    EXPECT_NE(load.reason.find("Rate1.dat to Rate3.dat holds one table"), std::string::npos) << load.reason;
+    EXPECT_NE(load.message.find("Rate1.dat to Rate3.dat holds one table"), std::string::npos) << load.message;
     load = LoadRateCsv(FileKind::ActiveRate, ab, &b, CsvLoadMode::Whole);
-    EXPECT_NE(load.reason.find("holds one table; the CSV holds 2"), std::string::npos) << load.reason;
+    EXPECT_NE(load.message.find("holds one table; the CSV holds 2"), std::string::npos) << load.message;
 }
 
 }  // namespace
