@@ -11,12 +11,13 @@
 // environment, never from anything typed at the screens.
 //
 // A failed job never stops the program: endJob() fails with a short message
-// that names the destination, for the caller to show (windows/PrinterFailure.h). The
-// job's bytes are dropped either way, so the next job starts clean. Handing a
-// job over waits at most a bounded time (a spooler command that hangs is
-// ended with its whole process group) and gives up at once when a signal
-// asks the program to end (EndRequested, screen/Exit.h). A plain file is
-// reached through a symlink only by the save's rule (files/AtomicFile.h).
+// that names the destination, for the caller to show
+// (windows/PrinterFailure.h). The job's bytes are dropped either way, so the
+// next job starts clean. Handing a job over waits at most a bounded time (a
+// spooler command that hangs is ended with its whole process group) and
+// gives up at once when a signal asks the program to end (EndRequested,
+// screen/Exit.h). A plain file is reached through a symlink only by the
+// save's rule (files/AtomicFile.h).
 #pragma once
 
 #include <memory>
