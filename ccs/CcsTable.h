@@ -104,12 +104,12 @@ std::string FindCcsFileIn(const std::vector<std::string>& directories);
 std::vector<std::string> CcsTableLines();
 
 // Finds and reads the traffic table of directory. A missing file gives
-// Missing; one that is not a regular file, is larger than CcsFileMaxBytes or
-// cannot be opened what the read found (both end ccscalc with exit 1, the
-// halt message saying which); a malformed number Malformed (exit 106, a
-// message that begins "Runtime error 106"), a failed read ReadFailed (exit
-// 100). Nothing ever waits on the name: a FIFO, a device or an endless
-// stream is refused at once.
+// Missing; a name that is no table file (not a regular file, larger than
+// CcsFileMaxBytes, not to be opened) what the read found, such as
+// NotRegular (both end ccscalc with exit 1, the halt message saying which);
+// a malformed number Malformed (exit 106, a message that begins "Runtime
+// error 106"), a failed read ReadFailed (exit 100). Nothing ever waits on
+// the name: a FIFO, a device or an endless stream is refused at once.
 CcsLoadResult LoadCcsTable(const std::string& directory = ".");
 
 }  // namespace vosk
