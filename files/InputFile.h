@@ -49,8 +49,6 @@ struct InputFileRead : Outcome {
 
     std::string text;       // the bytes read, for the reading functions
     std::size_t limit = 0;  // the bound that applied (TooLarge)
-
-    const std::string& reason() const { return message; }
 };
 
 // A file open for reading, for as long as it lives: read in pieces (a
@@ -63,9 +61,6 @@ public:
     // Read when the file is open; otherwise why not (text stays empty).
     const InputFileRead& opened() const { return opened_; }
     bool ok() const { return opened_.ok(); }
-    Status status() const { return opened_.status; }
-    int error() const { return opened_.systemError; }
-    const std::string& reason() const { return opened_.message; }
     // Its size when it was opened.
     std::uint64_t size() const { return size_; }
     int fd() const { return fd_.get(); }

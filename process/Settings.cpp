@@ -99,7 +99,7 @@ std::vector<std::string> SettingsFileLines() {
     // who is not its owner) is still the one in use: say so, and why.
     if (found && !(named && path == "/dev/null"))
         if (InputFileRead read = ReadInputFile(path, SettingsFileMaxBytes); !read.ok())
-            file += ", which " + read.reason();
+            file += ", which " + read.message;
     return {"settings file: " + file, where};
 }
 
@@ -126,8 +126,8 @@ InstallationSettings LoadInstallationSettings(std::vector<SettingsProblem>* prob
         } else {
             s.fileRead = file;
             if (problems)
-                problems->push_back({named, named ? "VOSK_CONF names " + path + ", which " + file.reason()
-                                                  : "the settings file " + path + " " + file.reason() +
+                problems->push_back({named, named ? "VOSK_CONF names " + path + ", which " + file.message
+                                                  : "the settings file " + path + " " + file.message +
                                                         "; every setting keeps its default"});
         }
         s.file = path;

@@ -152,7 +152,7 @@ RateCopyResult CopyRateTable(const std::string& source, std::size_t recordSize, 
     // One byte more than a table, to tell a longer file.
     const InputFileRead held = ReadInputFile(target, recordSize + 1);
     if (!held.ok() && held.status != Status::Missing && held.status != Status::TooLarge) {
-        result.compared = Outcome::With(held.status, target + " " + held.reason(), held.systemError);
+        result.compared = Outcome::With(held.status, target + " " + held.message, held.systemError);
         return result;
     }
     result.unchanged =

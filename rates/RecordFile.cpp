@@ -62,7 +62,7 @@ bool StillHolds(const InputFile& file, std::uint64_t length) {
 
 // Why the file that is there could not be opened: its name and the reason.
 Outcome Unopened(const std::string& path, const InputFile& file) {
-    return Outcome::With(file.status(), path + " " + file.reason(), file.error());
+    return Outcome::With(file.opened().status, path + " " + file.opened().message, file.opened().systemError);
 }
 
 RecordSaveResult SaveFailure(std::string message) {

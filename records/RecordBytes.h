@@ -89,7 +89,7 @@ inline bool ExistsUnread(const RecordLoad& load) {
 // was, and the caller makes its new record. Creates nothing on disk.
 inline RecordLoad ReadRecordImage(const std::string& path, std::span<std::uint8_t> image) {
     const InputFileRead read = ReadInputPrefix(path, image.size());
-    if (!read.ok()) return Outcome::With(read.status, path + " " + read.reason(), read.systemError);
+    if (!read.ok()) return Outcome::With(read.status, path + " " + read.message, read.systemError);
     if (read.text.size() < image.size()) return Outcome::With(Status::NoRecord, {});
     std::copy(read.text.begin(), read.text.end(), image.begin());
     return Outcome::Done();

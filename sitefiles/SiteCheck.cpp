@@ -222,15 +222,15 @@ private:
     std::unique_ptr<InputFile> open(const std::string& name) {
         auto opened = std::make_unique<InputFile>(in(name));
         const InputFile& file = *opened;
-        switch (file.status()) {
+        switch (file.opened().status) {
             case Status::Ok: return opened;
             case Status::Missing: finding(site(name), "missing"); break;
             // What lies under the name is the site's to mend, the recorder's to
             // stumble on: a folder, a FIFO, a link another user planted.
             case Status::Directory:
             case Status::NotRegular:
-            case Status::LinkRefused: finding(site(name), file.reason()); break;
-            default: trouble(site(name), file.reason()); break;  // too large or unreadable
+            case Status::LinkRefused: finding(site(name), file.opened().message); break;
+            default: trouble(site(name), file.opened().message); break;  // too large or unreadable
         }
         return nullptr;
     }
@@ -301,7 +301,7 @@ private:
         if (readable_.count(source)) {
             const InputFile s(in(source));
             if (!s.ok()) {
-                trouble(site(source), s.reason());
+                trouble(site(source), s.opened().message);
                 return;
             }
             FileBytes table(size);

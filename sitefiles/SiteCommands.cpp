@@ -71,7 +71,9 @@ struct DumpInput {
     Outcome open(const std::string& path) {
         if (path != "-") {
             file.emplace(path);
-            if (!file->ok()) return Outcome::With(file->status(), path + " " + file->reason(), file->error());
+            if (!file->ok())
+                return Outcome::With(file->opened().status, path + " " + file->opened().message,
+                                     file->opened().systemError);
             size = file->size();
             return Outcome::Done();
         }
@@ -162,7 +164,9 @@ struct LoadText {
     Outcome open(const std::string& path) {
         if (path != "-") {
             file.emplace(path);
-            if (!file->ok()) return Outcome::With(file->status(), path + " " + file->reason(), file->error());
+            if (!file->ok())
+                return Outcome::With(file->opened().status, path + " " + file->opened().message,
+                                     file->opened().systemError);
             return Outcome::Done();
         }
         if (const Outcome made = input.make(); !made.ok()) return Outcome::Fail("standard input: " + made.message);
@@ -309,8 +313,8 @@ int Replace(const SiteRun& run, FileKind kind, const std::string& file, const st
         if (!lock->ok()) return fail(lock->failure.message);
     }
     const InputFile existing(file);
-    if (!existing.ok() && existing.status() != Status::Missing)
-        return fail(file + " " + existing.reason() + (check ? "" : "; nothing written"));
+    if (!existing.ok() && existing.opened().status != Status::Missing)
+        return fail(file + " " + existing.opened().message + (check ? "" : "; nothing written"));
     NewBytes built;
     if (const Outcome b = BuildNewBytes(produce, file, existing, built); !b.ok())
         return b.status == Status::Refused ? refused() : fail(b.message + notWritten);
@@ -490,7 +494,8 @@ int RunMake(const SiteRun& run, const std::string& rateFile, const std::string& 
     if (check) {
         if (copy.unchanged) return 0;
         const InputFile before(rateFile);
-        if (!before.ok() && before.status() != Status::Missing) return run.trouble(rateFile + " " + before.reason());
+        if (!before.ok() && before.opened().status != Status::Missing)
+            return run.trouble(rateFile + " " + before.opened().message);
         const FileSource none = MemorySource({});
         return ShowChanges(run, kind, before.ok() ? ExistingSource(before, rateFile) : none, rateFile,
                            MemorySource(copy.table),

@@ -135,7 +135,7 @@ TEST_F(InputFiles, BoundedReadTakesRegularFilesUpToTheBoundAndSaysWhyNot) {
         c.make(p);
         InputFileRead r = ReadInputFile(p.string(), c.limit);
         EXPECT_EQ(r.status, c.status) << c.what;
-        EXPECT_EQ(r.reason(), c.reason) << c.what;
+        EXPECT_EQ(r.message, c.reason) << c.what;
         if (r.ok() && !fs::is_symlink(p)) {
             EXPECT_EQ(r.text.size(), fs::file_size(p)) << c.what;
         }
@@ -228,7 +228,7 @@ TEST_F(InputFiles, LinksAreFollowedOnlyAsTheirMakersMayChoose) {
             std::string out;
             for (const InputFileRead& r : {ReadInputFile(link.string(), 1 << 20), ReadInputPrefix(link.string(), 109),
                                            InputFile(link.string()).opened()})
-                out += std::to_string(static_cast<int>(r.status)) + "|" + r.reason() + "|" + r.text + "\n";
+                out += std::to_string(static_cast<int>(r.status)) + "|" + r.message + "|" + r.text + "\n";
             return out;
         };
         const std::string got = c.readByNobody ? AsAnotherUser(reads) : reads();
@@ -324,12 +324,12 @@ TEST_F(InputFiles, EveryLinkOnTheWayIsHeldToTheRule) {
         if (c.refusal.empty()) {
             std::string kernel;
             std::getline(std::ifstream(path, std::ios::binary), kernel);
-            EXPECT_EQ(r.status, Status::Ok) << r.reason();
+            EXPECT_EQ(r.status, Status::Ok) << r.message;
             EXPECT_EQ(r.text, kernel);
             EXPECT_EQ(r.text, secret);
         } else {
             EXPECT_EQ(r.status, Status::LinkRefused);
-            EXPECT_EQ(r.reason(), at(c.refusal));
+            EXPECT_EQ(r.message, at(c.refusal));
             EXPECT_EQ(r.text, "");
         }
     }
@@ -352,7 +352,7 @@ TEST_F(InputFiles, LinksRootMadeAreFollowedForEveryUser) {
         const std::string path = (dir / name).string();
         EXPECT_EQ(AsAnotherUser([&] {
                       const InputFileRead r = ReadInputFile(path, 64);
-                      return r.status == Status::Ok ? r.text : r.reason();
+                      return r.status == Status::Ok ? r.text : r.message;
                   }),
                   "their own table");
     }
@@ -369,7 +369,7 @@ TEST_F(InputFiles, ALoopOfLinksIsRefused) {
         SCOPED_TRACE(name);
         const InputFileRead r = ReadInputFile((dir / name).string(), 64);
         EXPECT_EQ(r.status, Status::Unreadable);
-        EXPECT_EQ(r.reason(), "could not be read (Too many levels of symbolic links)");
+        EXPECT_EQ(r.message, "could not be read (Too many levels of symbolic links)");
     }
 }
 
@@ -419,10 +419,10 @@ TEST_F(InputFiles, AFileWithOtherNamesIsReadOnlyWhereNoOneElseCouldHaveNamedIt) 
         for (const InputFileRead& r : {ReadInputFile(name.string(), 1 << 20), ReadInputPrefix(name.string(), 109),
                                        InputFile(name.string()).opened()}) {
             if (c.refusal.empty()) {
-                EXPECT_EQ(r.status, Status::Ok) << r.reason();
+                EXPECT_EQ(r.status, Status::Ok) << r.message;
             } else {
                 EXPECT_EQ(r.status, Status::LinkRefused);
-                EXPECT_EQ(r.reason(), c.refusal);
+                EXPECT_EQ(r.message, c.refusal);
                 EXPECT_EQ(r.text, "");
             }
         }
