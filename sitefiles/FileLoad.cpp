@@ -460,14 +460,17 @@ bool FileTextLoader::readRecords(const FileSource* existing, const ByteSink& out
     return s.finishRecord() && s.checkCounts();
 }
 
-TextLoad LoadFileText(FileKind kind, std::string_view text, const FileBytes* existing) {
-    std::size_t at = 0;
-    FileTextLoader loader(kind, [&](std::span<char> into, std::size_t& got) {
+TextSource MemoryText(std::string_view text) {
+    return [text, at = std::size_t{0}](std::span<char> into, std::size_t& got) mutable {
         got = std::min(into.size(), text.size() - at);
         std::copy_n(text.data() + at, got, into.data());
         at += got;
         return Outcome::Done();
-    });
+    };
+}
+
+TextLoad LoadFileText(FileKind kind, std::string_view text, const FileBytes* existing) {
+    FileTextLoader loader(kind, MemoryText(text));
     std::optional<FileSource> source;
     if (existing) source = MemorySource(*existing);
     FileBytes bytes;

@@ -21,6 +21,9 @@ namespace vosk {
 // put there, 0 at the end of the text; or fails, saying why.
 using TextSource = std::function<Outcome(std::span<char> into, std::size_t& got)>;
 
+// A text in memory as a source; the text must outlive it.
+TextSource MemoryText(std::string_view text);
+
 // Where a loaded file's bytes go, in order; false stops the load.
 using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
 

@@ -997,13 +997,7 @@ int RateCsvLoader::line() const { return s_->refusal.at.line; }
 int RateCsvLoader::column() const { return s_->refusal.at.column; }
 
 CsvLoad LoadRateCsv(FileKind kind, std::string_view csv, const FileBytes* existing, CsvLoadMode mode) {
-    std::size_t at = 0;
-    RateCsvLoader loader(kind, mode, [&](std::span<char> into, std::size_t& got) {
-        got = std::min(into.size(), csv.size() - at);
-        std::copy_n(csv.data() + at, got, into.data());
-        at += got;
-        return Outcome::Done();
-    });
+    RateCsvLoader loader(kind, mode, MemoryText(csv));
     std::optional<FileSource> source;
     if (existing) source = MemorySource(*existing);
     FileBytes bytes;
