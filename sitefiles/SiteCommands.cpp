@@ -1,5 +1,6 @@
 #include "sitefiles/SiteCommands.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -51,14 +52,47 @@ NewFileAccess NewFileAccessOf(FileKind kind) {
     return kind == FileKind::Setup || kind == FileKind::Comm ? NewFileAccess::OwnerOnly : NewFileAccess::Shared;
 }
 
+// The descriptor a text or file name stands for when it is to be read as
+// standard input is: "-" itself, and the names a shell hands a command for
+// a pipe it opened (/dev/stdin, /dev/fd/N, /proc/self/fd/N, as <(command)
+// gives). Such a pipe is this process's own, no file anyone could plant in
+// a folder, and a walk of the name under the link rule cannot reach it (its
+// link names no path). -1 for any other name, among them those of a named
+// FIFO, which stays refused as every FIFO is.
+int StandardInputLike(const std::string& path) {
+    if (path == "-") return STDIN_FILENO;
+    std::string_view digits;
+    if (path == "/dev/stdin") digits = "0";
+    for (std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"})
+        if (std::string_view(path).starts_with(prefix)) digits = std::string_view(path).substr(prefix.size());
+    if (digits.empty() || digits.size() > 9 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    const int fd = std::stoi(std::string(digits));
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !(S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode))) return -1;
+    return fd;
+}
+
+// How messages name what StandardInputLike reads.
+std::string InputName(const std::string& path) { return path == "-" ? "standard input" : path; }
+
+// Reads the next bytes of fd, again when a signal cut the read short.
+long ReadSome(int fd, std::span<char> into) {
+    for (;;) {
+        const ssize_t n = ::read(fd, into.data(), into.size());
+        if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+    }
+}
+
 std::string Unknown(const std::string& path) {
     return "cannot tell what '" + path +
            "' holds from its name or size; name the kind with --kind (setup, comm, rates, rates2, rate, rate5)";
 }
 
-// A file opened for a dump: the named one, or for "-" a copy of standard
-// input in an unnamed temporary file, so that its size is known before the
-// first line and its bytes need not be held.
+// A file opened for a dump: the named one, or for "-" (or a pipe the shell
+// named) a copy of standard input in an unnamed temporary file, so that its
+// size is known before the first line and its bytes need not be held.
 struct DumpInput {
     std::optional<InputFile> file;
     std::FILE* spool = nullptr;
@@ -69,7 +103,8 @@ struct DumpInput {
     }
 
     Outcome open(const std::string& path) {
-        if (path != "-") {
+        const int fd = StandardInputLike(path);
+        if (fd < 0) {
             file.emplace(path);
             if (!file->ok())
                 return Outcome::With(file->opened().status, path + " " + file->opened().message,
@@ -77,18 +112,19 @@ struct DumpInput {
             size = file->size();
             return Outcome::Done();
         }
-        auto unkept = [] {
+        auto unkept = [&] {
             const int err = errno;
-            return Outcome::Fail(std::string("could not keep standard input: ") + std::strerror(err), err);
+            return Outcome::Fail("could not keep " + InputName(path) + ": " + std::strerror(err), err);
         };
         spool = std::tmpfile();
         if (!spool) return unkept();
         char buf[65536];
-        while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0)
-            if (std::fwrite(buf, 1, static_cast<std::size_t>(std::cin.gcount()), spool) !=
-                static_cast<std::size_t>(std::cin.gcount()))
-                return unkept();
-        if (std::cin.bad()) return Outcome::With(Status::ReadFailed, "could not read standard input");
+        for (;;) {
+            const long n = ReadSome(fd, buf);
+            if (n < 0) return Outcome::With(Status::ReadFailed, "could not read " + InputName(path), errno);
+            if (n == 0) break;
+            if (std::fwrite(buf, 1, static_cast<std::size_t>(n), spool) != static_cast<std::size_t>(n)) return unkept();
+        }
         if (std::fflush(spool) != 0) return unkept();
         const long end = std::ftell(spool);
         size = end < 0 ? 0 : static_cast<std::uint64_t>(end);
@@ -153,8 +189,8 @@ struct Spool {
     }
 };
 
-// The text of a load, read in order: a file, or standard input for "-",
-// which is read to its end first, so that a slow pipe never holds the
+// The text of a load, read in order: a file, or standard input for "-" (or
+// a pipe the shell named), which is read to its end first, so that a slow pipe never holds the
 // writer's lock that the editors' saves wait for.
 struct LoadText {
     std::optional<InputFile> file;
@@ -162,25 +198,26 @@ struct LoadText {
     std::uint64_t at = 0;
 
     Outcome open(const std::string& path) {
-        if (path != "-") {
+        const int fd = StandardInputLike(path);
+        if (fd < 0) {
             file.emplace(path);
             if (!file->ok())
                 return Outcome::With(file->opened().status, path + " " + file->opened().message,
                                      file->opened().systemError);
             return Outcome::Done();
         }
-        if (const Outcome made = input.make(); !made.ok()) return Outcome::Fail("standard input: " + made.message);
-        auto unkept = [] {
+        if (const Outcome made = input.make(); !made.ok()) return Outcome::Fail(InputName(path) + ": " + made.message);
+        auto unkept = [&] {
             const int err = errno;
-            return Outcome::Fail(std::string("could not keep standard input: ") + std::strerror(err), err);
+            return Outcome::Fail("could not keep " + InputName(path) + ": " + std::strerror(err), err);
         };
         char buf[65536];
         for (;;) {
-            const long n = readStandardInput(buf);
+            const long n = ReadSome(fd, buf);
             if (n < 0) {
                 const int err = errno;
                 return Outcome::With(Status::ReadFailed,
-                                     std::string("standard input could not be read (") + std::strerror(err) + ")", err);
+                                     InputName(path) + " could not be read (" + std::strerror(err) + ")", err);
             }
             if (n == 0) break;
             if (!input.write(std::span(reinterpret_cast<const std::uint8_t*>(buf), static_cast<std::size_t>(n))))
@@ -203,18 +240,10 @@ struct LoadText {
             }
             if (n < 0)
                 return Outcome::Fail(
-                    (file ? path : std::string("standard input")) + " could not be read (" + std::strerror(errno) + ")",
-                    errno);
+                    (file ? path : InputName(path)) + " could not be read (" + std::strerror(errno) + ")", errno);
             got = static_cast<std::size_t>(n);
             return Outcome::Done();
         };
-    }
-
-    static long readStandardInput(std::span<char> into) {
-        for (;;) {
-            const ssize_t n = ::read(STDIN_FILENO, into.data(), into.size());
-            if (n >= 0 || errno != EINTR) return static_cast<long>(n);
-        }
     }
 };
 
@@ -551,7 +580,7 @@ int RunLoadCsv(const SiteRun& run, const std::string& csvPath, const std::string
     const CsvLoadMode mode = run.update ? CsvLoadMode::Update : run.drop ? CsvLoadMode::Drop : CsvLoadMode::Whole;
     RateCsvLoader loader(*kind, mode, text.source(csvPath));
     auto refused = [&] {
-        std::string where = csvPath == "-" ? std::string("standard input") : csvPath;
+        std::string where = InputName(csvPath);
         if (loader.line()) where += ":" + std::to_string(loader.line());
         if (loader.line() && loader.column()) where += ":" + std::to_string(loader.column());
         return fail(where + ": " + loader.refusal().message + notWritten);

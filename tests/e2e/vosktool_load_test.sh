@@ -3,7 +3,8 @@
 # "unchanged"; another says "written"; load --check writes nothing, shows
 # the fields that would change as diff shows them, and answers 0 (nothing
 # would change), 1 (something would) or 2 (a refused text, trouble); a text
-# on a slow pipe is read to its end before the writer's lock is taken.
+# on a slow pipe is read to its end before the writer's lock is taken, and
+# so is a pipe the shell names.
 # Usage: bash vosktool_load_test.sh BUILD_DIR SOURCE_DIR
 set -u
 build=$1
@@ -24,6 +25,25 @@ before=$(stat -c '%i %Y %s' rates.dat)
 "$tool" dump rates.dat | { out=$("$tool" load - rates.dat); [ "$out" = unchanged ]; } ||
   fail "an identical load from standard input"
 [ "$(stat -c '%i %Y %s' rates.dat)" = "$before" ] || fail "an identical load touched rates.dat: $(stat -c '%i %Y %s' rates.dat), was $before"
+
+# A pipe the shell names (<(command), /dev/stdin, /dev/fd/N) is read as
+# standard input is, by load, dump and diff; a named FIFO stays refused,
+# at once.
+[ "$("$tool" load <(cat rates.txt) rates.dat)" = unchanged ] || fail "a load from <(command)"
+for name in /dev/stdin /dev/fd/0 /proc/self/fd/0; do
+  [ "$(cat rates.txt | "$tool" load "$name" rates.dat)" = unchanged ] || fail "a load from $name"
+done
+[ "$(stat -c '%i %Y %s' rates.dat)" = "$before" ] || fail "an identical load from a pipe touched rates.dat"
+"$tool" dump --kind rates <(cat rates.dat) | tail -n +2 >piped.txt
+"$tool" dump rates.dat | tail -n +2 | cmp -s - piped.txt || fail "a dump of <(command) differs from the file's"
+"$tool" diff <(cat rates.dat) rates.dat >/dev/null || fail "a diff of <(command) and the same file"
+"$tool" load <(printf 'kind = rates\nbad\n') rates.dat 2>err.txt && fail "a bad text from a pipe was loaded"
+grep -q '^vosktool: /dev/fd/[0-9]*:2: ' err.txt || fail "a bad text from a pipe is not named with its line: $(cat err.txt)"
+mkfifo fifo
+timeout 5 "$tool" load fifo rates.dat 2>err.txt; rc=$?
+[ "$rc" = 1 ] && grep -qxF 'vosktool: fifo is not a regular file; rates.dat not written' err.txt ||
+  fail "a named FIFO gave $rc: $(cat err.txt)"
+rm fifo
 
 # --check: what would change, as diff shows it, and nothing written.
 sed '0,/^Col2 Row 3 = 0$/s//Col2 Row 3 = -12/' rates.txt >changed.txt
