@@ -172,6 +172,57 @@ TEST_F(StandardRateEditorTest, EditMinusTwelveIntoCol2Row3ChangesOnlyItsTwoBytes
     EXPECT_NE(r.shot(bar).text(1, 23, 80).find(" Saved rates.dat "), std::string::npos);
 }
 
+// Unlike the band editor's page loop, the one screen of the standard editor
+// takes every ending of editing but Esc as accepted: F9, Ctrl-Enter, PgDn
+// and PgUp all write the Edit and append the ADD.
+TEST_F(StandardRateEditorTest, EditAndAddSaveOnEveryEndingButEsc) {
+    const Bytes before = NamedRecords(Size, 3);
+    struct Ending {
+        KeyWord key;
+        const char* name;
+        bool saves;
+    };
+    for (Ending e :
+         {Ending{Key::F9, "F9", true}, Ending{Key::CtrlEnter, "Ctrl-Enter", true}, Ending{Key::PgDn, "PgDn", true},
+          Ending{Key::PgUp, "PgUp", true}, Ending{Key::Esc, "Esc", false}}) {
+        SCOPED_TRACE(e.name);
+        WriteFileBytes("rates.dat", before);
+        {
+            EditorRun r;
+            r.type({CharKey('E')});
+            r.tabs(Col1Row1);
+            r.type({Key::F5});
+            r.text("9");
+            r.type({e.key, Key::Esc});
+            r.run();
+            Bytes want = before;
+            if (e.saves) {
+                want[107] = 9;  // col1 row 1 of record 1
+                want[108] = 0;
+            }
+            EXPECT_EQ(FileBytes("rates.dat"), want) << "Edit";
+        }
+        WriteFileBytes("rates.dat", before);
+        {
+            EditorRun r;
+            r.type({CharKey('A')});
+            r.text("NEW");
+            r.type({e.key, Key::Esc});
+            r.run();
+            Bytes want = before;
+            if (e.saves) {
+                Bytes record4(Size, 0);
+                record4[0] = 3;
+                record4[1] = 'N';
+                record4[2] = 'E';
+                record4[3] = 'W';
+                want.insert(want.end(), record4.begin(), record4.end());
+            }
+            EXPECT_EQ(FileBytes("rates.dat"), want) << "ADD";
+        }
+    }
+}
+
 TEST_F(StandardRateEditorTest, EscKeepsTheBufferAndPreviousAtRecordOneReloadsIt) {
     const Bytes before = WithCol1(NamedRecord(Size, "FIRST", 1), 345);
     WriteFileBytes("rates.dat", before);
