@@ -3,16 +3,14 @@
 // writer's lock, a temporary flushed and renamed over it), so a failed run
 // leaves the old help file as it was. Exit code 1 on any failure, with the
 // reason on standard error; 2 for bad usage.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "files/AtomicFile.h"
+#include "files/InputFile.h"
 #include "help/HelpCompiler.h"
+#include "help/HelpFile.h"
 #include "process/CommandLine.h"
 #include "text/ControlBytes.h"
 
@@ -28,14 +26,15 @@ int main(int argc, char** argv) {
         .maxOperands = 2};
     if (vosk::CommandLine cl = vosk::ReadCommandLine(argc, argv, syntax, std::cout, std::cerr); cl.exitCode)
         return *cl.exitCode;
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "hlpc: cannot read %s: %s\n", vosk::MessageText(argv[1]).c_str(), std::strerror(errno));
+    // Read as every file we read is: no FIFO waited on, no planted link
+    // followed, no more than a help file may hold.
+    const vosk::InputFileRead in = vosk::ReadInputFile(argv[1], vosk::HelpFileMaxBytes);
+    if (!in.ok()) {
+        std::fprintf(stderr, "hlpc: %s %s\n", vosk::MessageText(argv[1]).c_str(),
+                     vosk::MessageText(in.message).c_str());
         return 1;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    vosk::HelpCompileResult r = vosk::CompileHelp(text.str());
+    vosk::HelpCompileResult r = vosk::CompileHelp(in.text);
     if (!r.ok()) {
         std::fprintf(stderr, "%s:%s\n", vosk::MessageText(argv[1]).c_str(), vosk::MessageText(r.message).c_str());
         return 1;

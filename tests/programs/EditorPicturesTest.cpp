@@ -80,6 +80,7 @@ void RunToTheEnd(EditorRun& r) {
     } catch (const ScriptExhausted&) {
         ADD_FAILURE() << "the script ended before the editor did";
     }
+    EXPECT_EQ(r.dev.pending(), 0u) << "the editor ended before the script did";
 }
 
 void Walk(EditorRun& r, int tabs) {
@@ -176,7 +177,8 @@ TEST_F(EditorPicturesTest, CommPattern) {
 void StandardScript(EditorRun& r) {
     r.type({CharKey('V')});
     Walk(r, 95);
-    r.type({Key::ShiftTab, Key::F1, Key::Esc, Key::Esc});
+    // F1 on a field without help does nothing; Esc ends View.
+    r.type({Key::ShiftTab, Key::F1, Key::Esc});
     r.type({CharKey('N'), CharKey('N'), CharKey('N'), CharKey('N'), CharKey('P')});
     r.type({CharKey('E')});
     r.text("NEWNAME");
@@ -202,7 +204,7 @@ TEST_F(EditorPicturesTest, StandardRates) {
     EditorRun r(runStandardRateEditor);
     StandardScript(r);
     RunToTheEnd(r);
-    Check("rates", r, {"rates.dat"}, 0x65a2455b0259dc10ull);
+    Check("rates", r, {"rates.dat"}, 0x75660187fab5416bull);
 }
 
 TEST_F(EditorPicturesTest, StandardRatesNone) {
@@ -210,7 +212,7 @@ TEST_F(EditorPicturesTest, StandardRatesNone) {
     EditorRun r(runStandardRateEditor);
     StandardScript(r);
     RunToTheEnd(r);
-    Check("rates-none", r, {"rates.dat"}, 0x11b948bc51f9daedull);
+    Check("rates-none", r, {"rates.dat"}, 0x194349ab832b3a99ull);
 }
 
 void BandScript(EditorRun& r) {

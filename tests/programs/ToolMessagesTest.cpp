@@ -34,7 +34,7 @@ TEST(ToolMessages, ControlBytesInValuesAreShownNotSent) {
         {"vosktool dump \"r$E.dat\"", 2, "r\\x1b[2J\\x1b]0;owned\\x07.dat"},
         {"vosktool \"--kind=$E\" dump x.dat", 2, "\\x1b[2J"},
         {"ccsgen \"0.1$E\"", 2, "not '0.1\\x1b[2J\\x1b]0;owned\\x07'"},
-        {"hlpc \"h$E.txt\" out.hlp", 1, "hlpc: cannot read h\\x1b[2J\\x1b]0;owned\\x07.txt"},
+        {"hlpc \"h$E.txt\" out.hlp", 1, "hlpc: h\\x1b[2J\\x1b]0;owned\\x07.txt could not be found"},
         {"voskutil \"--x$E\"", 2, "--x\\x1b[2J"},
     };
     // clang-format on
