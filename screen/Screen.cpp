@@ -237,6 +237,11 @@ KeyWord Screen::waitKey() {
         if (auto k = readKey(-1)) return *k;
 }
 
+KeyWord Screen::waitKeyboardKey() {
+    for (;;)
+        if (KeyWord k = waitKey(); !IsMouse(k)) return k;
+}
+
 void Screen::pause(int ms) {
     refresh();
     if (ms > 0) device_.pause(ms);

@@ -101,6 +101,10 @@ public:
     // with the beep. A timed wait returns nothing after such a key.
     std::optional<KeyWord> readKey(int timeoutMs = -1);
     KeyWord waitKey();  // readKey(-1) until a key arrives
+    // waitKey for a key of the keyboard: mouse events, which the main menu
+    // takes for its highlight, pass by. A window that waits for "any key"
+    // uses it, so a hand moving the mouse does not close it unread.
+    KeyWord waitKeyboardKey();
     // A one-shot action run when the next key that acts arrives, before it is
     // returned (a notice uses it to take itself away). Setting one while
     // another waits runs the waiting one first; an empty action only does that.

@@ -51,7 +51,7 @@ void ShowPrinterFailure(Screen& screen, const ProgramWindowSettings& settings, s
     int row = top + 2;
     for (const std::string& l : lines) screen.writeAt(left + 3, row++, l, attr);
     screen.writeAt(left + 3, row + 1, AnyKeyText, attr);
-    screen.waitKey();
+    screen.waitKeyboardKey();
     CloseTopWindow(screen);
     screen.showCursor(cursorWasVisible);
 }

@@ -25,7 +25,7 @@ void ShowRefusalWindow(Screen& screen, const RefusalWindow& window) {
                               .header = window.header});
     for (const WindowLine& line : window.lines)
         screen.writeAt(line.col, line.row, line.text, window.textFg, window.textBg);
-    screen.waitKey();
+    screen.waitKeyboardKey();
     CloseTopWindow(screen);
 }
 

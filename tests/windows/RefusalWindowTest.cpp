@@ -1,13 +1,18 @@
 // The save outcome window: none for a clean save, a red "ERROR" window with
 // the reason and "Record not saved " for a failed one, a "WARNING" for a save
 // not confirmed on disk, and a long reason wrapped inside the window: at
-// blanks, else between the folders of a path.
+// blanks, else between the folders of a path. The windows that wait for any
+// key close on a key of the keyboard only.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "process/Settings.h"
+#include "screen/MemoryDevice.h"
+#include "screen/Screen.h"
 #include "text/TextWrap.h"
+#include "windows/PrinterFailure.h"
 #include "windows/RefusalWindow.h"
 
 namespace vosk {
@@ -93,6 +98,50 @@ TEST(WarningWindow, LongPathsBreakAtASlashAndKeepTheirLinesTogether) {
         "  /usr/local/etc/vosk.conf",
     };
     EXPECT_EQ(texts, want);
+}
+
+// A hand on the mouse is not a key: moving it (each row crossed is a
+// movement word), turning its wheel or clicking leaves the message on the
+// screen, and only the key that follows closes it and gives the screen back.
+TEST(AnyKeyWindows, StayOpenThroughMouseEventsAndCloseOnAKey) {
+    const RefusalWindow refused{.left = 20,
+                                .top = 12,
+                                .right = 60,
+                                .bottom = 15,
+                                .frameFg = 15,
+                                .frameBg = 4,
+                                .header = "ERROR",
+                                .textFg = 15,
+                                .textBg = 4,
+                                .lines = {{.col = 22, .row = 13, .text = "Both ACD and CDR may NOT be Disabled"},
+                                          {.col = 22, .row = 14, .text = "Record not saved "}}};
+    struct Case {
+        const char* name;
+        std::function<void(Screen&)> show;
+        int row;           // a row of the message
+        const char* text;  // what that row shows
+    } cases[] = {
+        {"refusal window", [&](Screen& s) { ShowRefusalWindow(s, refused); }, 13,
+         "Both ACD and CDR may NOT be Disabled"},
+        {"printer failure", [](Screen& s) { ShowPrinterFailure(s, EditorWindows, "Printer /dev/lp0 not ready"); }, 11,
+         "Printer /dev/lp0 not ready"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryDevice device;
+        Screen screen(device);
+        screen.fillRect(1, 1, 80, 24, 176, MakeAttr(15, 0));
+        const CellGrid before = screen.cells();
+        device.type({Key::MouseDown, Key::MouseUp});
+        device.click(40, 13);
+        device.type({Key::MouseRight, Key::Space});
+        c.show(screen);
+        EXPECT_EQ(device.pending(), 0u) << "a mouse event closed the window";
+        // The last picture the device was handed is the one the key was read on.
+        EXPECT_NE(device.text(c.row).find(c.text), std::string::npos) << device.text(c.row);
+        EXPECT_EQ(screen.windowCount(), 0);
+        EXPECT_EQ(screen.cells(), before);
+    }
 }
 
 }  // namespace
