@@ -580,6 +580,9 @@ EntryCommand EntryScreen::edit(int firstField, bool readOnly) {
     for (;;) {
         placeCursor();
         KeyWord k = readKey();
+        // The mouse has no part in an entry screen: its events are no keys,
+        // not even the second key of Ctrl-K D.
+        if (IsMouse(k)) continue;
         // Terminals give plain characters for these keys; take them either way.
         switch (KeyChar(k)) {
             case 8: k = Key::BackSpace; break;
@@ -684,7 +687,7 @@ EntryCommand EntryScreen::edit(int firstField, bool readOnly) {
                 break;
             default: {
                 std::uint8_t c = KeyChar(k);
-                if (IsMouse(k) || c < 32 || c == 127) {
+                if (c < 32 || c == 127) {
                     if (c == 11) ctrlK = true;  // Ctrl-K
                     break;
                 }

@@ -577,7 +577,10 @@ TEST(EntryScreenEdit, FinishingKeysStoreTheCurrentField) {
          {Case{{Key::F9}, EntryCommand::Done}, Case{{Key::CtrlEnter}, EntryCommand::Done},
           Case{{Key::PgDn}, EntryCommand::PgDn}, Case{{Key::PgUp}, EntryCommand::PgUp},
           Case{{0x250B, CharKey('d')}, EntryCommand::Done}, Case{{0x250B, CharKey('Q')}, EntryCommand::Done},
-          Case{{0x250B, CharKey('x'), Key::Esc}, EntryCommand::Quit}}) {
+          Case{{0x250B, CharKey('x'), Key::Esc}, EntryCommand::Quit},
+          // A mouse moved meanwhile neither finishes nor cancels Ctrl-K.
+          Case{{0x250B, Key::MouseDown, Key::Esc}, EntryCommand::Quit},
+          Case{{0x250B, Key::MouseUp, CharKey('D')}, EntryCommand::Done}}) {
         Form f;
         f.r.dev.typeText("xy");
         for (KeyWord k : c.keys) f.r.dev.type(k);
