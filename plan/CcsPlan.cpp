@@ -1151,7 +1151,10 @@ int PlanCsv(const std::function<InputLine()>& nextLine, const std::string& name,
         }
         // The name as given, but for the blanks around it; the inputs as
         // read, shown as a message shows them, for a line that is refused.
-        const std::string name = GroupName(column.count("group") ? fields[column["group"]] : std::string());
+        // A short record may hold no group cell: read it only when it is there.
+        const auto groupCell = column.find("group");
+        const std::string name = GroupName(
+            groupCell != column.end() && groupCell->second < fields.size() ? fields[groupCell->second] : std::string());
         refused.group = MessageText(name);
         refused.start = MessageText(field("start"));
         refused.asRead = {MessageText(field("sizing")), MessageText(field("count")), MessageText(field("duration")),

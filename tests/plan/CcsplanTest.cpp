@@ -1173,6 +1173,10 @@ TEST_F(Ccsplan, CsvFilesThatCannotBeSizedSayWhy) {
         {"sizing,count,duration\nagents,1,3:00\n", "f.csv:1: the header names no 'wrap' column\n"},
         {"sizing,count,duration,wrap,colour\n", "f.csv:1: the header names an unknown column 'colour'"},
         {"sizing,count,duration,wrap\nagents,1,3:00\n", "f.csv:2: 3 fields where the header names 4\n"},
+        // A short record after one whose group cell was long: its group
+        // cell is not there to read.
+        {"sizing,count,duration,wrap,group\nagents,1,3:00,0:30,a group whose name is long\nagents,1,3:00\n",
+         "f.csv:3: 3 fields where the header names 5\n"},
         {"sizing,count,duration,wrap\n\"agents,1,3:00,0:00\n", "f.csv:2: a quoted field is not closed\n"},
         {"", "f.csv:0: no header line"},
         {"sizing,count,duration,wrap,max_occupancy\ncalls,1,3:00,0:00,0.0001\n",
