@@ -12,10 +12,16 @@
 #include "ccs/ErlangA.h"
 #include "ccs/ErlangB.h"
 #include "ccs/ReportText.h"
+#include "plan/CsvCells.h"
 #include "text/ControlBytes.h"
 #include "text/SpreadsheetCells.h"
 
 namespace vosk {
+
+using cells::ColumnKey;
+using cells::Quoted;
+using cells::Trimmed;
+using cells::WholeNumber;
 
 namespace {
 
@@ -32,27 +38,12 @@ Outcome About(const std::string& what, const Outcome& part) {
 
 namespace {
 
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
-
-bool WholeNumber(std::string_view s, long long& v) {
-    s = Trimmed(s);
-    if (s.empty() || s.front() == '+' || s.front() == '-') return false;
-    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-    return r.ec == std::errc() && r.ptr == s.data() + s.size();
-}
-
 bool DecimalNumber(std::string_view s, double& v, std::chars_format format = std::chars_format::fixed) {
     s = Trimmed(s);
     if (s.empty() || s.front() == '+') return false;
     auto r = std::from_chars(s.data(), s.data() + s.size(), v, format);
     return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
 }
-
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 std::string Printed(const char* format, double v) {
     char buf[64];
@@ -942,13 +933,6 @@ struct QuoteState {
 
 // The longest record taken, all its lines together.
 constexpr std::size_t kMaxRecord = 64 * 1024;
-
-std::string ColumnKey(std::string_view name) {
-    std::string k;
-    for (char c : Trimmed(name))
-        k += c == ' ' || c == '-' ? '_' : (c >= 'A' && c <= 'Z' ? static_cast<char>(c | 0x20) : c);
-    return k;
-}
 
 bool Blank(const std::string& s) { return Trimmed(s).empty(); }
 

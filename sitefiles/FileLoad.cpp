@@ -469,21 +469,29 @@ TextSource MemoryText(std::string_view text) {
     };
 }
 
-TextLoad LoadFileText(FileKind kind, std::string_view text, const FileBytes* existing) {
-    FileTextLoader loader(kind, MemoryText(text));
+std::optional<FileBytes> BuildInMemory(const FileBytes* existing,
+                                       const std::function<bool(const FileSource*, const ByteSink&)>& build) {
     std::optional<FileSource> source;
     if (existing) source = MemorySource(*existing);
     FileBytes bytes;
-    TextLoad result;
-    if (loader.readHead() && loader.readRecords(source ? &*source : nullptr, [&](std::span<const std::uint8_t> b) {
+    if (!build(source ? &*source : nullptr, [&](std::span<const std::uint8_t> b) {
             bytes.insert(bytes.end(), b.begin(), b.end());
             return true;
-        })) {
-        result.bytes = std::move(bytes);
-        return result;
+        }))
+        return std::nullopt;
+    return bytes;
+}
+
+TextLoad LoadFileText(FileKind kind, std::string_view text, const FileBytes* existing) {
+    FileTextLoader loader(kind, MemoryText(text));
+    TextLoad result;
+    result.bytes = BuildInMemory(existing, [&](const FileSource* file, const ByteSink& out) {
+        return loader.readHead() && loader.readRecords(file, out);
+    });
+    if (!result.bytes) {
+        static_cast<Outcome&>(result) = loader.refusal();
+        result.line = loader.line();
     }
-    static_cast<Outcome&>(result) = loader.refusal();
-    result.line = loader.line();
     return result;
 }
 

@@ -27,6 +27,12 @@ TextSource MemoryText(std::string_view text);
 // Where a loaded file's bytes go, in order; false stops the load.
 using ByteSink = std::function<bool(std::span<const std::uint8_t>)>;
 
+// The bytes build gives its sink, kept in memory, with existing (none when
+// there is no such file) as the file they replace; none when build fails.
+// The in-memory loaders are the streaming ones run through it.
+std::optional<FileBytes> BuildInMemory(
+    const FileBytes* existing, const std::function<bool(const FileSource* existing, const ByteSink& out)>& build);
+
 // No line of a dump is longer than this (the longest, a band record's raw
 // line, is under 5 KB); a longer line is refused where it starts, except a
 // comment, which is skipped, and the trailing line, which is read in pieces.

@@ -998,20 +998,15 @@ int RateCsvLoader::column() const { return s_->refusal.at.column; }
 
 CsvLoad LoadRateCsv(FileKind kind, std::string_view csv, const FileBytes* existing, CsvLoadMode mode) {
     RateCsvLoader loader(kind, mode, MemoryText(csv));
-    std::optional<FileSource> source;
-    if (existing) source = MemorySource(*existing);
-    FileBytes bytes;
     CsvLoad result;
-    if (loader.readCsv() && loader.writeFile(source ? &*source : nullptr, [&](std::span<const std::uint8_t> b) {
-            bytes.insert(bytes.end(), b.begin(), b.end());
-            return true;
-        })) {
-        result.bytes = std::move(bytes);
-        return result;
+    result.bytes = BuildInMemory(existing, [&](const FileSource* file, const ByteSink& out) {
+        return loader.readCsv() && loader.writeFile(file, out);
+    });
+    if (!result.bytes) {
+        static_cast<Outcome&>(result) = loader.refusal();
+        result.line = loader.line();
+        result.column = loader.column();
     }
-    static_cast<Outcome&>(result) = loader.refusal();
-    result.line = loader.line();
-    result.column = loader.column();
     return result;
 }
 

@@ -306,22 +306,30 @@ Outcome BuildNewBytes(const BytesProducer& produce, const std::string& file, con
     return Outcome::Done();
 }
 
-// The fields that differ between before (named a) and after (named b),
-// as diff shows them, under its two heading lines: what load --check and
-// make --check show. Exit status 1 (they differ), 2 on trouble.
-int ShowChanges(const SiteRun& run, FileKind kind, const FileSource& before, const std::string& a,
-                const FileSource& after, const std::string& b) {
+// Writes the fields that differ between before (named a) and after (named
+// b) to standard output, as diff shows them, under its two heading lines
+// once something differs. Not ok when a file could not be read or the
+// lines could not be written.
+DiffOutcome PrintDiff(const SiteRun& run, FileKind kind, const FileSource& before, const std::string& a,
+                      const FileSource& after, const std::string& b) {
     bool headed = false;
-    const DiffOutcome diff = WriteFileDiff(kind, before, after, run.showPasswords, [&](std::string_view piece) {
+    DiffOutcome diff = WriteFileDiff(kind, before, after, run.showPasswords, [&](std::string_view piece) {
         if (!headed) std::cout << "--- " << a << "\n+++ " << b << '\n';
         headed = true;
         std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
         return static_cast<bool>(std::cout);
     });
     std::cout.flush();
-    if (!std::cout) return run.trouble("could not write the differences to standard output");
-    if (!diff.ok()) return run.trouble(diff.message);
-    return 1;
+    if (!std::cout) static_cast<Outcome&>(diff) = Outcome::Fail("could not write the differences to standard output");
+    return diff;
+}
+
+// What load --check and make --check show of a change: exit status 1 (the
+// files differ), 2 on trouble.
+int ShowChanges(const SiteRun& run, FileKind kind, const FileSource& before, const std::string& a,
+                const FileSource& after, const std::string& b) {
+    const DiffOutcome diff = PrintDiff(run, kind, before, a, after, b);
+    return diff.ok() ? 1 : run.trouble(diff.message);
 }
 
 // The rest of a load once its text has been read up to its records: the
@@ -607,16 +615,7 @@ int RunDiff(const SiteRun& run, const std::string& a, const std::string& b) {
     DumpInput ia, ib;
     if (const Outcome opened = ia.open(a); !opened.ok()) return run.trouble(opened.message);
     if (const Outcome opened = ib.open(b); !opened.ok()) return run.trouble(opened.message);
-    bool headed = false;
-    const DiffOutcome diff =
-        WriteFileDiff(kind, ia.source(a), ib.source(b), run.showPasswords, [&](std::string_view piece) {
-            if (!headed) std::cout << "--- " << a << "\n+++ " << b << '\n';
-            headed = true;
-            std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-            return static_cast<bool>(std::cout);
-        });
-    std::cout.flush();
-    if (!std::cout) return run.trouble("could not write the differences to standard output");
+    const DiffOutcome diff = PrintDiff(run, kind, ia.source(a), a, ib.source(b), b);
     if (!diff.ok()) return run.trouble(diff.message);
     return diff.differs ? 1 : 0;
 }

@@ -32,6 +32,17 @@ std::string TitleRule(const std::string& title, int width) {
 
 void PatternRow(Screen& screen, int row) { screen.fillRect(1, row, 80, row, kPattern, kPatternAttr); }
 
+// The editor window at the settings' corners, light grey on blue.
+void OpenEditorWindow(Screen& screen, const EditorFrameSettings& settings) {
+    OpenFramedWindow(screen, {.settings = settings.windows,
+                              .left = settings.left,
+                              .top = settings.top,
+                              .right = settings.right,
+                              .bottom = settings.bottom,
+                              .fg = 7,
+                              .bg = 1});
+}
+
 }  // namespace
 
 std::string EditLegendTop() {
@@ -104,13 +115,7 @@ EditorFrame::EditorFrame(UtilityContext& ctx, const EditorFrameSettings& setting
     }
 
     // Editor window with the title rule joined to the side frames.
-    OpenFramedWindow(screen, {.settings = settings_.windows,
-                              .left = settings_.left,
-                              .top = settings_.top,
-                              .right = settings_.right,
-                              .bottom = settings_.bottom,
-                              .fg = 7,
-                              .bg = 1});
+    OpenEditorWindow(screen, settings_);
     screen.writeAt(settings_.left + 1, settings_.top + 1, TitleRule(settings_.title, settings_.right - settings_.left),
                    kFrameAttr);
     screen.put(settings_.left, settings_.top + 1, 199, kFrameAttr);   // ╟
@@ -147,13 +152,7 @@ void EditorFrame::reopenWindow() {
     // since. Everything outside the window stays as it stands now.
     const CellGrid before = screen.cells();
     CloseTopWindow(screen);
-    OpenFramedWindow(screen, {.settings = settings_.windows,
-                              .left = settings_.left,
-                              .top = settings_.top,
-                              .right = settings_.right,
-                              .bottom = settings_.bottom,
-                              .fg = 7,
-                              .bg = 1});
+    OpenEditorWindow(screen, settings_);
     for (int row = 1; row <= ScreenRows; ++row)
         for (int col = 1; col <= ScreenCols; ++col) {
             const bool inWindow =
